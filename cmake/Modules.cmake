@@ -1,0 +1,33 @@
+include_guard(GLOBAL)
+# game_platform_library(<name> [deps...])
+# A static library of every .cpp below the calling folder, named platform_<name>.
+function(game_platform_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(srcs)
+    add_library(platform_${name} STATIC ${srcs})
+    target_include_directories(platform_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(platform_${name} PUBLIC ${ARGN})
+  else()
+    add_library(platform_${name} INTERFACE)
+    target_include_directories(platform_${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(platform_${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# game_test_suite(<name> <libraries...>)
+# One GoogleTest executable of every .cpp below the calling folder; each test
+# runs in its own process, so the game's singletons start fresh every time.
+function(game_test_suite name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  gtest_discover_tests(test_${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;GAME_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+  add_dependencies(test_${name} game_data)
+endfunction()

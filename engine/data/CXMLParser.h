@@ -1,0 +1,53 @@
+// Base of every class that reads an XML file: expat fed in 8192-byte
+// pieces, turned into three virtual operations. Also the attribute getters
+// and the few writers the two rewritten files (controls.xml, config.xml) use.
+#pragma once
+
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+
+typedef std::map<std::string, std::string> XMLAttributes;
+
+class CXMLParser {
+public:
+    CXMLParser() = default;
+    virtual ~CXMLParser() = default;
+
+    virtual void OnStartElement(const std::string& name, XMLAttributes& attributes);
+    virtual void OnCharacters(const std::string& text);
+    virtual void OnEndElement(const std::string& name);
+
+    // False when the file cannot be opened or is not well-formed; the
+    // elements before an error have been delivered.
+    bool LoadFile(const std::string& path);
+    bool ParseStream(const char* name, std::istream& stream);
+
+    static void HandleStartElement(void* user, const char* name, const char** attributes);
+    static void HandleCharacters(void* user, const char* text, int length);
+    static void HandleEndElement(void* user, const char* name);
+
+protected:
+    // Set inside an operation to end the parse early (as a success).
+    bool stopParsing = false;
+};
+
+std::string GetStringAttribute(XMLAttributes& attributes, const std::string& name, std::string defaultValue);
+int GetIntAttribute(XMLAttributes& attributes, const char* name, int defaultValue);
+float GetFloatAttribute(XMLAttributes& attributes, const char* name, float defaultValue);
+bool GetBoolAttribute(XMLAttributes& attributes, const char* name, bool defaultValue);
+
+void SetStringAttribute(XMLAttributes& attributes, const char* name, const char* value);
+void SetIntAttribute(XMLAttributes& attributes, const char* name, int value);
+void WriteStartTag(const char* name, std::ostream& out, XMLAttributes& attributes);
+void WriteEmptyElement(const char* name, std::ostream& out, XMLAttributes& attributes);
+void WriteAttributes(std::ostream& out, XMLAttributes& attributes);
+// Escapes the characters that would break a double-quoted attribute or the
+// document: & < > " and control characters.
+std::string EscapeAttribute(const std::string& text);
+
+// One byte per character: the low 8 bits of each code point.
+std::string ConvertUtf8ToLatin1(const char* data, unsigned length);
+// The inverse, for writing Latin-1 text into a UTF-8 document.
+std::string ConvertLatin1ToUtf8(const std::string& text);

@@ -1,0 +1,164 @@
+#include "engine/render/Material.h"
+
+#include "engine/app/Game.h"
+#include "engine/camera/Camera.h"
+#include "engine/render/EffectCache.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+const D3DXVECTOR3 lightPosition(60, 85, 50);
+
+bool IsNormalTechnique(const std::string& technique) {
+    return technique == "normal_tech" || technique == "skinning_normal_tech" || technique == "lava_normal_tech";
+}
+
+bool UsesTime(const std::string& technique) {
+    return technique == "quad_tech" || technique == "title_tech" || technique == "lava_normal_tech" ||
+           technique == "render_texture_tech" || technique == "godray_tech";
+}
+
+bool UsesLight(const std::string& technique) {
+    return technique == "basic_tech" || IsNormalTechnique(technique) || technique == "skinning_tech" ||
+           technique == "godray_tech";
+}
+
+D3DXMATRIX Identity() {
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    return m;
+}
+
+}  // namespace
+
+std::string NormalMapName(const std::string& textureName) {
+    std::string name = textureName;
+    size_t at = name.find(".dds");
+    if (at == std::string::npos) {
+        at = name.rfind('.');
+        if (at == std::string::npos || name.find('/', at) != std::string::npos) {
+            at = name.size();
+        }
+    }
+    name.insert(at, "_normalmap");
+    return name;
+}
+
+Material::Material(const std::string& technique, const std::string& textureName, const std::string& effectFile)
+    : effectFile(effectFile), technique(technique), worldViewProj(Identity()) {
+    TextureLayer* layer = new TextureLayer;
+    layer->textureName = textureName;
+    layer->texture = TextureCache::Instance()->Load(textureName);
+    if (!layer->texture) {
+        delete layer;
+        return;
+    }
+    if (IsNormalTechnique(technique)) {
+        layer->normalMap = TextureCache::Instance()->Load(NormalMapName(textureName));
+        if (!layer->normalMap) {
+            delete layer;
+            return;
+        }
+    }
+    layer->loaded = true;
+    layer->isBush = textureName == "bush.tga";
+    textureLayers.push_back(layer);
+    effect = EffectCache::Instance()->Load(effectFile);
+}
+
+Material::Material(IDirect3DTexture9* texture, const std::string& effectFile, const std::string& technique)
+    : effectFile(effectFile), technique(technique), worldViewProj(Identity()) {
+    if (!texture) {
+        return;
+    }
+    TextureLayer* layer = new TextureLayer;
+    layer->texture = texture;
+    layer->loaded = true;
+    textureLayers.push_back(layer);
+    effect = EffectCache::Instance()->Load(effectFile);
+}
+
+Material::Material(const Material& other)
+    : textureLayers(CopyTextureLayers(other.textureLayers)),
+      effect(other.effect),
+      effectFile(other.effectFile),
+      technique(other.technique),
+      worldViewProj(other.worldViewProj) {}
+
+Material::~Material() { DeleteTextureLayers(textureLayers); }
+
+void Material::SetEffectParameters() {
+    if (!effect) {
+        return;
+    }
+    auto set = [&](const char* name, auto apply) {
+        if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, name)) {
+            apply(handle);
+        }
+    };
+    set("world_view_proj", [&](D3DXHANDLE h) { effect->SetMatrix(h, &worldViewProj); });
+    set("world", [&](D3DXHANDLE h) { effect->SetMatrix(h, &worldMatrix); });
+    IDirect3DTexture9* diffuse = textureLayers.empty() ? nullptr : textureLayers.front()->texture;
+    set("diffuse_texture", [&](D3DXHANDLE h) { effect->SetTexture(h, diffuse); });
+    if (UsesTime(technique)) {
+        set("time", [&](D3DXHANDLE h) { effect->SetFloat(h, totalTime); });
+    }
+    if (UsesLight(technique)) {
+        D3DXVECTOR4 light(lightPosition.x, lightPosition.y, lightPosition.z, 1);
+        set("light_pos", [&](D3DXHANDLE h) { effect->SetVector(h, &light); });
+        if (currentCamera) {
+            D3DXVECTOR4 eye(currentCamera->eye.x, currentCamera->eye.y, currentCamera->eye.z, 1);
+            set("camera_pos", [&](D3DXHANDLE h) { effect->SetVector(h, &eye); });
+        }
+        if (IsNormalTechnique(technique) && !textureLayers.empty()) {
+            set("normal_texture", [&](D3DXHANDLE h) { effect->SetTexture(h, textureLayers.front()->normalMap); });
+        }
+    }
+    if (D3DXHANDLE handle = effect->GetTechniqueByName(technique.c_str())) {
+        effect->SetTechnique(handle);
+    }
+}
+
+void DrawThroughMaterial(Material& material, IMesh& mesh, unsigned subset, const D3DXMATRIX& world) {
+    if (!material.CanDraw() || subset >= mesh.subsets.size() || !currentCamera) {
+        return;
+    }
+    worldMatrix = world;
+    material.worldViewProj = worldMatrix * currentCamera->view * currentCamera->projection;
+    RunMaterialPasses(material, [&] { mesh.DrawSubset(subset); });
+}
+
+void DeleteMaterials(std::vector<Material*>& materials) {
+    while (!materials.empty()) {
+        delete materials.back();
+        materials.pop_back();
+    }
+}
+
+void DeleteTextureLayers(std::vector<TextureLayer*>& layers) {
+    for (TextureLayer* layer : layers) {
+        delete layer;
+    }
+    std::vector<TextureLayer*>().swap(layers);
+}
+
+std::vector<TextureLayer*> CopyTextureLayers(const std::vector<TextureLayer*>& layers) {
+    std::vector<TextureLayer*> copies;
+    for (const TextureLayer* layer : layers) {
+        copies.push_back(new TextureLayer(*layer));
+    }
+    return copies;
+}
+
+std::vector<Material*> CopyMaterials(const std::vector<Material*>& materials) {
+    std::vector<Material*> copies;
+    AppendMaterialCopies(materials, copies);
+    return copies;
+}
+
+void AppendMaterialCopies(const std::vector<Material*>& source, std::vector<Material*>& target) {
+    for (const Material* material : source) {
+        target.push_back(new Material(*material));
+    }
+}

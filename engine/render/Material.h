@@ -1,0 +1,76 @@
+// What a thing needs to be drawn apart from its mesh: an effect file, a
+// technique in it and one texture layer (a diffuse texture and, for the
+// normal-mapped techniques, its normal map), plus the per-draw upload of
+// the effect parameters. Effects and textures are the caches'; a material
+// only shares them.
+#pragma once
+
+#include "platform/d3dx9/D3DX9.h"
+
+#include <string>
+#include <vector>
+
+class IMesh;
+
+struct TextureLayer {
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DTexture9* normalMap = nullptr;
+    std::string textureName;
+    bool isBush = false;
+    bool loaded = false;
+};
+
+class Material {
+public:
+    // From the names an XML material element gives. A texture or normal map
+    // that fails to load leaves the material with no layer and no effect.
+    Material(const std::string& technique, const std::string& textureName, const std::string& effectFile);
+    // On a texture that is already loaded (the render target).
+    Material(IDirect3DTexture9* texture, const std::string& effectFile, const std::string& technique);
+    Material(const Material& other);
+    Material& operator=(const Material&) = delete;
+    ~Material();
+
+    // The per-draw upload and the technique selection.
+    void SetEffectParameters();
+    // Drawable: it has a layer and an effect.
+    bool CanDraw() const { return effect && !textureLayers.empty(); }
+
+    std::vector<TextureLayer*> textureLayers;
+    ID3DXEffect* effect = nullptr;
+    std::string effectFile;
+    std::string technique;
+    D3DXMATRIX worldViewProj;
+};
+
+// The one drawing pattern through a material: the world matrix goes into
+// worldMatrix, world x view x projection of the current camera into the
+// material, then its parameters, then each pass draws the mesh subset.
+// A material that cannot draw, or a subset the mesh lacks, draws nothing.
+void DrawThroughMaterial(Material& material, IMesh& mesh, unsigned subset, const D3DXMATRIX& world);
+// Runs the material's technique passes around `draw` (after the caller
+// uploaded what its kind of draw needs).
+template <class Draw>
+void RunMaterialPasses(Material& material, Draw draw) {
+    material.SetEffectParameters();
+    UINT passes = 0;
+    if (FAILED(material.effect->Begin(&passes, 0))) {
+        return;
+    }
+    for (UINT pass = 0; pass < passes; ++pass) {
+        material.effect->BeginPass(pass);
+        draw();
+        material.effect->EndPass();
+    }
+    material.effect->End();
+}
+
+void DeleteMaterials(std::vector<Material*>& materials);
+void DeleteTextureLayers(std::vector<TextureLayer*>& layers);
+std::vector<TextureLayer*> CopyTextureLayers(const std::vector<TextureLayer*>& layers);
+std::vector<Material*> CopyMaterials(const std::vector<Material*>& materials);
+void AppendMaterialCopies(const std::vector<Material*>& source, std::vector<Material*>& target);
+// "stone.dds" becomes "stone_normalmap.dds": the suffix goes before the
+// first ".dds", or before the last extension dot (or at the end) of a name
+// without one.
+std::string NormalMapName(const std::string& textureName);

@@ -1,0 +1,431 @@
+#include "platform/bass/Bass.h"
+
+#include "platform/bass/BassCore.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+using namespace bass_core;
+
+namespace {
+
+thread_local int g_error = BASS_OK;
+
+// Serialises BASS_Init, BASS_Free and loading (which needs the open mixer).
+std::mutex g_lifecycle;
+
+constexpr int kDeviceFrames = 1024;
+
+template <typename T>
+T Fail(int code, T result)
+{
+    g_error = code;
+    return result;
+}
+
+template <typename T>
+T Succeed(T result)
+{
+    g_error = BASS_OK;
+    return result;
+}
+
+// Runs on SDL's audio thread inside SDL_mixer's callback.
+void SDLCALL MixHook(void* data, Uint8* stream, int bytes)
+{
+    Core& core = *static_cast<Core*>(data);
+    if (core.manualClock.load())
+        return; // SDL_mixer hands over silence; the tests drive the clock
+    int16_t block[kDeviceFrames * 2];
+    std::lock_guard<std::mutex> guard(core.lock);
+    const size_t frameBytes = 2 * sizeof(int16_t);
+    size_t frames = static_cast<size_t>(bytes) / frameBytes;
+    while (frames > 0) {
+        const size_t n = std::min(frames, static_cast<size_t>(kDeviceFrames));
+        Mix(core, block, n);
+        if (!core.silent)
+            std::memcpy(stream, block, n * frameBytes);
+        stream += n * frameBytes;
+        frames -= n;
+    }
+}
+
+// Opens SDL audio and the mixer for device 0 or 1.
+bool OpenOutput(int device, int rate)
+{
+    bool forcedDummy = false;
+    if (device == 0 && !SDL_WasInit(SDL_INIT_AUDIO)) {
+        // The no-sound device still runs the mixer, on a driver that plays nothing.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        forcedDummy = true;
+    }
+    const int initResult = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (forcedDummy)
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (initResult != 0)
+        return false;
+    if (device == 1) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+    }
+    if (Mix_OpenAudioDevice(rate, AUDIO_S16SYS, 2, kDeviceFrames, nullptr, 0) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    int openedRate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&openedRate, &format, &channels) == 0 || openedRate != rate ||
+        format != AUDIO_S16SYS || channels != 2) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+// Decodes a whole file (or memory block) into the mixer's format.
+std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD length, int* error)
+{
+    if (file == nullptr) {
+        *error = mem ? BASS_ERROR_ILLPARAM : BASS_ERROR_FILEOPEN;
+        return nullptr;
+    }
+    std::vector<char> bytes;
+    SDL_RWops* source = nullptr;
+    if (mem) {
+        if (length == 0) {
+            *error = BASS_ERROR_ILLPARAM;
+            return nullptr;
+        }
+        source = SDL_RWFromConstMem(static_cast<const char*>(file) + offset, static_cast<int>(length));
+    } else if (offset == 0 && length == 0) {
+        source = SDL_RWFromFile(static_cast<const char*>(file), "rb");
+        if (source == nullptr) {
+            *error = BASS_ERROR_FILEOPEN;
+            return nullptr;
+        }
+    } else {
+        std::ifstream in(static_cast<const char*>(file), std::ios::binary);
+        if (!in) {
+            *error = BASS_ERROR_FILEOPEN;
+            return nullptr;
+        }
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        if (size < 0 || static_cast<std::streamoff>(offset) >= size) {
+            *error = BASS_ERROR_ILLPARAM;
+            return nullptr;
+        }
+        std::streamoff count = size - static_cast<std::streamoff>(offset);
+        if (length != 0)
+            count = std::min<std::streamoff>(count, length);
+        bytes.resize(static_cast<size_t>(count));
+        in.seekg(static_cast<std::streamoff>(offset));
+        in.read(bytes.data(), count);
+        if (!in) {
+            *error = BASS_ERROR_FILEOPEN;
+            return nullptr;
+        }
+        source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    if (source == nullptr) {
+        *error = BASS_ERROR_MEM;
+        return nullptr;
+    }
+    // Closed here: the decoder does not close the source on every failure.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 0);
+    SDL_RWclose(source);
+    if (chunk == nullptr) {
+        *error = BASS_ERROR_FORMAT;
+        return nullptr;
+    }
+    auto sound = std::make_shared<Sound>();
+    sound->frames = chunk->alen / (2 * sizeof(int16_t));
+    sound->pcm.resize(sound->frames * 2);
+    if (!sound->pcm.empty())
+        std::memcpy(sound->pcm.data(), chunk->abuf, sound->pcm.size() * sizeof(int16_t));
+    Mix_FreeChunk(chunk);
+    return sound;
+}
+
+// The live channel of handle, or null with the error code set.
+Channel* FindChannel(Core& core, DWORD handle)
+{
+    if (!core.initialised)
+        return Fail<Channel*>(BASS_ERROR_INIT, nullptr);
+    auto it = core.channels.find(handle);
+    if (it == core.channels.end())
+        return Fail<Channel*>(BASS_ERROR_HANDLE, nullptr);
+    return &it->second;
+}
+
+bool ValidFreq(int freq)
+{
+    return freq == -1 || freq == 0 || (freq >= 100 && freq <= 100000);
+}
+
+bool ValidVolume(int volume, bool slide)
+{
+    return volume == -1 || (slide && volume == -2) || (volume >= 0 && volume <= 100);
+}
+
+bool ValidPan(int pan)
+{
+    return pan == -101 || (pan >= -100 && pan <= 100);
+}
+
+Channel NewChannel(const Core& core, std::shared_ptr<const Sound> sound, HSAMPLE sample, bool loop)
+{
+    Channel channel;
+    channel.sound = std::move(sound);
+    channel.sample = sample;
+    channel.loop = loop;
+    channel.value[kFreq] = core.rate;
+    return channel;
+}
+
+} // namespace
+
+BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* dsguid)
+{
+    (void)win;
+    (void)dsguid;
+    std::lock_guard<std::mutex> lifecycle(g_lifecycle);
+    Core& core = TheCore();
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        if (core.initialised)
+            return Fail(BASS_ERROR_ALREADY, FALSE);
+    }
+    if ((flags & ~BASS_DEVICE_3D) != 0 || freq < 8000 || freq > 192000)
+        return Fail(BASS_ERROR_ILLPARAM, FALSE);
+    if (device != 0 && device != 1)
+        return Fail(BASS_ERROR_DEVICE, FALSE);
+    if (!OpenOutput(device, static_cast<int>(freq)))
+        return Fail(BASS_ERROR_DRIVER, FALSE);
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        core.initialised = true;
+        core.device = device;
+        core.silent = device == 0;
+        core.rate = static_cast<int>(freq);
+        core.channels.clear();
+        core.samples.clear();
+        core.manualMs = 0;
+        core.manualFrames = 0;
+        core.lastMix.clear();
+    }
+    Mix_HookMusic(&MixHook, &core);
+    return Succeed(TRUE);
+}
+
+BOOL BASS_Free()
+{
+    std::lock_guard<std::mutex> lifecycle(g_lifecycle);
+    Core& core = TheCore();
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        if (!core.initialised)
+            return Fail(BASS_ERROR_INIT, FALSE);
+    }
+    // Unhooking waits for a running callback; it must not hold core.lock.
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::map<DWORD, Channel> channels;
+    std::map<HSAMPLE, Sample> samples;
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        channels.swap(core.channels);
+        samples.swap(core.samples);
+        core.initialised = false;
+        core.device = -1;
+        core.silent = false;
+        core.lastMix.clear();
+    }
+    return Succeed(TRUE);
+}
+
+int BASS_ErrorGetCode()
+{
+    return g_error;
+}
+
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags)
+{
+    std::lock_guard<std::mutex> lifecycle(g_lifecycle);
+    Core& core = TheCore();
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        if (!core.initialised)
+            return Fail<HSTREAM>(BASS_ERROR_INIT, 0);
+    }
+    if ((flags & ~BASS_SAMPLE_LOOP) != 0)
+        return Fail<HSTREAM>(BASS_ERROR_ILLPARAM, 0);
+    int error = BASS_OK;
+    std::shared_ptr<Sound> sound = LoadSound(mem, file, offset, length, &error);
+    if (!sound)
+        return Fail<HSTREAM>(error, 0);
+    std::lock_guard<std::mutex> guard(core.lock);
+    const HSTREAM handle = NewHandle(core);
+    if (handle == 0)
+        return Fail<HSTREAM>(BASS_ERROR_MEM, 0);
+    core.channels.emplace(handle, NewChannel(core, std::move(sound), 0, (flags & BASS_SAMPLE_LOOP) != 0));
+    return Succeed(handle);
+}
+
+HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD max, DWORD flags)
+{
+    std::lock_guard<std::mutex> lifecycle(g_lifecycle);
+    Core& core = TheCore();
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        if (!core.initialised)
+            return Fail<HSAMPLE>(BASS_ERROR_INIT, 0);
+    }
+    if ((flags & ~BASS_SAMPLE_LOOP) != 0 || max < 1 || max > 65535)
+        return Fail<HSAMPLE>(BASS_ERROR_ILLPARAM, 0);
+    int error = BASS_OK;
+    std::shared_ptr<Sound> sound = LoadSound(mem, file, offset, length, &error);
+    if (!sound)
+        return Fail<HSAMPLE>(error, 0);
+    std::lock_guard<std::mutex> guard(core.lock);
+    const HSAMPLE handle = NewHandle(core);
+    if (handle == 0)
+        return Fail<HSAMPLE>(BASS_ERROR_MEM, 0);
+    Sample sample;
+    sample.sound = std::move(sound);
+    sample.max = max;
+    sample.loop = (flags & BASS_SAMPLE_LOOP) != 0;
+    core.samples.emplace(handle, std::move(sample));
+    return Succeed(handle);
+}
+
+HCHANNEL BASS_SampleGetChannel(HSAMPLE handle, BOOL onlynew)
+{
+    (void)onlynew; // every channel handed out is new
+    Core& core = TheCore();
+    std::lock_guard<std::mutex> guard(core.lock);
+    if (!core.initialised)
+        return Fail<HCHANNEL>(BASS_ERROR_INIT, 0);
+    auto found = core.samples.find(handle);
+    if (found == core.samples.end())
+        return Fail<HCHANNEL>(BASS_ERROR_HANDLE, 0);
+    Sample& sample = found->second;
+
+    // Below the cap a new voice is added; at the cap, one that is not playing
+    // is recycled, so the stale handles of other idle voices stay valid longest.
+    size_t slot = sample.voices.size();
+    if (sample.voices.size() >= sample.max) {
+        slot = std::numeric_limits<size_t>::max();
+        for (size_t i = 0; i < sample.voices.size(); ++i) {
+            auto it = core.channels.find(sample.voices[i]);
+            if (it == core.channels.end() || !it->second.playing) {
+                slot = i;
+                break;
+            }
+        }
+        if (slot == std::numeric_limits<size_t>::max())
+            return Fail<HCHANNEL>(BASS_ERROR_NOCHAN, 0);
+    }
+    const HCHANNEL channel = NewHandle(core);
+    if (channel == 0)
+        return Fail<HCHANNEL>(BASS_ERROR_MEM, 0);
+    if (slot < sample.voices.size()) {
+        core.channels.erase(sample.voices[slot]);
+        sample.voices[slot] = channel;
+    } else {
+        sample.voices.push_back(channel);
+    }
+    core.channels.emplace(channel, NewChannel(core, sample.sound, handle, sample.loop));
+    return Succeed(channel);
+}
+
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
+{
+    Core& core = TheCore();
+    std::lock_guard<std::mutex> guard(core.lock);
+    Channel* channel = FindChannel(core, handle);
+    if (channel == nullptr)
+        return FALSE;
+    if (restart || channel->ended) {
+        channel->position = 0.0;
+        channel->ended = false;
+    }
+    channel->playing = true;
+    return Succeed(TRUE);
+}
+
+BOOL BASS_ChannelStop(DWORD handle)
+{
+    Core& core = TheCore();
+    std::lock_guard<std::mutex> guard(core.lock);
+    Channel* channel = FindChannel(core, handle);
+    if (channel == nullptr)
+        return FALSE;
+    StopChannel(*channel);
+    return Succeed(TRUE);
+}
+
+BOOL BASS_ChannelGetAttributes(DWORD handle, DWORD* freq, DWORD* volume, int* pan)
+{
+    Core& core = TheCore();
+    std::lock_guard<std::mutex> guard(core.lock);
+    Channel* channel = FindChannel(core, handle);
+    if (channel == nullptr)
+        return FALSE;
+    if (freq != nullptr)
+        *freq = static_cast<DWORD>(std::lround(channel->value[kFreq]));
+    if (volume != nullptr)
+        *volume = static_cast<DWORD>(std::lround(channel->value[kVolume]));
+    if (pan != nullptr)
+        *pan = static_cast<int>(std::lround(channel->value[kPan]));
+    return Succeed(TRUE);
+}
+
+BOOL BASS_ChannelSetAttributes(DWORD handle, int freq, int volume, int pan)
+{
+    Core& core = TheCore();
+    std::lock_guard<std::mutex> guard(core.lock);
+    Channel* channel = FindChannel(core, handle);
+    if (channel == nullptr)
+        return FALSE;
+    if (!ValidFreq(freq) || !ValidVolume(volume, false) || !ValidPan(pan))
+        return Fail(BASS_ERROR_ILLPARAM, FALSE);
+    if (freq != -1)
+        SetValue(*channel, kFreq, freq == 0 ? core.rate : freq);
+    if (volume != -1)
+        SetValue(*channel, kVolume, volume);
+    if (pan != -101)
+        SetValue(*channel, kPan, pan);
+    return Succeed(TRUE);
+}
+
+BOOL BASS_ChannelSlideAttributes(DWORD handle, int freq, int volume, int pan, DWORD time)
+{
+    Core& core = TheCore();
+    std::lock_guard<std::mutex> guard(core.lock);
+    Channel* channel = FindChannel(core, handle);
+    if (channel == nullptr)
+        return FALSE;
+    if (!ValidFreq(freq) || !ValidVolume(volume, true) || !ValidPan(pan))
+        return Fail(BASS_ERROR_ILLPARAM, FALSE);
+    const int64_t frames = FramesFor(core, time);
+    if (freq != -1)
+        StartSlide(*channel, kFreq, freq == 0 ? core.rate : freq, frames, false);
+    if (pan != -101)
+        StartSlide(*channel, kPan, pan, frames, false);
+    // Last, so that an immediate fade-out-and-stop also cancels the others.
+    if (volume != -1)
+        StartSlide(*channel, kVolume, volume == -2 ? 0 : volume, frames, volume == -2);
+    return Succeed(TRUE);
+}

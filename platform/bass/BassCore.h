@@ -1,0 +1,90 @@
+// Inside the audio layer: decoded sounds, channels with their slides, and the
+// mixer that renders them. Shared by the BASS_ calls and the test harness;
+// not for the game.
+#pragma once
+
+#include "platform/bass/Bass.h"
+
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace bass_core {
+
+// Interleaved signed 16-bit stereo at the output rate.
+struct Sound {
+    std::vector<int16_t> pcm;
+    size_t frames = 0;
+};
+
+enum Attribute { kFreq = 0, kVolume = 1, kPan = 2, kAttributeCount = 3 };
+
+struct Slide {
+    bool active = false;
+    double from = 0.0;
+    double to = 0.0;
+    int64_t length = 0;  // frames
+    int64_t elapsed = 0; // frames
+    bool stopAtEnd = false;
+};
+
+struct Channel {
+    std::shared_ptr<const Sound> sound;
+    HSAMPLE sample = 0; // owning sample; 0 for a stream
+    bool loop = false;
+    bool playing = false;
+    bool ended = false; // reached the end of a sound that does not loop
+    double position = 0.0; // frames
+    double value[kAttributeCount] = {0.0, 100.0, 0.0}; // Hz, 0..100, -100..100
+    Slide slide[kAttributeCount];
+};
+
+struct Sample {
+    std::shared_ptr<const Sound> sound;
+    DWORD max = 1;
+    bool loop = false;
+    std::vector<HCHANNEL> voices; // at most max live channels
+};
+
+struct Core {
+    std::mutex lock; // guards everything below; the audio thread takes it
+    bool initialised = false;
+    int device = -1;
+    bool silent = false; // the no-sound device
+    int rate = 44100;
+    DWORD lastHandle = 0; // never reset, so handles are never reused
+    std::map<DWORD, Channel> channels; // streams and sample channels
+    std::map<HSAMPLE, Sample> samples;
+
+    std::atomic<bool> manualClock{false};
+    int64_t manualMs = 0;
+    int64_t manualFrames = 0;
+    std::vector<int16_t> lastMix;
+};
+
+Core& TheCore();
+
+// A fresh handle, or 0 once the 32-bit range is used up.
+DWORD NewHandle(Core& core);
+
+// Frames in ms milliseconds at the output rate.
+int64_t FramesFor(const Core& core, int64_t ms);
+
+// Sets an attribute now; a running slide on it restarts from the new value
+// with the time it had left.
+void SetValue(Channel& channel, Attribute attribute, double value);
+
+// Starts a slide of an attribute to target over frames; 0 frames applies it
+// at once (and stops the channel when stopAtEnd).
+void StartSlide(Channel& channel, Attribute attribute, double target, int64_t frames, bool stopAtEnd);
+
+void StopChannel(Channel& channel);
+
+// Renders frames of every playing channel into out (overwritten) and moves
+// positions and slides on by that much time. Caller holds core.lock.
+void Mix(Core& core, int16_t* out, size_t frames);
+
+} // namespace bass_core

@@ -1,0 +1,17 @@
+// Reads the DDS files the game ships: uncompressed 32-bit (any channel
+// masks) or 24-bit pixels, with or without a mip chain.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DdsLevel {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> bgra;  // top row first
+};
+
+// False with a reason for a file that is not such a DDS; every size is
+// checked against the bytes present.
+bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error);

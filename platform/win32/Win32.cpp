@@ -1,0 +1,338 @@
+#include "platform/win32/Win32.h"
+
+#include "platform/harness/Harness.h"
+
+#include <SDL2/SDL.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+struct HWND__ {
+    SDL_Window* sdl = nullptr;
+    WNDPROC procedure = nullptr;
+    bool destroyed = false;
+    bool focused = false;
+};
+
+struct HINSTANCE__ {};
+
+namespace {
+
+HINSTANCE__ moduleInstance;
+HWND__ desktopWindow;
+std::map<std::string, WNDCLASSEXA> classes;
+std::deque<MSG> messages;
+bool quitPosted = false;
+int quitCode = 0;
+int cursorCount = 0;
+std::vector<HWND> windows;
+
+// Windows go with the process, as does the window system.
+void CloseWindowSystem() {
+    for (HWND window : windows) {
+        SDL_DestroyWindow(window->sdl);
+        delete window;
+    }
+    windows.clear();
+    SDL_Quit();
+}
+
+void Post(HWND window, UINT message) {
+    MSG msg{};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.time = SDL_GetTicks();
+    messages.push_back(msg);
+}
+
+HWND WindowOf(Uint32 sdlWindowId) {
+    SDL_Window* sdl = SDL_GetWindowFromID(sdlWindowId);
+    return sdl ? static_cast<HWND>(SDL_GetWindowData(sdl, "hwnd")) : nullptr;
+}
+
+HWND AnyWindow() {
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    return sdl ? static_cast<HWND>(SDL_GetWindowData(sdl, "hwnd")) : nullptr;
+}
+
+// Turns SDL's window events into window messages. Keyboard and mouse
+// events are dropped (the game reads their state, not their events);
+// joystick and controller events stay queued for the input layers.
+void PumpWindowEvents() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0) {
+        if (event.type == SDL_QUIT) {
+            if (HWND window = AnyWindow()) {
+                Post(window, WM_CLOSE);
+            }
+        } else if (event.type == SDL_WINDOWEVENT) {
+            HWND window = WindowOf(event.window.windowID);
+            if (!window) {
+                continue;
+            }
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                Post(window, WM_CLOSE);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                window->focused = true;
+                Post(window, WM_SETFOCUS);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                window->focused = false;
+                Post(window, WM_KILLFOCUS);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    if (harness::TakeCloseRequest()) {
+        if (HWND window = AnyWindow()) {
+            Post(window, WM_CLOSE);
+        }
+    }
+}
+
+SDL_Scancode ScancodeOf(int vk) {
+    if (vk >= 'A' && vk <= 'Z') {
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (vk - 'A'));
+    }
+    if (vk == '0') {
+        return SDL_SCANCODE_0;
+    }
+    if (vk >= '1' && vk <= '9') {
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (vk - '1'));
+    }
+    if (vk == VK_NUMPAD0) {
+        return SDL_SCANCODE_KP_0;
+    }
+    if (vk > VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (vk - VK_NUMPAD0 - 1));
+    }
+    if (vk >= VK_F1 && vk <= VK_F12) {
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (vk - VK_F1));
+    }
+    switch (vk) {
+    case VK_BACK: return SDL_SCANCODE_BACKSPACE;
+    case VK_TAB: return SDL_SCANCODE_TAB;
+    case VK_RETURN: return SDL_SCANCODE_RETURN;
+    case VK_CAPITAL: return SDL_SCANCODE_CAPSLOCK;
+    case VK_ESCAPE: return SDL_SCANCODE_ESCAPE;
+    case VK_SPACE: return SDL_SCANCODE_SPACE;
+    case VK_PRIOR: return SDL_SCANCODE_PAGEUP;
+    case VK_NEXT: return SDL_SCANCODE_PAGEDOWN;
+    case VK_END: return SDL_SCANCODE_END;
+    case VK_HOME: return SDL_SCANCODE_HOME;
+    case VK_LEFT: return SDL_SCANCODE_LEFT;
+    case VK_UP: return SDL_SCANCODE_UP;
+    case VK_RIGHT: return SDL_SCANCODE_RIGHT;
+    case VK_DOWN: return SDL_SCANCODE_DOWN;
+    case VK_PRINT: return SDL_SCANCODE_PRINTSCREEN;
+    case VK_INSERT: return SDL_SCANCODE_INSERT;
+    case VK_DELETE: return SDL_SCANCODE_DELETE;
+    case VK_MULTIPLY: return SDL_SCANCODE_KP_MULTIPLY;
+    case VK_ADD: return SDL_SCANCODE_KP_PLUS;
+    case VK_SUBTRACT: return SDL_SCANCODE_KP_MINUS;
+    case VK_DECIMAL: return SDL_SCANCODE_KP_PERIOD;
+    case VK_DIVIDE: return SDL_SCANCODE_KP_DIVIDE;
+    case VK_LSHIFT: return SDL_SCANCODE_LSHIFT;
+    case VK_RSHIFT: return SDL_SCANCODE_RSHIFT;
+    case VK_LCONTROL: return SDL_SCANCODE_LCTRL;
+    case VK_RCONTROL: return SDL_SCANCODE_RCTRL;
+    case 0xA4: return SDL_SCANCODE_LALT;
+    case 0xA5: return SDL_SCANCODE_RALT;
+    case 0xBA: return SDL_SCANCODE_SEMICOLON;
+    case 0xBB: return SDL_SCANCODE_EQUALS;
+    case 0xBC: return SDL_SCANCODE_COMMA;
+    case 0xBD: return SDL_SCANCODE_MINUS;
+    case 0xBE: return SDL_SCANCODE_PERIOD;
+    case 0xBF: return SDL_SCANCODE_SLASH;
+    case 0xC0: return SDL_SCANCODE_GRAVE;
+    case 0xDB: return SDL_SCANCODE_LEFTBRACKET;
+    case 0xDC: return SDL_SCANCODE_BACKSLASH;
+    case 0xDD: return SDL_SCANCODE_RIGHTBRACKET;
+    case 0xDE: return SDL_SCANCODE_APOSTROPHE;
+    default: return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
+bool IsRealKeyDown(int vk) {
+    if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            return false;
+        }
+        Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        Uint32 mask = vk == VK_LBUTTON ? SDL_BUTTON_LMASK : vk == VK_RBUTTON ? SDL_BUTTON_RMASK : SDL_BUTTON_MMASK;
+        return (buttons & mask) != 0;
+    }
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    if (!keys) {
+        return false;
+    }
+    auto down = [&](SDL_Scancode code) { return code != SDL_SCANCODE_UNKNOWN && code < count && keys[code] != 0; };
+    switch (vk) {
+    case VK_SHIFT: return down(SDL_SCANCODE_LSHIFT) || down(SDL_SCANCODE_RSHIFT);
+    case VK_CONTROL: return down(SDL_SCANCODE_LCTRL) || down(SDL_SCANCODE_RCTRL);
+    case VK_MENU: return down(SDL_SCANCODE_LALT) || down(SDL_SCANCODE_RALT);
+    case VK_RETURN: return down(SDL_SCANCODE_RETURN) || down(SDL_SCANCODE_KP_ENTER);
+    default: return down(ScancodeOf(vk));
+    }
+}
+
+}  // namespace
+
+HINSTANCE GetModuleHandleA(LPCSTR) { return &moduleInstance; }
+
+WORD RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    if (!windowClass || !windowClass->lpszClassName || windowClass->cbSize != sizeof(WNDCLASSEXA) ||
+        classes.count(windowClass->lpszClassName)) {
+        return 0;
+    }
+    classes[windowClass->lpszClassName] = *windowClass;
+    return static_cast<WORD>(classes.size());
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+    return className && classes.erase(className) ? TRUE : FALSE;
+}
+
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND, HMENU, HINSTANCE, void*) {
+    auto found = className ? classes.find(className) : classes.end();
+    if (found == classes.end() || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    if (!Win32_StartWindowSystem()) {
+        return nullptr;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (style & WS_POPUP) {
+        flags |= SDL_WINDOW_FULLSCREEN;
+    }
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    if (!sdl) {
+        return nullptr;
+    }
+    HWND window = new HWND__;
+    windows.push_back(window);
+    window->sdl = sdl;
+    window->procedure = found->second.lpfnWndProc;
+    SDL_SetWindowData(sdl, "hwnd", window);
+    return window;
+}
+
+HWND GetDesktopWindow() { return &desktopWindow; }
+
+BOOL ShowWindow(HWND window, int) {
+    if (!window || !window->sdl) {
+        return FALSE;
+    }
+    SDL_ShowWindow(window->sdl);
+    window->focused = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0 || SDL_GetKeyboardFocus() == window->sdl;
+    return FALSE;
+}
+
+BOOL UpdateWindow(HWND window) { return window && window->sdl ? TRUE : FALSE; }
+
+BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
+    if (messages.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
+        PumpWindowEvents();
+    }
+    if (!messages.empty()) {
+        *message = messages.front();
+        if (removeFlags & PM_REMOVE) {
+            messages.pop_front();
+        }
+        return TRUE;
+    }
+    if (quitPosted) {
+        *message = MSG{};
+        message->message = WM_QUIT;
+        message->wParam = static_cast<WPARAM>(quitCode);
+        if (removeFlags & PM_REMOVE) {
+            quitPosted = false;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessageA(const MSG* message) {
+    if (!message || !message->hwnd || !message->hwnd->procedure) {
+        return 0;
+    }
+    return message->hwnd->procedure(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE && window && !window->destroyed) {
+        // Closing destroys the window: it disappears and hears WM_DESTROY.
+        window->destroyed = true;
+        if (window->sdl) {
+            SDL_HideWindow(window->sdl);
+        }
+        if (window->procedure) {
+            window->procedure(window, WM_DESTROY, 0, 0);
+        }
+    }
+    return 0;
+}
+
+void PostQuitMessage(int exitCode) {
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+int ShowCursor(BOOL show) {
+    cursorCount += show ? 1 : -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
+    return cursorCount;
+}
+
+SHORT GetAsyncKeyState(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey > 0xFE) {
+        return 0;
+    }
+    bool down = harness::IsKeyboardScripted() ? harness::IsKeyScriptedDown(virtualKey) : IsRealKeyDown(virtualKey);
+    return down ? static_cast<SHORT>(0x8000) : 0;
+}
+
+bool Win32_StartWindowSystem() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return false;
+    }
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        atexit(CloseWindowSystem);
+    }
+    return true;
+}
+
+SDL_Window* Win32_SdlWindow(HWND window) { return window ? window->sdl : nullptr; }
+
+bool Win32_HasFocus(HWND window) { return window && !window->destroyed && window->focused; }

@@ -1,0 +1,118 @@
+// Loading streams and samples: what fails and how it is reported, and what
+// loads plays for as long as the file lasts.
+#include "AudioFixture.h"
+
+using BassLoad = AudioTest;
+
+TEST_F(BassLoad, FailuresGiveNoHandleAndAnErrorCode)
+{
+    OpenNoSound();
+    struct Case {
+        const char* what;
+        std::string path;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing file", (dir_ / "missing.wav").string(), BASS_ERROR_FILEOPEN},
+        {"missing folder", (dir_ / "nowhere" / "a.wav").string(), BASS_ERROR_FILEOPEN},
+        {"text file", Write("notes.wav", {'h', 'e', 'l', 'l', 'o', '\n'}), BASS_ERROR_FORMAT},
+        {"empty file", Write("empty.wav", {}), BASS_ERROR_FORMAT},
+        {"truncated header", Write("cut.wav", {'R', 'I', 'F', 'F', 0, 0}), BASS_ERROR_FORMAT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(0u, BASS_StreamCreateFile(FALSE, c.path.c_str(), 0, 0, BASS_SAMPLE_LOOP));
+        EXPECT_EQ(c.error, BASS_ErrorGetCode());
+        EXPECT_EQ(0u, BASS_SampleLoad(FALSE, c.path.c_str(), 0, 0, 5, 0));
+        EXPECT_EQ(c.error, BASS_ErrorGetCode());
+    }
+    EXPECT_EQ(0u, BASS_StreamCreateFile(FALSE, nullptr, 0, 0, 0));
+    EXPECT_EQ(BASS_ERROR_FILEOPEN, BASS_ErrorGetCode());
+    EXPECT_EQ(0, BassHarness_ActiveCount());
+}
+
+TEST_F(BassLoad, RejectsUnknownFlagsAndPlaybackCaps)
+{
+    OpenNoSound();
+    const std::string path = WriteWav("a.wav", 100, Sine(440));
+    EXPECT_EQ(0u, BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0x10000));
+    EXPECT_EQ(BASS_ERROR_ILLPARAM, BASS_ErrorGetCode());
+    for (DWORD max : {0u, 65536u}) {
+        EXPECT_EQ(0u, BASS_SampleLoad(FALSE, path.c_str(), 0, 0, max, 0)) << max;
+        EXPECT_EQ(BASS_ERROR_ILLPARAM, BASS_ErrorGetCode());
+    }
+    EXPECT_NE(0u, BASS_SampleLoad(FALSE, path.c_str(), 0, 0, 1, 0));
+    EXPECT_EQ(BASS_OK, BASS_ErrorGetCode());
+}
+
+TEST_F(BassLoad, OtherRatesAndStereoFilesKeepTheirDuration)
+{
+    OpenDevice();
+    struct Case {
+        int rate;
+        int channels;
+    };
+    for (const Case c : {Case{kRate, 1}, Case{22050, 1}, Case{11025, 2}, Case{48000, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        // 200 ms, left at 6000 and right at -6000 for a stereo file.
+        const WaveGenerator wave = [](size_t, int channel) { return static_cast<int16_t>(channel ? -6000 : 6000); };
+        const std::string path = Write("r" + std::to_string(c.rate) + ".wav",
+                                       WavBytes(static_cast<size_t>(c.rate / 5), wave, c.rate, c.channels));
+        const HSTREAM stream = Stream(path);
+        ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+        BassTest_Advance(100);
+        const auto middle = MixFrame(kRate / 20);
+        EXPECT_NEAR(6000, middle.first, 60);
+        EXPECT_NEAR(c.channels == 2 ? -6000 : 6000, middle.second, 60);
+        BassTest_Advance(95);
+        EXPECT_TRUE(BassHarness_IsPlaying(stream));
+        BassTest_Advance(10);
+        EXPECT_FALSE(BassHarness_IsPlaying(stream));
+    }
+}
+
+TEST_F(BassLoad, LoadsFromMemoryAndFromAByteRangeOfAFile)
+{
+    OpenDevice();
+    const std::vector<char> wav = WavBytes(kRate / 10, Constant(5000)); // 100 ms
+
+    const HSTREAM fromMemory = BASS_StreamCreateFile(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 0);
+    ASSERT_NE(0u, fromMemory) << BASS_ErrorGetCode();
+
+    std::vector<char> packed(37 + wav.size() + 50, 'x'); // a WAV inside a bigger file
+    std::copy(wav.begin(), wav.end(), packed.begin() + 37);
+    const std::string packPath = Write("pack.bin", packed);
+    const HSAMPLE fromRange =
+        BASS_SampleLoad(FALSE, packPath.c_str(), 37, static_cast<DWORD>(wav.size()), 1, 0);
+    ASSERT_NE(0u, fromRange) << BASS_ErrorGetCode();
+    // Read from the start of the pack, the range is not a WAV.
+    EXPECT_EQ(0u, BASS_SampleLoad(FALSE, packPath.c_str(), 0, 0, 1, 0));
+    EXPECT_EQ(BASS_ERROR_FORMAT, BASS_ErrorGetCode());
+    // A range that starts past the end of the file.
+    EXPECT_EQ(0u, BASS_SampleLoad(FALSE, packPath.c_str(), 100000, 0, 1, 0));
+    EXPECT_EQ(BASS_ERROR_ILLPARAM, BASS_ErrorGetCode());
+    EXPECT_EQ(0u, BASS_StreamCreateFile(TRUE, wav.data(), 0, 0, 0));
+    EXPECT_EQ(BASS_ERROR_ILLPARAM, BASS_ErrorGetCode());
+
+    ASSERT_TRUE(BASS_ChannelPlay(fromMemory, TRUE));
+    const HCHANNEL voice = PlaySample(fromRange, 100);
+    ASSERT_NE(0u, voice);
+    BassTest_Advance(50);
+    EXPECT_EQ(std::make_pair(10000, 10000), MixFrame(100));
+    BassTest_Advance(51);
+    EXPECT_FALSE(BassHarness_IsPlaying(fromMemory));
+    EXPECT_FALSE(BassHarness_IsPlaying(voice));
+}
+
+TEST_F(BassLoad, AnEmptySoundEndsAtOnceEvenWhenLooping)
+{
+    OpenNoSound();
+    const std::string path = Write("silence.wav", WavBytes(0, Constant(0)));
+    const HSTREAM once = Stream(path);
+    const HSTREAM looping = Stream(path, BASS_SAMPLE_LOOP);
+    ASSERT_TRUE(BASS_ChannelPlay(once, TRUE));
+    ASSERT_TRUE(BASS_ChannelPlay(looping, TRUE));
+    BassTest_Advance(10);
+    EXPECT_FALSE(BassHarness_IsPlaying(once));
+    EXPECT_FALSE(BassHarness_IsPlaying(looping));
+}

@@ -1,0 +1,29 @@
+// datagen <data dir>: writes the generated part of the game's data set below
+// the data folder. The same bytes on every run.
+//
+// Generated files:
+//   textures/loading_splash.dds      1024x768 loading picture (4:3 and 5:4 screens)
+//   textures/loading_splash_pan.dds  1280x800 loading picture (wide screens)
+//
+// Exits 0 when everything was written, 1 with one line on stderr otherwise.
+#include "Generators.h"
+#include "Output.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: datagen <data dir>\n");
+        return 2;
+    }
+    const std::filesystem::path dataDir = argv[1];
+    try {
+        datagen::CreateOutputFolders(dataDir);
+        for (const datagen::Generator& generator : datagen::kGenerators) generator.run(dataDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "datagen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+// Every placed thing of the world: a mesh with its owned materials at a
+// world transform (row vectors: right, up, front, position).
+#pragma once
+
+#include "engine/render/Material.h"
+#include "platform/d3dx9/math/D3DXMath.h"
+
+#include <string>
+#include <vector>
+
+class IMesh;
+class Planet;
+
+class Object {
+public:
+    Object();
+    Object(const Object& other);
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    // Material i draws subset i of the mesh; nothing without a mesh.
+    virtual void Render();
+    virtual void SetTransform(const D3DXMATRIX& m);
+    virtual void SetPosition(const D3DXVECTOR3& p);
+    // Rotation about Y by the yaw, then about X by the pitch, at the
+    // current position.
+    virtual void SetRotation(float yaw, float pitch);
+
+    void AddMaterial(const std::string& textureName, const std::string& shaderFile, const std::string& technique);
+    void ReloadEffects();
+    // The assignment form of the copy: own materials go first.
+    void CopyFields(const Object& prototype);
+
+    D3DXVECTOR3 position{0, 0, 0};
+    D3DXVECTOR3 front{1, 0, 0};
+    D3DXVECTOR3 right{0, 1, 0};
+    D3DXVECTOR3 up{0, 0, 1};
+    D3DXMATRIX world;
+    Planet* parent = nullptr;
+    D3DXMATRIX localTransform;
+    IMesh* mesh = nullptr;
+    std::vector<Material*> materials;
+    bool visible = true;
+};
+
+// A new material on an already loaded texture, appended to the object.
+void AddTextureMaterial(Object& object, IDirect3DTexture9* texture, const std::string& effectFile,
+                        const std::string& technique);
