@@ -27,17 +27,9 @@ std::deque<MSG> messages;
 bool quitPosted = false;
 int quitCode = 0;
 int cursorCount = 0;
-std::vector<HWND> windows;
-
-// Windows go with the process, as does the window system.
-void CloseWindowSystem() {
-    for (HWND window : windows) {
-        SDL_DestroyWindow(window->sdl);
-        delete window;
-    }
-    windows.clear();
-    SDL_Quit();
-}
+// The program never destroys a window: windows, and the window system
+// behind them, go with the process.
+std::vector<HWND>* windows = new std::vector<HWND>;
 
 void Post(HWND window, UINT message) {
     MSG msg{};
@@ -231,7 +223,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
         return nullptr;
     }
     HWND window = new HWND__;
-    windows.push_back(window);
+    windows->push_back(window);
     window->sdl = sdl;
     window->procedure = found->second.lpfnWndProc;
     SDL_SetWindowData(sdl, "hwnd", window);
@@ -322,15 +314,7 @@ bool Win32_StartWindowSystem() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return false;
-    }
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        atexit(CloseWindowSystem);
-    }
-    return true;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 }
 
 SDL_Window* Win32_SdlWindow(HWND window) { return window ? window->sdl : nullptr; }

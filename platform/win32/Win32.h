@@ -145,6 +145,6 @@ SHORT GetAsyncKeyState(int virtualKey);
 // handle, and whether the window has the input focus.
 struct SDL_Window;
 SDL_Window* Win32_SdlWindow(HWND window);
-// Starts SDL's video and events once; both close when the process exits.
+// Starts SDL's video and events once; they last as long as the process.
 bool Win32_StartWindowSystem();
 bool Win32_HasFocus(HWND window);
