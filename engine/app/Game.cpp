@@ -4,6 +4,7 @@
 #include "engine/app/GameResources.h"
 #include "engine/camera/Camera.h"
 #include "engine/data/DataLocatorManager.h"
+#include "engine/input/IOStatus.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/RenderGlobals.h"
 #include "engine/render/RenderTarget.h"
@@ -187,6 +188,7 @@ bool Game::CreateDevice() {
 
 bool Game::Start() {
     CalLoader::setLoadingMode(LOADER_ROTATE_X_AXIS);
+    ioStatus.Init(window);
     if (!LoadResources()) {
         return false;
     }
@@ -217,6 +219,12 @@ void Game::Run() {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+
+        ioStatus.PollXInput(frameTime);
+        ioStatus.PollJoystick();
+        ioStatus.ReadXInput();
+        ioStatus.ReadJoystick();
+        ioStatus.Update(frameTime);
 
         currentState->Update(frameTime);
         if (quitRequested) {

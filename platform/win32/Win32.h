@@ -18,6 +18,9 @@ typedef uintptr_t WPARAM;
 typedef intptr_t LRESULT;
 typedef const char* LPCSTR;
 
+inline bool FAILED(HRESULT result) { return result < 0; }
+inline bool SUCCEEDED(HRESULT result) { return result >= 0; }
+
 #ifndef TRUE
 #define TRUE 1
 #endif
