@@ -1,5 +1,6 @@
 // The main loop: its clock, and the two ways it ends.
 #include "engine/app/Game.h"
+#include "engine/input/IOStatus.h"
 #include "engine/state/IGameState.h"
 #include "platform/harness/Harness.h"
 #include "support/RecordingState.h"
@@ -79,6 +80,22 @@ TEST_F(GameLoop, TheCloseBoxEndsTheLoopBeforeTheNextUpdate) {
     EXPECT_EQ(Count("Update"), 2u);
     EXPECT_EQ(menu.calls.back(), "EndFrame");  // the frame in progress is drawn
     EXPECT_FALSE(quitRequested);
+}
+
+TEST_F(GameLoop, InputIsReadBeforeEachUpdate) {
+    data.CopyBuilt("xml", "xml", "controls.xml");
+    ASSERT_TRUE(game.Init());
+    harness::SetKey(VK_SPACE, true);  // bound to jump in the shipped controls.xml
+    std::vector<bool> jumpSeen;
+    menu.onUpdate = [&](float) {
+        jumpSeen.push_back(IsJustPressed(ioStatus.jump));
+        if (menu.updates.size() == 1) {
+            harness::SetKey(VK_SPACE, false);
+        }
+        quitRequested = menu.updates.size() == 3;
+    };
+    game.Run();
+    EXPECT_EQ(jumpSeen, (std::vector<bool>{true, false, false}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/TestData.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -64,6 +65,12 @@ void TestData::Write(const std::string& type, const std::string& name, const std
         folder = OwnFolder(type);
     }
     std::ofstream(folder + name, std::ios::binary) << text;
+}
+
+void TestData::CopyBuilt(const std::string& type, const std::string& builtSubfolder, const std::string& name) {
+    std::ifstream in(BuiltDataFolder() / builtSubfolder / name, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Write(type, name, text);
 }
 
 void TestData::WriteLocation() {

@@ -18,6 +18,8 @@ public:
     std::string OwnFolder(const std::string& type);
     // Writes a file into the test's own folder of a type.
     void Write(const std::string& type, const std::string& name, const std::string& text);
+    // Copies a file of the built data into the test's own folder of a type.
+    void CopyBuilt(const std::string& type, const std::string& builtSubfolder, const std::string& name);
     // Writes ./data/data_location.xml; call after the overrides.
     void WriteLocation();
     // The test's working folder.
