@@ -17,6 +17,9 @@ endfunction()
 # game_test_suite(<name> <libraries...>)
 # One GoogleTest executable of every .cpp below the calling folder; each test
 # runs in its own process, so the game's singletons start fresh every time.
+# Headless: SDL's offscreen video (GL on Mesa's llvmpipe, kept to one thread
+# so that runs are repeatable and the leak checker can stop every thread)
+# and its dummy audio.
 function(game_test_suite name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
@@ -28,6 +31,6 @@ function(game_test_suite name)
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;GAME_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0" TIMEOUT 300)
   add_dependencies(test_${name} game_data)
 endfunction()
