@@ -10,17 +10,9 @@
 // nothing else. Every call sets the calling thread's error code.
 #pragma once
 
+#include "platform/win32/Win32.h"
+
 #include <cstdint>
-
-typedef uint32_t DWORD;
-typedef int BOOL;
-
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
 
 typedef DWORD HSTREAM;  // a file stream; also a channel
 typedef DWORD HSAMPLE;  // a loaded sample; not itself a channel
