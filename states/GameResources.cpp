@@ -5,11 +5,19 @@
 #include "engine/camera/Camera.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/GridMeshCache.h"
+#include "engine/render/MeshCache.h"
 #include "engine/render/QuadBatchCache.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/TextureCache.h"
+#include "engine/screen/Fade.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
 #include "states/ScreenQuad.h"
+#include "world/animation/CalCoreModelFactory.h"
+#include "world/collision/CollisionShapeCache.h"
+#include "world/planet/PlanetAtmosphereManager.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
 
 Object screenQuad;
 
@@ -54,8 +62,18 @@ void ReloadStates() {
 
 const std::vector<ResourceStep>& LoadSteps() {
     static const std::vector<ResourceStep> steps = {
+        {"SoundManager",
+         [] {
+             SoundManager* sound = SoundManager::Instance();
+             sound->musicVolume = gameConfig.musicVolume;
+             sound->sfxVolume = gameConfig.sfxVolume;
+         }},
+        {"PlanetManager", [] { PlanetManager::Instance(); }},
+        {"PlanetAtmosphereManager", [] { PlanetAtmosphereManager::Instance(); }},
+        {"Player", [] { Player::Instance(); }},
         {"perspective camera", UsePerspectiveCamera},
         {"render target", MakeRenderTarget},
+        {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
         {"states", LoadStates},
     };
@@ -64,18 +82,34 @@ const std::vector<ResourceStep>& LoadSteps() {
 
 const std::vector<ResourceStep>& ReloadSteps() {
     static const std::vector<ResourceStep> steps = {
+        {"global fade", [] { globalFade.ReloadEffect(); }},
         {"screen quad", ReloadScreenQuad},
         {"states", ReloadStates},
+        {"PlanetAtmosphereManager",
+         [] {
+             if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->ReloadEffects();
+         }},
+        {"PlanetManager",
+         [] {
+             if (PlanetManager* planets = PlanetManager::Existing()) planets->ReloadEffects();
+         }},
     };
     return steps;
 }
 
 const std::vector<ResourceStep>& ReleaseSteps() {
     static const std::vector<ResourceStep> steps = {
+        {"SoundManager", SoundManager::Destroy},
+        {"PlanetManager", PlanetManager::Destroy},
+        {"PlanetAtmosphereManager", PlanetAtmosphereManager::Destroy},
+        {"Player", Player::Destroy},
+        {"MeshCache", MeshCache::Destroy},
         {"TextureCache", TextureCache::Destroy},
         {"EffectCache", EffectCache::Destroy},
+        {"CalCoreModelFactory", CalCoreModelFactory::Destroy},
         {"GridMeshCache", GridMeshCache::Destroy},
         {"QuadBatchCache", QuadBatchCache::Destroy},
+        {"CollisionShapeCache", CollisionShapeCache::Destroy},
     };
     return steps;
 }

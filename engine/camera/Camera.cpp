@@ -1,7 +1,7 @@
 #include "engine/camera/Camera.h"
 
 #include "engine/app/GameConfig.h"
-#include "engine/camera/ICameraController.h"
+#include "engine/camera/CameraControllers.h"
 #include "engine/math/MathUtil.h"
 
 namespace {
@@ -43,13 +43,40 @@ void Camera::ReplaceController(ICameraController* next) {
     controller = next;
 }
 
+void Camera::UseDummyController() { ReplaceController(new DummyCameraController); }
+
+void Camera::UseFollowPlayerController() { ReplaceController(new FollowPlayerCameraController); }
+
+void Camera::UseSSPlayerController(float targetRate, float eyeRate, float distance) {
+    ReplaceController(new SSPlayerCameraController(targetRate, eyeRate, distance));
+}
+
+void Camera::UseDefaultSSPlayerController() { UseSSPlayerController(12, 1.8f, 16); }
+
+TargetPoint* Camera::MoveTo(const D3DXVECTOR3& goalEye, const D3DXVECTOR3& goalAt) {
+    TargetPoint* glide = new TargetPoint(goalEye, goalAt, this);
+    ReplaceController(glide);
+    return glide;
+}
+
 void Camera::SetLookAt(const D3DXVECTOR3& newEye, const D3DXVECTOR3& newAt) {
+    // An eye on the target, or an up axis along the line of sight, gives no
+    // view: the camera stays as it was rather than turn non-finite for good.
+    const D3DXVECTOR3 sight = newAt - newEye;
+    D3DXVECTOR3 side;
+    D3DXVec3Cross(&side, &up, &sight);
+    const float length = D3DXVec3Length(&sight);
+    if (!(length > 1e-6f) || !(D3DXVec3Length(&side) > 1e-6f * length)) {
+        return;
+    }
     eye = newEye;
     at = newAt;
     D3DXMatrixLookAtRH(&view, &eye, &at, &up);
     cameraUp = D3DXVECTOR3(view._12, view._22, view._32);
-    left = -D3DXVECTOR3(view._11, view._21, view._31);
-    forward = -D3DXVECTOR3(view._13, view._23, view._33);
+    // 0 - x rather than -x: a zero stays +0, so looking down -Z gives yaw
+    // atan2(+0, -1) = pi.
+    left = D3DXVECTOR3(0.0f - view._11, 0.0f - view._21, 0.0f - view._31);
+    forward = D3DXVECTOR3(0.0f - view._13, 0.0f - view._23, 0.0f - view._33);
     AnglesFromDirection(forward, yaw, pitch);
 }
 
@@ -57,6 +84,7 @@ void Camera::Reset() {
     at = CameraSubjectPosition();
     SetLookAt(eye, at);
     D3DXMatrixPerspectiveFovRH(&projection, fieldOfView, gameConfig.aspectRatio, 1.0f, farDistance);
+    UseDefaultSSPlayerController();
 }
 
 void Camera::RestoreHome() {

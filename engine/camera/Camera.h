@@ -6,10 +6,20 @@
 #include "platform/d3dx9/math/D3DXMath.h"
 
 class ICameraController;
+class TargetPoint;
 
 class ICamera {
 public:
     virtual ~ICamera() = default;
+    // Each replaces the installed controller (the old one is deleted): a
+    // still camera; one turning to the player at rate 35; the follow camera
+    // with these rates and distance, or with 12, 1.8 and 16; a glide to
+    // this view, returned (the camera owns it).
+    virtual void UseDummyController() {}
+    virtual void UseFollowPlayerController() {}
+    virtual void UseSSPlayerController(float /*targetRate*/, float /*eyeRate*/, float /*distance*/) {}
+    virtual void UseDefaultSSPlayerController() {}
+    virtual TargetPoint* MoveTo(const D3DXVECTOR3& /*eye*/, const D3DXVECTOR3& /*at*/) { return nullptr; }
     virtual void Reset() {}
     virtual void RestoreHome() {}
     virtual void SetLookAt(const D3DXVECTOR3&, const D3DXVECTOR3&) {}
@@ -37,14 +47,22 @@ public:
     Camera();
     ~Camera() override;
     // Aims at the camera's subject (see SetCameraSubject) from the current
-    // eye and builds the projection from the configured aspect ratio.
+    // eye, builds the projection from the configured aspect ratio and
+    // installs the default follow camera.
     void Reset() override;
     void RestoreHome() override;
+    // Keeps the previous view when eye and target coincide or `up` lies
+    // along the line of sight.
     void SetLookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) override;
     void Update(float dt) override;
     ICameraController* GetController() override { return controller; }
     // Deletes the installed controller, if any, and installs this one.
     void ReplaceController(ICameraController* next);
+    void UseDummyController() override;
+    void UseFollowPlayerController() override;
+    void UseSSPlayerController(float targetRate, float eyeRate, float distance) override;
+    void UseDefaultSSPlayerController() override;
+    TargetPoint* MoveTo(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) override;
 
     D3DXVECTOR3 homeEye{0, 0, 31};
     D3DXVECTOR3 homeAt{0, 0, 16};

@@ -1,4 +1,5 @@
-// What moves a camera: one is installed in the perspective camera at a time.
+// What moves a camera: one is installed in the perspective camera at a time,
+// owned by it, and updated once a frame through ICamera::Update.
 #pragma once
 
 #include <string>
@@ -8,7 +9,10 @@ class ICamera;
 class ICameraController {
 public:
     virtual ~ICameraController() = default;
+    // Places the camera for this frame through its SetLookAt.
     virtual void Update(ICamera* camera, float dt) = 0;
-    virtual const std::string& GetType() const = 0;
-    virtual bool IsFinished() const { return false; }
+    // The class's type name; scripts compare it.
+    virtual const std::string& TypeName() const = 0;
+    // A glide has arrived (it may snap the camera onto its goal).
+    virtual bool IsFinished() { return false; }
 };

@@ -12,6 +12,8 @@ EffectCache::~EffectCache() {
     }
 }
 
+DWORD EffectCache::CompileFlags() { return gameConfig.quality == "minimum" ? D3DXSHADER_USE_LEGACY_D3DX9_31_DLL : 0; }
+
 std::string EffectCache::VariantName(const std::string& name) {
     const std::string& quality = gameConfig.quality;
     if (quality != "low" && quality != "minimum") {
@@ -19,7 +21,7 @@ std::string EffectCache::VariantName(const std::string& name) {
     }
     size_t dot = name.find(".fx");
     if (dot == std::string::npos) {
-        return name;
+        return name + "_" + quality;
     }
     return name.substr(0, dot) + "_" + quality + name.substr(dot);
 }
@@ -29,10 +31,9 @@ HRESULT EffectCache::Create(ID3DXEffect*& slot, const std::string& path) {
         slot->Release();
         slot = nullptr;
     }
-    DWORD flags = gameConfig.quality == "minimum" ? D3DXSHADER_USE_LEGACY_D3DX9_31_DLL : 0;
     ID3DXBuffer* errors = nullptr;
-    HRESULT result = D3DXCreateEffectFromFileA(direct3DDevice, path.c_str(), nullptr, nullptr, flags, nullptr, &slot,
-                                               &errors);
+    HRESULT result = D3DXCreateEffectFromFileA(direct3DDevice, path.c_str(), nullptr, nullptr, CompileFlags(), nullptr,
+                                               &slot, &errors);
     if (errors) {
         lastError = static_cast<const char*>(errors->GetBufferPointer());
         errors->Release();
@@ -69,11 +70,15 @@ ID3DXEffect* EffectCache::Reload(const std::string& name) {
     if (flag->second) {
         return effect->second;
     }
-    if (FAILED(Create(effect->second, DataLocatorManager::Instance()->GetPath("shader") + VariantName(name)))) {
-        // The old effect is gone; the entry stays empty and stale, so a
-        // later reload tries the file again.
-        effect->second = nullptr;
-        return nullptr;
+    // Compiled into the effect in place: every holder's pointer stays good,
+    // and a file that fails leaves the old effect working.
+    const std::string path = DataLocatorManager::Instance()->GetPath("shader") + VariantName(name);
+    ID3DXBuffer* errors = nullptr;
+    if (FAILED(D3DX9_RecompileEffectFromFile(effect->second, path.c_str(), CompileFlags(), &errors)) && errors) {
+        lastError = static_cast<const char*>(errors->GetBufferPointer());
+    }
+    if (errors) {
+        errors->Release();
     }
     flag->second = true;
     return effect->second;

@@ -17,13 +17,19 @@ public:
     // Releases the effect in the slot, then creates it from the path.
     HRESULT Create(ID3DXEffect*& slot, const std::string& path);
     void MarkAllStale();
-    // Null for a name never loaded; else the effect of the current quality.
+    // Null for a name never loaded. A stale effect is compiled again from
+    // the current quality's file into the same object, so the pointer does
+    // not change; when that file fails the old effect stays (and counts as
+    // loaded). Either way the stored effect is returned.
     ID3DXEffect* Reload(const std::string& name);
     // The compiler's message of the last failed load, for a debug log.
     const std::string& LastError() const { return lastError; }
 
-    // The file read for a name under the current quality.
+    // The file read for a name under the current quality: "_low" or
+    // "_minimum" before the first ".fx", or at the end of a name without one.
     static std::string VariantName(const std::string& name);
+    // The compile flags of the current quality.
+    static DWORD CompileFlags();
 
 private:
     friend class Singleton<EffectCache>;

@@ -6,6 +6,12 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
+#include <cal3d/bone.h>
+#include <cal3d/model.h>
+#include <cal3d/skeleton.h>
+
 namespace {
 
 const D3DXVECTOR3 lightPosition(60, 85, 50);
@@ -118,6 +124,30 @@ void Material::SetEffectParameters() {
     if (D3DXHANDLE handle = effect->GetTechniqueByName(technique.c_str())) {
         effect->SetTechnique(handle);
     }
+}
+
+void Material::SetBones(CalModel* model) {
+    if (!effect || !model || !model->getSkeleton()) {
+        return;
+    }
+    D3DXHANDLE handle = effect->GetParameterByName(nullptr, "Bones");
+    if (!handle) {
+        return;
+    }
+    float palette[kMaxBones * 12];
+    UINT count = 0;
+    for (CalBone* bone : model->getSkeleton()->getVectorBone()) {
+        if (count == kMaxBones) {
+            break;
+        }
+        const CalMatrix& r = bone->getTransformMatrix();
+        const CalVector& t = bone->getTranslationBoneSpace();
+        const float rows[12] = {r.dxdx, r.dxdy, r.dxdz, t.x, r.dydx, r.dydy, r.dydz, t.y,
+                                r.dzdx, r.dzdy, r.dzdz, t.z};
+        std::copy(rows, rows + 12, palette + count * 12);
+        ++count;
+    }
+    effect->SetFloatArray(handle, palette, count * 12);
 }
 
 void DrawThroughMaterial(Material& material, IMesh& mesh, unsigned subset, const D3DXMATRIX& world) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CalModel;
 class IMesh;
 
 struct TextureLayer {
@@ -33,6 +34,10 @@ public:
 
     // The per-draw upload and the technique selection.
     void SetEffectParameters();
+    // "Bones": three float4 rows per bone of the model's skeleton, in the
+    // skeleton's order, at most kMaxBones of them. Nothing without a model
+    // or an effect.
+    void SetBones(CalModel* model);
     // Drawable: it has a layer and an effect.
     bool CanDraw() const { return effect && !textureLayers.empty(); }
 

@@ -20,6 +20,9 @@ struct CUSTOMVERTEX_NORMAL_TAN_TEXTURE_STRUCT {
     float u, v;
 };
 
+// The skinning palette's reach: bone ids run from 0 to kMaxBones - 1.
+constexpr int kMaxBones = 40;
+
 struct CUSTOMVERTEX_CAL3D_NORMAL_TAN_TEXTURE_STRUCT {
     float x, y, z;
     float nx, ny, nz;

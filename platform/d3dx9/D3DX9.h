@@ -51,6 +51,13 @@ public:
 HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR file, const void* defines, void* include,
                                   DWORD flags, void* pool, ID3DXEffect** effect, ID3DXBuffer** errors);
 
+// The game's own addition: compiles a file into an effect that already
+// exists, so every holder of the pointer keeps a valid effect. On failure
+// (as D3DXCreateEffectFromFileA fails) the effect is left as it was.
+// Parameter values and the current technique start afresh (the technique of
+// the same name, or the first).
+HRESULT D3DX9_RecompileEffectFromFile(ID3DXEffect* effect, LPCSTR file, DWORD flags, ID3DXBuffer** errors);
+
 // DDS files (32-bit uncompressed, the generator's output) and, through
 // stb_image, PNG, TGA, BMP and JPEG.
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR file, UINT width, UINT height, UINT mipLevels,

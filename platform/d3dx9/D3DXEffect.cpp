@@ -219,6 +219,24 @@ public:
     explicit Effect(IDirect3DDevice9* device) : device(device) {}
 
     bool Load(const std::string& path, std::string& error);
+    bool IsDrawing() const { return inBegin; }
+    IDirect3DDevice9* Device() const { return device; }
+    // Takes over everything `other` compiled; `other` gets this effect's old
+    // contents, to be released with it.
+    void SwapContents(Effect& other) {
+        std::string technique = current ? current->name : "";
+        std::swap(parameters, other.parameters);
+        std::swap(techniques, other.techniques);
+        std::swap(shaders, other.shaders);
+        std::swap(commonCode, other.commonCode);
+        std::swap(programs, other.programs);
+        std::swap(current, other.current);
+        activePass = nullptr;
+        other.activePass = nullptr;
+        if (Technique* same = FindTechnique(technique.c_str())) {
+            current = same;
+        }
+    }
 
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) override {
         if (parent || !name) {
@@ -760,5 +778,27 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR file, const v
         return E_FAIL;
     }
     *effect = made;
+    return D3D_OK;
+}
+
+HRESULT D3DX9_RecompileEffectFromFile(ID3DXEffect* effect, LPCSTR file, DWORD, ID3DXBuffer** errors) {
+    if (errors) {
+        *errors = nullptr;
+    }
+    auto* target = dynamic_cast<Effect*>(effect);
+    if (!target || !file || target->IsDrawing()) {
+        return D3DERR_INVALIDCALL;
+    }
+    Effect* made = new Effect(target->Device());
+    std::string error;
+    if (!made->Load(file, error)) {
+        made->Release();
+        if (errors) {
+            *errors = new ID3DXBuffer(error);
+        }
+        return E_FAIL;
+    }
+    target->SwapContents(*made);
+    made->Release();
     return D3D_OK;
 }

@@ -30,6 +30,113 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
     return static_cast<uint8_t>(max == 0xFF ? value : (value * 255 + max / 2) / max);
 }
 
+enum class Block { None, Dxt1, Dxt3, Dxt5 };
+
+struct Colour {
+    uint8_t b, g, r, a;
+};
+
+Colour Expand565(uint16_t c) {
+    const uint32_t r = (c >> 11) & 31;
+    const uint32_t g = (c >> 5) & 63;
+    const uint32_t b = c & 31;
+    return Colour{static_cast<uint8_t>((b << 3) | (b >> 2)), static_cast<uint8_t>((g << 2) | (g >> 4)),
+                  static_cast<uint8_t>((r << 3) | (r >> 2)), 255};
+}
+
+Colour Blend(const Colour& x, const Colour& y, uint32_t wx, uint32_t wy) {
+    const uint32_t total = wx + wy;
+    auto mix = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * wx + b * wy + total / 2) / total); };
+    return Colour{mix(x.b, y.b), mix(x.g, y.g), mix(x.r, y.r), 255};
+}
+
+// The 16 colours of a colour block; `threeColour` allows DXT1's mode with
+// a transparent fourth entry.
+void DecodeColours(const uint8_t* block, bool threeColour, Colour out[16]) {
+    uint16_t c0, c1;
+    uint32_t bits;
+    std::memcpy(&c0, block, 2);
+    std::memcpy(&c1, block + 2, 2);
+    std::memcpy(&bits, block + 4, 4);
+    Colour palette[4] = {Expand565(c0), Expand565(c1), {}, {}};
+    if (c0 > c1 || !threeColour) {
+        palette[2] = Blend(palette[0], palette[1], 2, 1);
+        palette[3] = Blend(palette[0], palette[1], 1, 2);
+    } else {
+        palette[2] = Blend(palette[0], palette[1], 1, 1);
+        palette[3] = Colour{0, 0, 0, 0};
+    }
+    for (int i = 0; i < 16; ++i) {
+        out[i] = palette[(bits >> (2 * i)) & 3];
+    }
+}
+
+void DecodeAlpha5(const uint8_t* block, Colour out[16]) {
+    const uint32_t a0 = block[0];
+    const uint32_t a1 = block[1];
+    uint32_t alphas[8] = {a0, a1};
+    if (a0 > a1) {
+        for (uint32_t i = 1; i < 7; ++i) {
+            alphas[i + 1] = ((7 - i) * a0 + i * a1 + 3) / 7;
+        }
+    } else {
+        for (uint32_t i = 1; i < 5; ++i) {
+            alphas[i + 1] = ((5 - i) * a0 + i * a1 + 2) / 5;
+        }
+        alphas[6] = 0;
+        alphas[7] = 255;
+    }
+    uint64_t bits = 0;
+    for (int i = 0; i < 6; ++i) {
+        bits |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
+    }
+    for (int i = 0; i < 16; ++i) {
+        out[i].a = static_cast<uint8_t>(alphas[(bits >> (3 * i)) & 7]);
+    }
+}
+
+// One level of 4 x 4 blocks into BGRA rows, top row first.
+void DecodeBlocks(const uint8_t* data, Block kind, uint32_t w, uint32_t h, std::vector<uint8_t>& bgra) {
+    const uint32_t blocksWide = std::max(1u, (w + 3) / 4);
+    const uint32_t blocksHigh = std::max(1u, (h + 3) / 4);
+    const size_t blockBytes = kind == Block::Dxt1 ? 8 : 16;
+    bgra.assign(static_cast<size_t>(w) * h * 4, 0);
+    for (uint32_t by = 0; by < blocksHigh; ++by) {
+        for (uint32_t bx = 0; bx < blocksWide; ++bx) {
+            const uint8_t* block = data + (static_cast<size_t>(by) * blocksWide + bx) * blockBytes;
+            Colour texels[16];
+            if (kind == Block::Dxt1) {
+                DecodeColours(block, true, texels);
+            } else {
+                DecodeColours(block + 8, false, texels);
+                if (kind == Block::Dxt3) {
+                    for (int i = 0; i < 16; ++i) {
+                        const uint8_t nibble = (block[i / 2] >> (4 * (i % 2))) & 0xF;
+                        texels[i].a = static_cast<uint8_t>(nibble * 17);
+                    }
+                } else {
+                    DecodeAlpha5(block, texels);
+                }
+            }
+            for (uint32_t y = 0; y < 4; ++y) {
+                for (uint32_t x = 0; x < 4; ++x) {
+                    const uint32_t px = bx * 4 + x;
+                    const uint32_t py = by * 4 + y;
+                    if (px >= w || py >= h) {
+                        continue;
+                    }
+                    const Colour& c = texels[y * 4 + x];
+                    uint8_t* out = bgra.data() + (static_cast<size_t>(py) * w + px) * 4;
+                    out[0] = c.b;
+                    out[1] = c.g;
+                    out[2] = c.r;
+                    out[3] = c.a;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
@@ -49,8 +156,21 @@ bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, st
         error = "bad DDS size";
         return false;
     }
-    if ((formatFlags & kPixelFormatFourCc) || !(formatFlags & kPixelFormatRgb) || (bits != 32 && bits != 24)) {
-        error = "unsupported DDS pixel format (only uncompressed 24 or 32 bits)";
+    Block kind = Block::None;
+    if (formatFlags & kPixelFormatFourCc) {
+        const uint32_t fourCc = Read32(file, 84);
+        if (std::memcmp(&fourCc, "DXT1", 4) == 0) {
+            kind = Block::Dxt1;
+        } else if (std::memcmp(&fourCc, "DXT3", 4) == 0) {
+            kind = Block::Dxt3;
+        } else if (std::memcmp(&fourCc, "DXT5", 4) == 0) {
+            kind = Block::Dxt5;
+        } else {
+            error = "unsupported DDS compression (only DXT1, DXT3 and DXT5)";
+            return false;
+        }
+    } else if (!(formatFlags & kPixelFormatRgb) || (bits != 32 && bits != 24)) {
+        error = "unsupported DDS pixel format (uncompressed 24 or 32 bits, or DXT1/3/5)";
         return false;
     }
     if (!(formatFlags & kPixelFormatAlpha)) {
@@ -61,7 +181,9 @@ bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, st
     uint32_t w = width;
     uint32_t h = height;
     for (uint32_t level = 0; level < mipCount && level < 15; ++level) {
-        size_t size = static_cast<size_t>(w) * h * bytesPerPixel;
+        size_t size = kind == Block::None ? static_cast<size_t>(w) * h * bytesPerPixel
+                                          : static_cast<size_t>(std::max(1u, (w + 3) / 4)) * std::max(1u, (h + 3) / 4) *
+                                                (kind == Block::Dxt1 ? 8 : 16);
         if (file.size() - offset < size) {
             if (level == 0) {
                 error = "DDS file is truncated";
@@ -74,7 +196,10 @@ bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, st
         out.width = w;
         out.height = h;
         out.bgra.resize(static_cast<size_t>(w) * h * 4);
-        for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+        if (kind != Block::None) {
+            DecodeBlocks(file.data() + offset, kind, w, h, out.bgra);
+        }
+        for (size_t i = 0; kind == Block::None && i < static_cast<size_t>(w) * h; ++i) {
             uint32_t pixel = 0;
             std::memcpy(&pixel, file.data() + offset + i * bytesPerPixel, bytesPerPixel);
             out.bgra[i * 4 + 0] = Channel(pixel, masks[2]);

@@ -1,5 +1,6 @@
 // Reads the DDS files the game ships: uncompressed 32-bit (any channel
-// masks) or 24-bit pixels, with or without a mip chain.
+// masks) or 24-bit pixels, or DXT1/DXT3/DXT5 blocks (decoded here), with or
+// without a mip chain.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,21 @@ namespace datagen {
 
 // textures/loading_splash.dds (4:3) and textures/loading_splash_pan.dds (wide).
 void GenerateLoadingSplashes(const std::filesystem::path& dataDir);
+// meshes/sphere.mesh (radius 1) and meshes/box.mesh (1 x 1 x 1), about the origin.
+void GenerateBasicMeshes(const std::filesystem::path& dataDir);
+// meshes, heightmaps/<p>.hmap and textures of the planets "iuranus" and "boiler".
+void GeneratePlanets(const std::filesystem::path& dataDir);
+// sounds/ambient/*.wav: the looping music of the menu, both planets and the closing pages.
+void GenerateAmbientMusic(const std::filesystem::path& dataDir);
+// sounds/samples/*.wav: one sound effect per sample name of sounds.xml.
+void GenerateSoundSamples(const std::filesystem::path& dataDir);
+
+// cal/player.* (skeleton, mesh, every animation) and textures/player.dds.
+void GeneratePlayerCharacter(const std::filesystem::path& dataDir);
+// cal/arachnid.* and textures/arachnid.dds: the iuranus enemy.
+void GenerateArachnidCharacter(const std::filesystem::path& dataDir);
+// roa/*.xml: the key-framed rigid motions of props, the menu and the player.
+void GenerateRigidAnimations(const std::filesystem::path& dataDir);
 
 struct Generator {
     const char* name;
@@ -17,7 +32,14 @@ struct Generator {
 
 // In the order datagen runs them.
 inline constexpr Generator kGenerators[] = {
+    {"player character", GeneratePlayerCharacter},
+    {"arachnid character", GenerateArachnidCharacter},
+    {"rigid animations", GenerateRigidAnimations},
     {"loading splashes", GenerateLoadingSplashes},
+    {"basic meshes", GenerateBasicMeshes},
+    {"planets", GeneratePlanets},
+    {"ambient music", GenerateAmbientMusic},
+    {"sound samples", GenerateSoundSamples},
 };
 
 }  // namespace datagen

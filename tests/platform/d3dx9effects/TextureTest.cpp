@@ -1,0 +1,250 @@
+// Textures from files, the right way up in every format the data uses, and
+// the render target shown through a textured quad.
+#include "EffectFixture.h"
+#include "platform/d3dx9/DdsReader.h"
+
+#include <stb_image_write.h>
+
+namespace {
+
+void Put32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+
+// A DDS header: uncompressed A8R8G8B8 when fourCc is null.
+std::string DdsHeader(uint32_t width, uint32_t height, const char* fourCc) {
+    std::string out = "DDS ";
+    Put32(out, 124);
+    Put32(out, 0x1 | 0x2 | 0x4 | 0x1000);
+    Put32(out, height);
+    Put32(out, width);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 1);
+    for (int i = 0; i < 11; ++i) Put32(out, 0);
+    Put32(out, 32);
+    if (fourCc) {
+        Put32(out, 0x4);
+        out.append(fourCc, 4);
+        for (int i = 0; i < 5; ++i) Put32(out, 0);
+    } else {
+        Put32(out, 0x41);
+        Put32(out, 0);
+        Put32(out, 32);
+        Put32(out, 0x00FF0000);
+        Put32(out, 0x0000FF00);
+        Put32(out, 0x000000FF);
+        Put32(out, 0xFF000000);
+    }
+    Put32(out, 0x1000);
+    for (int i = 0; i < 4; ++i) Put32(out, 0);
+    return out;
+}
+
+// One 4 x 4 colour block of a single 565 colour.
+std::string SolidColourBlock(uint16_t colour) {
+    std::string out(reinterpret_cast<const char*>(&colour), 2);
+    out.append(reinterpret_cast<const char*>(&colour), 2);
+    Put32(out, 0);
+    return out;
+}
+
+constexpr uint16_t kRed565 = 0xF800;
+constexpr uint16_t kBlue565 = 0x001F;
+
+// 4 x 8 pictures: the upper block red, the lower block blue.
+std::string UpperRedDds(const char* kind) {
+    const std::string k = kind;
+    if (k == "dds32") {
+        std::string out = DdsHeader(4, 8, nullptr);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 4; ++x) Put32(out, y < 4 ? 0xFFFF0000u : 0xFF0000FFu);
+        }
+        return out;
+    }
+    std::string out = DdsHeader(4, 8, kind);
+    for (uint16_t colour : {kRed565, kBlue565}) {
+        if (k == "DXT3") out.append(8, '\xFF');
+        if (k == "DXT5") out += std::string("\xFF\xFF", 2) + std::string(6, '\0');
+        out += SolidColourBlock(colour);
+    }
+    return out;
+}
+
+std::string UpperRedStb(const char* kind) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const uint8_t pixel[4] = {static_cast<uint8_t>(y < 4 ? 255 : 0), 0, static_cast<uint8_t>(y < 4 ? 0 : 255), 255};
+            rgba.insert(rgba.end(), pixel, pixel + 4);
+        }
+    }
+    std::string out;
+    auto sink = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (std::string(kind) == "png") {
+        stbi_write_png_to_func(sink, &out, 4, 8, 4, rgba.data(), 16);
+    } else {
+        stbi_write_tga_to_func(sink, &out, 4, 8, 4, rgba.data());
+    }
+    return out;
+}
+
+class TextureFile : public EffectFixture, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TextureFile, LoadsTheRightWayUp) {
+    const std::string kind = GetParam();
+    const bool dds = kind == "dds32" || kind.rfind("DXT", 0) == 0;
+    const std::string path = Write("picture." + (dds ? std::string("dds") : kind),
+                                   dds ? UpperRedDds(GetParam()) : UpperRedStb(GetParam()));
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_TRUE(SUCCEEDED(D3DXCreateTextureFromFileExA(device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
+                                                      0, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                      nullptr, nullptr, &texture)));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 4u);
+    EXPECT_EQ(texture->Height(), 8u);
+    // A full chain: 4 x 8, 2 x 4, 1 x 2, 1 x 1.
+    EXPECT_EQ(texture->GetLevelCount(), 4u);
+
+    ID3DXEffect* effect = Load(kTexturedEffect);
+    ASSERT_NE(effect, nullptr);
+    effect->SetTexture(effect->GetParameterByName(nullptr, "diffuse_texture"), texture);
+    texture->Release();  // the effect holds its own reference
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    Passes(effect, [&] { DrawTextured(-1, -1, 1, 1); });
+    harness::Frame frame = Screen();
+    EXPECT_TRUE(IsColour(frame, width / 2, height / 8, 255, 0, 0)) << kind;
+    EXPECT_TRUE(IsColour(frame, width / 2, height * 7 / 8, 0, 0, 255)) << kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TextureFile, testing::Values("dds32", "DXT1", "DXT3", "DXT5", "png", "tga"));
+
+struct BadTexture {
+    const char* name;
+    std::string bytes;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadTexture& c) { return out << c.name; }
+
+class BrokenTextureFile : public EffectFixture, public testing::WithParamInterface<BadTexture> {};
+
+TEST_P(BrokenTextureFile, FailsAndGivesNoTexture) {
+    const std::string path = Write("broken.dds", GetParam().bytes);
+    IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(this);
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(device, path.c_str(), &texture)));
+    EXPECT_EQ(texture, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenTextureFile,
+    testing::Values(BadTexture{"empty", ""}, BadTexture{"not_a_dds", std::string(200, 'x')},
+                    BadTexture{"pixels_cut_short", UpperRedDds("dds32").substr(0, 128 + 60)},
+                    BadTexture{"blocks_cut_short", UpperRedDds("DXT1").substr(0, 128 + 12)},
+                    BadTexture{"unknown_compression", DdsHeader(4, 4, "ATI2") + std::string(16, '\0')},
+                    BadTexture{"zero_size", DdsHeader(0, 4, nullptr)}),
+    [](const testing::TestParamInfo<BadTexture>& info) { return std::string(info.param.name); });
+
+TEST(DdsBlocks, DecodeEveryPaletteEntry) {
+    // DXT1 in four-colour mode: white, black and the thirds between, one
+    // per row; then three-colour mode, whose fourth entry is transparent.
+    std::string file = DdsHeader(4, 8, "DXT1");
+    const uint16_t white = 0xFFFF, black = 0x0000;
+    file.append(reinterpret_cast<const char*>(&white), 2);
+    file.append(reinterpret_cast<const char*>(&black), 2);
+    Put32(file, 0x00u | 0x55u << 8 | 0xAAu << 16 | 0xFFu << 24);
+    file.append(reinterpret_cast<const char*>(&black), 2);
+    file.append(reinterpret_cast<const char*>(&white), 2);
+    Put32(file, 0xFFu << 24 | 0xAAu << 16);
+    std::vector<DdsLevel> levels;
+    std::string error;
+    ASSERT_TRUE(ReadDds(std::vector<uint8_t>(file.begin(), file.end()), levels, error)) << error;
+    ASSERT_EQ(levels.size(), 1u);
+    const std::vector<uint8_t>& p = levels[0].bgra;
+    auto at = [&](int x, int y, int channel) { return static_cast<int>(p[(y * 4 + x) * 4 + channel]); };
+    EXPECT_EQ(at(0, 0, 2), 255);
+    EXPECT_EQ(at(0, 1, 2), 0);
+    EXPECT_EQ(at(0, 2, 2), 170);
+    EXPECT_EQ(at(0, 3, 2), 85);
+    EXPECT_EQ(at(0, 3, 3), 255);
+    // Three-colour mode: row 6 is the half-way grey, row 7 transparent.
+    EXPECT_EQ(at(0, 6, 2), 128);
+    EXPECT_EQ(at(0, 6, 3), 255);
+    EXPECT_EQ(at(0, 7, 3), 0);
+}
+
+TEST(DdsBlocks, DecodeInterpolatedAndExplicitAlpha) {
+    // DXT5 with alphas 255 and 0: index 2 is 6/7 of the way to 255.
+    std::string dxt5 = DdsHeader(4, 4, "DXT5");
+    dxt5 += std::string("\xFF\x00", 2);
+    // Pixel 0 index 0, pixel 1 index 1, pixel 2 index 2: bits 000 001 010.
+    const uint64_t bits = 0u | 1u << 3 | 2u << 6;
+    for (int i = 0; i < 6; ++i) dxt5 += static_cast<char>((bits >> (8 * i)) & 0xFF);
+    dxt5 += SolidColourBlock(kRed565);
+    std::vector<DdsLevel> levels;
+    std::string error;
+    ASSERT_TRUE(ReadDds(std::vector<uint8_t>(dxt5.begin(), dxt5.end()), levels, error)) << error;
+    EXPECT_EQ(levels[0].bgra[3], 255);
+    EXPECT_EQ(levels[0].bgra[7], 0);
+    EXPECT_EQ(levels[0].bgra[11], 219);
+    EXPECT_EQ(levels[0].bgra[2], 255);
+
+    // DXT3: four bits per pixel, low nibble first.
+    std::string dxt3 = DdsHeader(4, 4, "DXT3");
+    dxt3 += std::string("\x3F", 1) + std::string(7, '\0');
+    dxt3 += SolidColourBlock(kBlue565);
+    ASSERT_TRUE(ReadDds(std::vector<uint8_t>(dxt3.begin(), dxt3.end()), levels, error)) << error;
+    EXPECT_EQ(levels[0].bgra[3], 255);
+    EXPECT_EQ(levels[0].bgra[7], 51);
+    EXPECT_EQ(levels[0].bgra[0], 255);
+}
+
+using RenderTarget = EffectFixture;
+
+TEST_F(RenderTarget, IsShownTheRightWayUpThroughAMipmapSampler) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_TRUE(SUCCEEDED(D3DXCreateTexture(device, 32, 24, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                            D3DPOOL_DEFAULT, &texture)));
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_TRUE(SUCCEEDED(texture->GetSurfaceLevel(0, &surface)));
+    D3DSURFACE_DESC desc{};
+    surface->GetDesc(&desc);
+    ID3DXRenderToSurface* target = nullptr;
+    ASSERT_TRUE(SUCCEEDED(D3DXCreateRenderToSurface(device, desc.Width, desc.Height, desc.Format, TRUE, D3DFMT_D24S8,
+                                                    &target)));
+    ID3DXEffect* effect = Load(kTexturedEffect);
+    ASSERT_NE(effect, nullptr);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+
+    ASSERT_TRUE(SUCCEEDED(target->BeginScene(surface, nullptr)));
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, D3DCOLOR_ARGB(255, 0, 0, 255), 1,
+                  0);
+    effect->SetTechnique(effect->GetTechniqueByName("solid"));
+    const D3DXVECTOR4 red(1, 0, 0, 1);
+    effect->SetVector(effect->GetParameterByName(nullptr, "colour"), &red);
+    Passes(effect, [&] { DrawTextured(-1, 0, 1, 1); });
+    ASSERT_TRUE(SUCCEEDED(target->EndScene(0)));
+
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 255, 0), 1, 0);
+    effect->SetTechnique(effect->GetTechniqueByName("textured"));
+    effect->SetTexture(effect->GetParameterByName(nullptr, "diffuse_texture"), texture);
+    Passes(effect, [&] { DrawTextured(-1, -1, 1, 1); });
+    harness::Frame frame = Screen();
+    EXPECT_TRUE(IsColour(frame, width / 2, height / 8, 255, 0, 0));
+    EXPECT_TRUE(IsColour(frame, width / 2, height * 7 / 8, 0, 0, 255));
+
+    target->Release();
+    surface->Release();
+    texture->Release();
+}
+
+TEST_F(RenderTarget, RefusesWhatItCannotMake) {
+    ID3DXRenderToSurface* target = nullptr;
+    EXPECT_TRUE(FAILED(D3DXCreateRenderToSurface(device, 0, 24, D3DFMT_A8R8G8B8, TRUE, D3DFMT_D24S8, &target)));
+    EXPECT_TRUE(FAILED(D3DXCreateRenderToSurface(device, 32, 24, D3DFMT_D24S8, TRUE, D3DFMT_D24S8, &target)));
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_TRUE(FAILED(D3DXCreateTexture(device, 0, 0, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                         &texture)));
+    EXPECT_EQ(texture, nullptr);
+}
+
+}  // namespace

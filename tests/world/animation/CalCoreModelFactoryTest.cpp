@@ -1,0 +1,115 @@
+// cal_core_models.xml read with real Cal3D on the generated files: ids,
+// repeated names, nesting, missing files and what an object's own model is
+// made of.
+#include "AnimationTestKit.h"
+
+#include <gtest/gtest.h>
+
+using animtest::CalData;
+
+namespace {
+
+std::string File(const std::string& body) { return "<?xml version=\"1.0\"?>\n<models>\n" + body + "</models>\n"; }
+
+TEST(CalCoreModelFactory, FailedAnimationsMapToMinusOneAndTakeNoIdAndALaterNameWins) {
+    CalData cal(File(R"(<core_model name="hero">
+  <skeleton filename="player.csf"/>
+  <animation name="idle" filename="player_idle.caf"/>
+  <animation name="missing" filename="no_such.caf"/>
+  <animation name="walk" filename="player_walk.caf"/>
+  <animation name="idle" filename="player_jog.caf"/>
+  <mesh filename="player.cmf"/>
+</core_model>)"));
+    CalCoreModelEntry* entry = cal.Entry("hero");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->animationIds.at("missing"), -1);
+    EXPECT_EQ(entry->animationIds.at("walk"), 1);  // the failure consumed no id
+    EXPECT_EQ(entry->animationIds.at("idle"), 2);  // the repeated name keeps the later id
+    EXPECT_EQ(entry->coreModel->getCoreAnimationCount(), 3);
+    EXPECT_EQ(entry->meshId, 0);
+    EXPECT_NE(entry->CoreMesh(), nullptr);
+    EXPECT_EQ(CalCoreModelFactory::Instance()->Find("nobody"), nullptr);
+    EXPECT_EQ(CalCoreModelFactory::Instance()->Find(nullptr), nullptr);
+}
+
+TEST(CalCoreModelFactory, ANestedCoreModelIsIgnoredAndItsChildrenFillTheOuterOne) {
+    CalData cal(File(R"(<core_model name="outer">
+  <skeleton filename="player.csf"/>
+  <core_model name="inner">
+    <animation name="kick" filename="player_kick.caf"/>
+  </core_model>
+  <animation name="after" filename="player_walk.caf"/>
+</core_model>)"));
+    CalCoreModelEntry* outer = cal.Entry("outer");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(cal.Entry("inner"), nullptr);
+    EXPECT_EQ(outer->animationIds.at("kick"), 0);
+    // The inner end tag closed the outer entry.
+    EXPECT_EQ(outer->animationIds.count("after"), 0u);
+}
+
+TEST(CalCoreModelFactory, ARepeatedModelNameTakesThePlaceOfTheEarlierOne) {
+    // The earlier entry is freed when it is replaced (the leak checker of
+    // the sanitizer build sees it otherwise).
+    CalData cal(File(R"(<core_model name="twice"><skeleton filename="player.csf"/>
+  <animation name="first" filename="player_idle.caf"/></core_model>
+<core_model name="twice"><skeleton filename="arachnid.csf"/>
+  <animation name="second" filename="arachnid_walk.caf"/></core_model>)"));
+    CalCoreModelEntry* entry = cal.Entry("twice");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->animationIds.count("first"), 0u);
+    EXPECT_EQ(entry->animationIds.at("second"), 0);
+}
+
+TEST(CalCoreModelFactory, ModelsWithoutAUsableMeshGiveNoCoreMesh) {
+    CalData cal(File(R"(<core_model name="bare"><skeleton filename="player.csf"/></core_model>
+<core_model name="broken"><skeleton filename="player.csf"/><mesh filename="no_such.cmf"/></core_model>)"));
+    CalCoreModelEntry* bare = cal.Entry("bare");
+    CalCoreModelEntry* broken = cal.Entry("broken");
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(bare->meshId, 0);
+    EXPECT_EQ(broken->meshId, -1);
+    for (CalCoreModelEntry* entry : {bare, broken}) {
+        EXPECT_EQ(entry->CoreMesh(), nullptr);
+        CalModelInstance* instance = NewCalModelInstance(entry);
+        ASSERT_NE(instance, nullptr);  // the skeleton is there: a model, with nothing to draw
+        EXPECT_EQ(AttachedCoreMesh(instance), nullptr);
+        delete instance;
+    }
+}
+
+TEST(CalCoreModelFactory, AModelWhoseSkeletonFailedGetsNoObjectModel) {
+    CalData cal(File(R"(<core_model name="boneless"><skeleton filename="no_such.csf"/>
+  <animation name="idle" filename="player_idle.caf"/><mesh filename="player.cmf"/></core_model>)"));
+    CalCoreModelEntry* entry = cal.Entry("boneless");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->skeletonLoaded);
+    EXPECT_EQ(entry->animationIds.at("idle"), -1);  // Cal3D needs the skeleton first
+    EXPECT_EQ(NewCalModelInstance(entry), nullptr);
+    EXPECT_EQ(NewCalModelInstance(nullptr), nullptr);
+    EXPECT_EQ(AttachedCoreMesh(nullptr), nullptr);
+}
+
+TEST(CalCoreModelFactory, AnObjectModelSharesTheEntrysIdsAndHasItsMeshAttached) {
+    CalData cal;  // the game's own file
+    CalCoreModelEntry* entry = cal.Entry("player");
+    ASSERT_NE(entry, nullptr);
+    CalModelInstance* instance = NewCalModelInstance(entry);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->animationIds, &entry->animationIds);
+    EXPECT_EQ(instance->meshId, entry->meshId);
+    EXPECT_EQ(instance->model->getCoreModel(), entry->coreModel);
+    EXPECT_EQ(instance->model->getVectorMesh().size(), 1u);
+    EXPECT_EQ(AttachedCoreMesh(instance), entry->CoreMesh());
+    delete instance;
+}
+
+TEST(CalCoreModelFactory, AMissingFileLeavesTheFactoryEmpty) {
+    CalData cal;
+    cal.data.OwnFolder("xml");  // an empty folder of the test's own
+    cal.data.WriteLocation();
+    EXPECT_EQ(cal.Entry("player"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// The iuranus enemy: a purple eight-legged critter half a unit tall with a
+// big-eyed head in front, its feet at the origin. Eighteen bones (body,
+// head, and an upper and a lower segment per leg) and one skinned submesh;
+// every animation the enemies ask for, the starting cycle "emerge" first.
+#include "Cal3dWriter.h"
+#include "CharacterShapes.h"
+#include "DdsWriter.h"
+#include "Generators.h"
+#include "Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace datagen {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kTextureSize = 256;
+constexpr int kLegsPerSide = 4;
+constexpr float kSide[2] = {1.0f, -1.0f};  // left (+X), right (-X)
+
+const CalVector kUp(0, 0, 1);
+
+struct Leg {
+    int upper, lower;
+    CalVector outward;  // horizontal, unit
+    CalVector liftAxis;  // turning about it raises the leg
+    float side;
+    // The two alternating groups of the gait.
+    int group;
+    int index;  // 0 = front
+};
+
+struct Bones {
+    int body, head;
+    Leg legs[2 * kLegsPerSide];
+};
+
+CalVector Cross(const CalVector& a, const CalVector& b) {
+    return CalVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+Bones BuildSkeleton(CalSkeletonBuilder& s) {
+    Bones b{};
+    b.body = s.AddBone("body", -1, CalVector(0, 0, 0.32f));
+    b.head = s.AddBone("head", b.body, CalVector(0, -0.22f, 0.02f));
+    // Legs fan out from the body's sides: the front pair reaching forward,
+    // the back pair backward.
+    const float fan[kLegsPerSide] = {0.75f, 0.25f, -0.25f, -0.75f};
+    const float along[kLegsPerSide] = {-0.13f, -0.04f, 0.05f, 0.14f};
+    for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
+        for (int i = 0; i < kLegsPerSide; ++i) {
+            Leg& leg = b.legs[sideIndex * kLegsPerSide + i];
+            const float side = kSide[sideIndex];
+            const std::string name = std::string(sideIndex == 0 ? "l_leg" : "r_leg") + std::to_string(i);
+            leg.side = side;
+            leg.index = i;
+            leg.group = (i + sideIndex) % 2;
+            leg.outward = CalVector(side * std::cos(fan[i]), -std::sin(fan[i]), 0);
+            leg.liftAxis = Cross(leg.outward, kUp);
+            leg.upper = s.AddBone(name + "_upper", b.body, CalVector(side * 0.15f, along[i], 0));
+            leg.lower = s.AddBone(name + "_lower", leg.upper, leg.outward * 0.22f + CalVector(0, 0, 0.12f));
+        }
+    }
+    return b;
+}
+
+const UvRect kBody = PixelRect(kTextureSize, 0, 0, 128, 128);
+const UvRect kHead = PixelRect(kTextureSize, 128, 0, 128, 128);
+const UvRect kLegUpper = PixelRect(kTextureSize, 0, 128, 128, 64);
+const UvRect kLegLower = PixelRect(kTextureSize, 128, 128, 128, 64);
+
+std::vector<CalInfluence> On(int bone) { return {CalInfluence{bone, 1.0f}}; }
+
+void BuildMesh(CalMeshBuilder& m, const CalSkeletonBuilder& s, const Bones& b) {
+    AddEllipsoid(m, CalVector(0, 0.05f, 0.35f), CalVector(0.20f, 0.26f, 0.15f), 14, 10, kBody, On(b.body));
+    AddEllipsoid(m, CalVector(0, -0.28f, 0.36f), CalVector(0.13f, 0.11f, 0.11f), 12, 8, kHead, On(b.head));
+    for (const Leg& leg : b.legs) {
+        const CalVector hip = s.RestPosition(leg.upper);
+        const CalVector knee = s.RestPosition(leg.lower);
+        const CalVector foot = knee + leg.outward * 0.20f + CalVector(0, 0, -knee.z);
+        const std::vector<CalInfluence> joint = {CalInfluence{leg.upper, 0.5f}, CalInfluence{leg.lower, 0.5f}};
+        AddTube(m, {{hip, 0.035f, 0.035f, On(leg.upper)}, {knee, 0.03f, 0.03f, joint}}, 6, kLegUpper, false, false);
+        AddEllipsoid(m, knee, CalVector(0.035f, 0.035f, 0.035f), 6, 4, kLegUpper, joint);
+        AddTube(m,
+                {{knee, 0.03f, 0.03f, joint},
+                 {knee + (foot - knee) * 0.5f, 0.024f, 0.024f, On(leg.lower)},
+                 {foot + CalVector(0, 0, 0.01f), 0.012f, 0.012f, On(leg.lower)}},
+                6, kLegLower, false, true);
+    }
+}
+
+void FillEllipse(Image& image, float cx, float cy, float rx, float ry, Rgba c) {
+    for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y) {
+        for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - cx) / rx;
+            const float dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            image.Blend(x, y, c, std::clamp((1.0f - d) * std::min(rx, ry), 0.0f, 1.0f));
+        }
+    }
+}
+
+Image PaintTexture() {
+    const Rgba purple{120, 50, 150, 255};
+    Image t(kTextureSize, kTextureSize, purple);
+    // Body: purple, lighter on top, with yellow spots on the back.
+    t.LinearGradient(0, 0, 0, 128, Rgba{165, 90, 195, 255}, Rgba{80, 30, 100, 255});
+    const float spots[][2] = {{20, 30}, {50, 22}, {80, 30}, {110, 24}, {35, 50}, {95, 50}, {64, 40}};
+    for (const auto& spot : spots) FillEllipse(t, spot[0], spot[1], 6, 5, Rgba{245, 215, 70, 255});
+    // Head: two big eyes and a grin on the front (the middle of the strip).
+    t.FillRect(128, 0, 128, 128, Rgba{95, 35, 120, 255});
+    for (float side : {-1.0f, 1.0f}) {
+        FillEllipse(t, 192 + side * 13, 52, 10, 16, Rgba{255, 255, 255, 255});
+        FillEllipse(t, 192 + side * 11, 56, 4.5f, 8, Rgba{20, 10, 20, 255});
+        FillEllipse(t, 192 + side * 12, 51, 1.8f, 3, Rgba{255, 255, 255, 255});
+    }
+    for (int x = 178; x <= 206; ++x) {
+        const float dx = (static_cast<float>(x) - 192.0f) / 14.0f;
+        t.FillRect(x, static_cast<int>(80.0f - 5.0f * (1.0f - dx * dx)), 1, 3, Rgba{30, 10, 30, 255});
+    }
+    // Legs: dark, banded.
+    t.FillRect(0, 128, 256, 64, Rgba{55, 25, 70, 255});
+    for (int y = 136; y < 192; y += 16) t.FillRect(0, y, 256, 5, Rgba{150, 80, 175, 255});
+    t.FillRect(0, 192, 256, 64, Rgba{55, 25, 70, 255});
+    t.AddNoise(0xa2ac, 12.0f, 3, 12.0f);
+    return t;
+}
+
+float Smooth(float x) {
+    x = std::clamp(x, 0.0f, 1.0f);
+    return x * x * (3.0f - 2.0f * x);
+}
+
+struct Poser {
+    CalPose& p;
+    const Bones& b;
+    // A leg swung forward (towards -Y) about the vertical.
+    void Swing(const Leg& leg, float forward) const { p.Rotate(leg.upper, kUp, -leg.side * forward); }
+    // The knee raised, the foot lifted off the ground.
+    void Lift(const Leg& leg, float up) const { p.Rotate(leg.upper, leg.liftAxis, up); }
+    // The lower segment curled in under the body (negative: stretched out).
+    void Curl(const Leg& leg, float in) const { p.Rotate(leg.lower, leg.liftAxis, -in); }
+    void Raise(float z) const { p.Shift(b.body, CalVector(0, 0, z)); }
+    void Tilt(int bone, const CalVector& axis, float a) const { p.Rotate(bone, axis, a); }
+};
+
+struct Clip {
+    const char* name;
+    float duration;
+    void (*pose)(const Poser&, float t, float d);
+};
+
+// The walking gait: two groups of four legs alternate; a leg lifts while
+// it swings forward.
+void Gait(const Poser& q, float t, float d, float swing, float lift, float bob) {
+    const float ph = 2 * kPi * t / d;
+    for (const Leg& leg : q.b.legs) {
+        const float p = ph + static_cast<float>(leg.group) * kPi;
+        q.Swing(leg, swing * std::sin(p));
+        q.Lift(leg, lift * std::max(0.0f, std::cos(p)));
+    }
+    q.Raise(bob * std::cos(2 * ph));
+}
+
+void Emerge(const Poser& q, float t, float d) {
+    const float ph = 2 * kPi * t / d;
+    for (const Leg& leg : q.b.legs) {
+        const float p = ph + static_cast<float>(leg.index) * 1.3f + (leg.side > 0 ? 0.0f : kPi);
+        q.Swing(leg, 0.35f * std::sin(p));
+        q.Lift(leg, 0.25f + 0.35f * std::max(0.0f, std::cos(p)));
+    }
+    q.Tilt(q.b.body, CalVector(0, 1, 0), 0.12f * std::sin(2 * ph));
+    q.Tilt(q.b.head, kUp, 0.3f * std::sin(ph));
+}
+
+void Idle(const Poser& q, float t, float d) {
+    const float ph = 2 * kPi * t / d;
+    q.Raise(0.012f * std::sin(ph));
+    for (const Leg& leg : q.b.legs) q.Swing(leg, 0.04f * std::sin(ph + static_cast<float>(leg.index)));
+    q.Tilt(q.b.head, kUp, 0.25f * std::sin(ph));
+}
+
+void Walk(const Poser& q, float t, float d) { Gait(q, t, d, 0.30f, 0.28f, 0.015f); }
+
+void Together(const Poser& q, float t, float d) {
+    const float ph = 2 * kPi * t / d;
+    q.Tilt(q.b.body, CalVector(0, 1, 0), 0.15f * std::sin(ph));
+    for (const Leg& leg : q.b.legs) {
+        if (leg.index == 0) {
+            q.Lift(leg, 0.7f + 0.25f * std::sin(2 * ph + (leg.side > 0 ? 0.0f : kPi)));
+            q.Curl(leg, 0.3f);
+        } else {
+            q.Swing(leg, 0.05f * std::sin(ph));
+        }
+    }
+    q.Tilt(q.b.head, CalVector(1, 0, 0), -0.15f + 0.1f * std::sin(2 * ph));
+}
+
+void Scared(const Poser& q, float t, float d) {
+    Gait(q, t, d, 0.35f, 0.45f, 0.02f);
+    const float ph = 2 * kPi * t / d;
+    q.Tilt(q.b.body, kUp, 0.08f * std::sin(2 * ph));
+    q.Tilt(q.b.head, kUp, 0.4f * std::sin(ph));
+}
+
+void PrepareAttack(const Poser& q, float t, float d) {
+    const float w = std::sin(2 * kPi * t / d);
+    q.Raise(-0.08f);
+    q.Tilt(q.b.body, CalVector(1, 0, 0), 0.12f);  // nose up
+    for (const Leg& leg : q.b.legs) {
+        if (leg.index == 0) {
+            q.Lift(leg, 1.0f + 0.15f * w);
+            q.Curl(leg, -0.2f);
+        } else {
+            q.Lift(leg, 0.25f);
+            q.Curl(leg, -0.25f);
+        }
+    }
+    q.Tilt(q.b.head, kUp, 0.1f * w);
+}
+
+void FlyDownwards(const Poser& q, float t, float d) {
+    const float w = std::sin(2 * kPi * t / d);
+    for (const Leg& leg : q.b.legs) {
+        const bool front = leg.index < 2;
+        q.Swing(leg, front ? 0.45f : -0.45f);
+        q.Lift(leg, (front ? 0.8f : 0.3f) + 0.08f * w);
+        q.Curl(leg, -0.3f);
+    }
+}
+
+void FlyUpwards(const Poser& q, float t, float d) {
+    const float ph = 2 * kPi * t / d;
+    q.Tilt(q.b.body, CalVector(1, 0, 0), ph);  // a somersault per cycle
+    for (const Leg& leg : q.b.legs) {
+        const float p = 2 * ph + static_cast<float>(leg.index) * 1.1f + (leg.side > 0 ? 0.0f : 0.5f);
+        q.Lift(leg, 0.6f + 0.4f * std::sin(p));
+        q.Swing(leg, 0.3f * std::cos(p));
+    }
+}
+
+void AttackOk(const Poser& q, float t, float d) {
+    const float ph = 2 * kPi * t / d;
+    for (const Leg& leg : q.b.legs) {
+        q.Lift(leg, 0.6f + 0.1f * std::sin(2 * ph + static_cast<float>(leg.index)));
+        q.Curl(leg, 1.0f);
+    }
+    q.Tilt(q.b.body, kUp, 0.2f * std::sin(ph));
+}
+
+void EnemyVictory(const Poser& q, float t, float d) {
+    const float ph = 2 * kPi * t / d;
+    for (const Leg& leg : q.b.legs) {
+        const float p = ph + static_cast<float>(leg.group) * kPi;
+        q.Lift(leg, 0.5f + 0.5f * std::sin(p));
+        q.Curl(leg, -0.3f * std::sin(p));
+    }
+    q.Tilt(q.b.body, CalVector(0, 1, 0), 0.2f * std::sin(ph));
+    q.Tilt(q.b.head, kUp, 0.4f * std::sin(2 * ph));
+}
+
+// The missed leap: a shaken head and a wobble that settles.
+void AttackFailed(const Poser& q, float t, float d) {
+    const float fade = 1.0f - Smooth(t / d);
+    q.Tilt(q.b.body, CalVector(0, 1, 0), 0.3f * fade * std::sin(6 * kPi * t / d));
+    q.Tilt(q.b.head, kUp, 0.45f * fade * std::sin(8 * kPi * t / d));
+    for (const Leg& leg : q.b.legs) q.Lift(leg, -0.08f * fade);
+}
+
+// Dizzy after a kick: the body rocks round in circles, the legs give way.
+void Foolished(const Poser& q, float t, float d) {
+    const float ph = 2 * kPi * t / d;
+    const float k = std::sin(kPi * t / d);
+    q.Tilt(q.b.body, CalVector(1, 0, 0), 0.18f * k * std::sin(3 * ph));
+    q.Tilt(q.b.body, CalVector(0, 1, 0), 0.18f * k * std::cos(3 * ph));
+    q.Tilt(q.b.head, kUp, 0.5f * k * std::sin(4 * ph));
+    q.Raise(-0.06f * k);
+    for (const Leg& leg : q.b.legs) q.Lift(leg, 0.15f * k);
+}
+
+// In load order: the starting cycle first, so that it gets id 0.
+constexpr Clip kClips[] = {
+    {"emerge", 1.0f, Emerge},
+    {"idle", 2.0f, Idle},
+    {"walk", 0.6f, Walk},
+    {"together", 1.0f, Together},
+    {"scared", 0.4f, Scared},
+    {"prepare_attack", 1.0f, PrepareAttack},
+    {"fly_downwards", 1.0f, FlyDownwards},
+    {"fly_upwards", 0.5f, FlyUpwards},
+    {"attack_ok", 1.0f, AttackOk},
+    {"enemy_victory", 0.8f, EnemyVictory},
+    {"attack_failed", 1.0f, AttackFailed},
+    {"foolished", 2.0f, Foolished},
+};
+
+}  // namespace
+
+void GenerateArachnidCharacter(const std::filesystem::path& dataDir) {
+    CalSkeletonBuilder skeleton;
+    const Bones bones = BuildSkeleton(skeleton);
+    CalMeshBuilder mesh;
+    BuildMesh(mesh, skeleton, bones);
+
+    const std::filesystem::path cal = dataDir / "cal";
+    skeleton.Save(cal / "arachnid.csf");
+    mesh.Save(cal / "arachnid.cmf", skeleton);
+    for (const Clip& clip : kClips) {
+        const int keys = std::max(8, static_cast<int>(std::lround(clip.duration * 30.0f)));
+        SaveCalAnimation(cal / ("arachnid_" + std::string(clip.name) + ".caf"), skeleton, clip.duration, keys,
+                         [&](CalPose& pose, float t) { clip.pose(Poser{pose, bones}, t, clip.duration); });
+    }
+    WriteDds(dataDir / "textures" / "arachnid.dds", PaintTexture());
+}
+
+}  // namespace datagen

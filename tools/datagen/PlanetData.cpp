@@ -1,0 +1,327 @@
+// The two planets of the game, each from one surface function so that the
+// mesh, the height grid and the textures agree: the grid holds the ground's
+// distance from the centre on every cell, the mesh's vertices lie on grid
+// cells at those same distances, and the textures are painted from the same
+// relief. "iuranus" is a green-and-purple alien world of soft hills;
+// "boiler" dark volcanic rock split by glowing lava cracks.
+//
+// Per planet <p>: meshes/<p>.mesh, heightmaps/<p>.hmap, textures/<p>.dds,
+// textures/<p>_normalmap.dds (fine detail the mesh does not carry) and
+// textures/<p>_atmosphere.dds (the halo: a soft ring on black).
+#include "DdsWriter.h"
+#include "Generators.h"
+#include "HeightMap.h"
+#include "Image.h"
+#include "MeshWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct Vec {
+    double x = 0, y = 0, z = 0;
+};
+
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator*(Vec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec Unit(Vec v) {
+    const double length = std::sqrt(Dot(v, v));
+    return length > 0 ? v * (1 / length) : Vec{0, 1, 0};
+}
+
+// The game's polar angles: latitude above the XZ plane, longitude from +Z
+// towards +X.
+Vec Direction(double latitude, double longitude) {
+    return {std::cos(latitude) * std::sin(longitude), std::sin(latitude), std::cos(latitude) * std::cos(longitude)};
+}
+
+// The surface's east and north at a direction (east along growing
+// longitude, north = direction x east, as the shaders build their frame).
+void SurfaceFrame(Vec d, Vec& east, Vec& north) {
+    const double longitude = std::atan2(d.x, d.z);
+    east = {std::cos(longitude), 0, -std::sin(longitude)};
+    north = Cross(d, east);
+}
+
+uint32_t Hash(uint32_t seed, int32_t x, int32_t y, int32_t z) {
+    uint32_t h = seed * 0x27D4EB2Du;
+    h ^= static_cast<uint32_t>(x) * 0x85EBCA6Bu;
+    h = (h ^ (h >> 15)) * 0xC2B2AE35u;
+    h ^= static_cast<uint32_t>(y) * 0x165667B1u;
+    h = (h ^ (h >> 13)) * 0x85EBCA6Bu;
+    h ^= static_cast<uint32_t>(z) * 0x27D4EB2Fu;
+    h = (h ^ (h >> 16)) * 0xC2B2AE35u;
+    return h ^ (h >> 15);
+}
+
+double Lattice(uint32_t seed, int32_t x, int32_t y, int32_t z) {
+    return static_cast<double>(Hash(seed, x, y, z) >> 8) * (1.0 / 16777215.0);
+}
+
+double Smooth(double t) { return t * t * (3 - 2 * t); }
+
+// Smooth value noise in [0, 1] over space, so a sphere has no seam.
+double Noise(uint32_t seed, Vec p) {
+    const double fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
+    const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy), iz = static_cast<int32_t>(fz);
+    const double tx = Smooth(p.x - fx), ty = Smooth(p.y - fy), tz = Smooth(p.z - fz);
+    auto at = [&](int dx, int dy, int dz) { return Lattice(seed, ix + dx, iy + dy, iz + dz); };
+    auto mix = [](double a, double b, double t) { return a + (b - a) * t; };
+    const double x00 = mix(at(0, 0, 0), at(1, 0, 0), tx), x10 = mix(at(0, 1, 0), at(1, 1, 0), tx);
+    const double x01 = mix(at(0, 0, 1), at(1, 0, 1), tx), x11 = mix(at(0, 1, 1), at(1, 1, 1), tx);
+    return mix(mix(x00, x10, ty), mix(x01, x11, ty), tz);
+}
+
+// Octaves of noise, each twice as fine and half as strong, back in [0, 1].
+double Fractal(uint32_t seed, Vec p, int octaves) {
+    double sum = 0, weight = 1, total = 0;
+    for (int i = 0; i < octaves; ++i) {
+        sum += weight * Noise(seed + static_cast<uint32_t>(i) * 7919u, p);
+        total += weight;
+        weight *= 0.5;
+        p = p * 2.03;
+    }
+    return sum / total;
+}
+
+double SmoothStep(double e0, double e1, double x) {
+    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+struct Colour {
+    double r = 0, g = 0, b = 0;
+};
+
+Colour Mix(Colour a, Colour b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Rgba ToRgba(Colour c, double alpha = 1) {
+    auto channel = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    return Rgba{channel(c.r), channel(c.g), channel(c.b), channel(alpha * 255)};
+}
+
+// A soft rise of the ground around a direction.
+struct Mound {
+    Vec centre;
+    double height;
+    double width;  // angular radius, radians
+};
+
+class Surface {
+public:
+    virtual ~Surface() = default;
+    // The ground's distance from the centre in a unit direction.
+    virtual double Height(Vec d) const = 0;
+    // Small relief for the normal map, in world units; not in the mesh.
+    virtual double Detail(Vec d) const = 0;
+    virtual Colour Paint(Vec d) const = 0;
+};
+
+double MoundsAt(const std::vector<Mound>& mounds, Vec d) {
+    double sum = 0;
+    for (const Mound& m : mounds) {
+        const double angle = std::acos(std::clamp(Dot(d, m.centre), -1.0, 1.0));
+        sum += m.height * std::exp(-(angle * angle) / (m.width * m.width));
+    }
+    return sum;
+}
+
+// Soft green hills and purple lowlands with magenta blotches.
+class Iuranus : public Surface {
+public:
+    static constexpr double kRadius = 15;
+
+    Iuranus() {
+        mounds = {{Unit({0.3, 0.8, 0.5}), 0.9, 0.32},   {Unit({-0.7, 0.2, 0.6}), 0.7, 0.28},
+                  {Unit({0.6, -0.3, -0.7}), 0.8, 0.35}, {Unit({-0.4, -0.8, -0.3}), 0.6, 0.3},
+                  {Unit({0.9, 0.1, -0.2}), -0.5, 0.3},  {Unit({-0.2, 0.5, -0.85}), -0.45, 0.26}};
+    }
+    double Relief(Vec d) const { return 1.1 * (Fractal(11, d * 1.7, 4) - 0.5) + MoundsAt(mounds, d); }
+    double Height(Vec d) const override { return kRadius + Relief(d); }
+    double Detail(Vec d) const override { return 0.1 * Fractal(12, d * 14, 3) + 0.05 * Fractal(13, d * 40, 2); }
+    Colour Paint(Vec d) const override {
+        const double t = SmoothStep(-0.6, 0.9, Relief(d));
+        const Colour low{88, 40, 128}, mid{62, 158, 84}, high{176, 214, 96};
+        Colour c = t < 0.5 ? Mix(low, mid, t * 2) : Mix(mid, high, t * 2 - 1);
+        const double blotch = SmoothStep(0.60, 0.68, Fractal(14, d * 4.5, 3));
+        c = Mix(c, Colour{176, 62, 168}, 0.75 * blotch);
+        const double grain = Fractal(15, d * 30, 3) - 0.5;
+        const double band = 0.06 * std::sin(d.y * 18 + 3 * Fractal(16, d * 2, 2));
+        const double shade = 1 + 0.35 * grain + band;
+        return {c.r * shade, c.g * shade, c.b * shade};
+    }
+
+private:
+    std::vector<Mound> mounds;
+};
+
+// Dark rock in low swells, split by a net of lava cracks that sit a little
+// lower and glow orange to yellow.
+class Boiler : public Surface {
+public:
+    static constexpr double kRadius = 25;
+
+    // 1 on a crack's line, falling to 0 at `width` beside it (in noise units).
+    static double Crack(Vec d, double width = 0.045) {
+        const double n = Fractal(21, d * 3.2, 3);
+        return 1 - SmoothStep(0.0, width, std::fabs(n - 0.5));
+    }
+    // The ground sinks gently towards the cracks, over a wider band than
+    // the glow, so the mesh can follow it.
+    double Relief(Vec d) const { return 1.3 * (Fractal(22, d * 1.4, 4) - 0.5) - 0.2 * Crack(d, 0.16); }
+    double Height(Vec d) const override { return kRadius + Relief(d); }
+    double Detail(Vec d) const override { return 0.08 * Fractal(23, d * 22, 3) - 0.06 * Crack(d); }
+    Colour Paint(Vec d) const override {
+        const double rock = Fractal(24, d * 9, 4);
+        Colour c = Mix(Colour{38, 18, 16}, Colour{96, 46, 30}, rock * 1.4 - 0.2);
+        const double ember = SmoothStep(0.62, 0.72, Fractal(25, d * 6, 3));
+        c = Mix(c, Colour{120, 40, 18}, 0.5 * ember);
+        const double crack = Crack(d);
+        const double core = SmoothStep(0.7, 1.0, crack);
+        c = Mix(c, Colour{235, 72, 12}, crack);
+        c = Mix(c, Colour{255, 172, 48}, core);
+        return c;
+    }
+};
+
+HeightGrid BuildGrid(const Surface& surface, int rows, int columns) {
+    HeightGrid grid;
+    grid.rows = rows;
+    grid.columns = columns;
+    grid.heights.resize(static_cast<size_t>(rows) * columns);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            // The seam column repeats column 0 exactly, the poles one value.
+            const int cc = c == columns - 1 ? 0 : c;
+            Vec d = Direction(GridLatitude(grid, r), GridLongitude(grid, cc));
+            if (r == 0) d = {0, -1, 0};
+            if (r == rows - 1) d = {0, 1, 0};
+            grid.heights[static_cast<size_t>(r) * columns + c] = static_cast<float>(surface.Height(d));
+        }
+    }
+    return grid;
+}
+
+// A sphere whose vertices lie on grid cells (stacks = (rows - 1) / 2,
+// slices = (columns - 1) / 2) at the grid's heights, with normals of the
+// relief.
+MeshData BuildPlanetMesh(const Surface& surface, const HeightGrid& grid) {
+    const int slices = (grid.columns - 1) / 2;
+    const int stacks = (grid.rows - 1) / 2;
+    MeshData mesh = BuildUvSphere(1.0f, slices, stacks);
+    const int columns = slices + 1;
+    constexpr double kStep = 1e-3;
+    for (size_t k = 0; k < mesh.vertices.size(); ++k) {
+        MeshVertex& v = mesh.vertices[k];
+        const int stack = static_cast<int>(k) / columns;
+        const int slice = static_cast<int>(k) % columns;
+        // Stack 0 is the +Y pole, the grid's last row.
+        const double height = grid.At(grid.rows - 1 - 2 * stack, 2 * slice);
+        const Vec d = Unit({v.normal.x, v.normal.y, v.normal.z});
+        Vec east, north;
+        SurfaceFrame(d, east, north);
+        if (stack == 0 || stack == stacks) {
+            east = {1, 0, 0};
+            north = Cross(d, east);
+        }
+        const double he = surface.Height(Unit(d + east * kStep)) - surface.Height(Unit(d - east * kStep));
+        const double hn = surface.Height(Unit(d + north * kStep)) - surface.Height(Unit(d - north * kStep));
+        const double gradientEast = he / (2 * kStep * height);
+        const double gradientNorth = hn / (2 * kStep * height);
+        const Vec normal = Unit(d - east * gradientEast - north * gradientNorth);
+        const Vec p = d * height;
+        v.position = Float3{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+        v.normal = Float3{static_cast<float>(normal.x), static_cast<float>(normal.y), static_cast<float>(normal.z)};
+    }
+    return mesh;
+}
+
+// Pixel (x, y) of an equirectangular picture: u = longitude / 2 pi, v = 0 at
+// the +Y pole, as the sphere mesh maps its texture.
+Vec PixelDirection(int x, int y, int width, int height) {
+    const double longitude = 2 * kPi * (x + 0.5) / width;
+    const double latitude = kPi / 2 - kPi * (y + 0.5) / height;
+    return Direction(latitude, longitude);
+}
+
+Image PaintTexture(const Surface& surface, int width, int height) {
+    Image image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.Set(x, y, ToRgba(surface.Paint(PixelDirection(x, y, width, height))));
+        }
+    }
+    return image;
+}
+
+// Tangent-space normals of the detail relief: red along east (growing u),
+// green along north, blue out of the surface.
+Image PaintNormalMap(const Surface& surface, double radius, int width, int height) {
+    Image image(width, height);
+    const double step = 0.5 * 2 * kPi / width;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Vec d = PixelDirection(x, y, width, height);
+            Vec east, north;
+            SurfaceFrame(d, east, north);
+            const double here = surface.Detail(d);
+            const double ge = (surface.Detail(Unit(d + east * step)) - here) / (radius * step);
+            const double gn = (surface.Detail(Unit(d + north * step)) - here) / (radius * step);
+            const Vec n = Unit({-ge, -gn, 1});
+            image.Set(x, y, ToRgba(Colour{(n.x * 0.5 + 0.5) * 255, (n.y * 0.5 + 0.5) * 255, (n.z * 0.5 + 0.5) * 255}));
+        }
+    }
+    return image;
+}
+
+// A soft ring on black: the planet's outline lies at 0.8 of the half size
+// (the quad is 1.25 planet radii), the glow straddles it and fades outwards.
+Image PaintAtmosphere(Colour colour, int size) {
+    Image image(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double u = (x + 0.5) / size * 2 - 1;
+            const double v = (y + 0.5) / size * 2 - 1;
+            const double r = std::sqrt(u * u + v * v);
+            const double inner = SmoothStep(0.55, 0.78, r);
+            const double outer = 1 - SmoothStep(0.78, 1.0, r);
+            const double glow = inner * outer * outer;
+            image.Set(x, y, ToRgba(Colour{colour.r * glow, colour.g * glow, colour.b * glow}, glow));
+        }
+    }
+    return image;
+}
+
+void WritePlanet(const std::filesystem::path& dataDir, const std::string& name, const Surface& surface,
+                 double radius, Colour halo) {
+    const HeightGrid grid = BuildGrid(surface, 161, 321);
+    WriteHeightGrid(dataDir / "heightmaps" / (name + ".hmap"), grid);
+    WriteMesh(dataDir / "meshes" / (name + ".mesh"), BuildPlanetMesh(surface, grid));
+    WriteDds(dataDir / "textures" / (name + ".dds"), PaintTexture(surface, 1024, 512));
+    WriteDds(dataDir / "textures" / (name + "_normalmap.dds"), PaintNormalMap(surface, radius, 1024, 512));
+    WriteDds(dataDir / "textures" / (name + "_atmosphere.dds"), PaintAtmosphere(halo, 256));
+}
+
+}  // namespace
+
+void GeneratePlanets(const std::filesystem::path& dataDir) {
+    WritePlanet(dataDir, "iuranus", Iuranus(), Iuranus::kRadius, Colour{110, 255, 170});
+    WritePlanet(dataDir, "boiler", Boiler(), Boiler::kRadius, Colour{255, 120, 40});
+}
+
+}  // namespace datagen

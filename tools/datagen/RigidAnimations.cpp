@@ -1,0 +1,114 @@
+// The key-framed rigid motions of props and the menu planet, in the game's
+// text key-frame format (under roa/, ".xml" by name only). Every motion is
+// relative to its first sample, in the moving object's own frame (+Y up):
+// the players carry it onto the object's pose when they start it.
+#include "Generators.h"
+#include "Output.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace datagen {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Sample {
+    float px, py, pz;
+    float qx, qy, qz, qw;
+};
+
+Sample At(float px, float py, float pz) { return Sample{px, py, pz, 0, 0, 0, 1}; }
+
+// The unit quaternion of the right-handed rotation by `angle` about the
+// unit axis (ax, ay, az), x y z w.
+void Turn(Sample& s, float ax, float ay, float az, float angle) {
+    const float h = std::sin(angle * 0.5f);
+    s.qx = ax * h;
+    s.qy = ay * h;
+    s.qz = az * h;
+    s.qw = std::cos(angle * 0.5f);
+}
+
+float Ease(float x) { return x * x * (3.0f - 2.0f * x); }
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", std::fabs(v) < 5e-7f ? 0.0f : v);
+    return text;
+}
+
+// `samples` evenly spaced samples from u = 0 to u = 1 inclusive.
+void Write(const std::filesystem::path& roa, const std::string& name, float duration, int samples,
+           const std::function<Sample(float u)>& motion) {
+    std::string text = "<RigidAnimation>\n<Name> " + name + " </Name>\n<NumSamples> " + std::to_string(samples) +
+                       " </NumSamples>\n<Duration> " + Number(duration) + " </Duration>\n";
+    std::string positions = "<Position>\n";
+    std::string orientations = "<Orientation>\n";
+    for (int i = 0; i < samples; ++i) {
+        const Sample s = motion(static_cast<float>(i) / static_cast<float>(samples - 1));
+        positions += Number(s.px) + " " + Number(s.py) + " " + Number(s.pz) + "\n";
+        orientations += Number(s.qx) + " " + Number(s.qy) + " " + Number(s.qz) + " " + Number(s.qw) + "\n";
+    }
+    text += positions + "</Position>\n" + orientations + "</Orientation>\n</RigidAnimation>\n";
+    WriteFile(roa / (name + ".xml"), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace
+
+void GenerateRigidAnimations(const std::filesystem::path& dataDir) {
+    const std::filesystem::path roa = dataDir / "roa";
+    // A bush shaken: a sway about its front axis that dies down.
+    Write(roa, "bush", 1.2f, 25, [](float u) {
+        Sample s = At(0, 0, 0);
+        Turn(s, 0, 0, 1, 0.15f * (1 - u) * std::sin(u * 6 * kPi));
+        return s;
+    });
+    // Doors sink into the ground, the long one deeper and slower.
+    Write(roa, "door_short", 3.0f, 16, [](float u) { return At(0, -4.0f * Ease(u), 0); });
+    Write(roa, "door_long", 6.0f, 31, [](float u) { return At(0, -8.0f * Ease(u), 0); });
+    // A canon opening raises its barrel; a shot kicks it back and returns.
+    Write(roa, "activate_canon", 1.0f, 11, [](float u) {
+        Sample s = At(0, 0, 0);
+        Turn(s, 1, 0, 0, -0.5f * Ease(u));
+        return s;
+    });
+    Write(roa, "shoot_canon", 0.6f, 13, [](float u) {
+        const float kick = u < 0.2f ? Ease(u / 0.2f) : 1 - Ease((u - 0.2f) / 0.8f);
+        return At(0, 0, -0.5f * kick);
+    });
+    // A lever thrown over.
+    Write(roa, "activate_lever", 0.8f, 9, [](float u) {
+        Sample s = At(0, 0, 0);
+        Turn(s, 1, 0, 0, 1.2f * Ease(u));
+        return s;
+    });
+    // The menu planet's quarter turns about its own axis.
+    Write(roa, "menu_next", 0.6f, 13, [](float u) {
+        Sample s = At(0, 0, 0);
+        Turn(s, 0, 1, 0, 0.5f * kPi * Ease(u));
+        return s;
+    });
+    Write(roa, "menu_previous", 0.6f, 13, [](float u) {
+        Sample s = At(0, 0, 0);
+        Turn(s, 0, 1, 0, -0.5f * kPi * Ease(u));
+        return s;
+    });
+    // The player thrown out of a planet: up and away, tumbling; and thrown
+    // in: falling head first towards the ground below.
+    Write(roa, "player_thrown_out", 3.0f, 61, [](float u) {
+        Sample s = At(0, 60.0f * (1 - (1 - u) * (1 - u)), 0);
+        Turn(s, 1, 0, 0, 4 * kPi * u);
+        return s;
+    });
+    Write(roa, "player_thrown_in", 2.0f, 41, [](float u) {
+        Sample s = At(0, -40.0f * u * u, 0);
+        Turn(s, 1, 0, 0, 2 * kPi * u);
+        return s;
+    });
+}
+
+}  // namespace datagen

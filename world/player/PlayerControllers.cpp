@@ -1,0 +1,146 @@
+#include "world/player/PlayerControllers.h"
+
+#include "engine/input/IOStatus.h"
+#include "platform/win32/Win32.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+
+bool Held(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+}  // namespace
+
+void RailXZPlayerController::Update(Player* player, float dt) {
+    D3DXVECTOR3 step(0, 0, 0);
+    if (Held('W')) step.x -= 1;
+    if (Held('S')) step.x += 1;
+    if (Held('A')) step.z += 1;
+    if (Held('D')) step.z -= 1;
+    player->SetPosition(player->position + step * (speed * dt));
+}
+
+float InitialHeading(const D3DXVECTOR3& front, const D3DXVECTOR3& up, const D3DXVECTOR3& right) {
+    D3DXVECTOR3 n(up.z, 0, -up.x);
+    if (D3DXVec3Length(&n) < 1e-6f) {
+        n = right;
+    }
+    D3DXVec3Normalize(&n, &n);
+    const float cosine = std::clamp(D3DXVec3Dot(&front, &n), -1.0f, 1.0f);
+    float heading = std::acos(cosine);
+    D3DXVECTOR3 side;
+    D3DXVec3Cross(&side, &up, &n);
+    if (D3DXVec3Dot(&side, &front) < 0) {
+        heading = -heading;
+    }
+    return heading;
+}
+
+SpherePlayerController::SpherePlayerController(const Player& player)
+    : heading(InitialHeading(player.front, player.up, player.right)) {}
+
+void TurnTowards(const D3DXVECTOR2& stick, Player* player, SpherePlayerController* controller, float rate, float dt) {
+    float target = std::atan2(stick.y, stick.x);
+    float current = controller->heading;
+    bool wrapped = false;
+    if (std::fabs(target - current) > kPi) {
+        wrapped = true;
+        if (target < 0) {
+            target += kTwoPi;
+        } else {
+            current += kTwoPi;
+        }
+    }
+    float turned = current + (target - current) * std::min(dt * rate, 1.0f);
+    const float change = turned - current;
+    if (wrapped && turned > kPi) {
+        turned -= kTwoPi;
+    }
+    controller->heading = turned;
+    if (change != 0) {
+        D3DXMATRIX r;
+        D3DXMatrixRotationAxis(&r, &player->up, change);
+        const D3DXVECTOR3 kept = player->position;
+        player->SetTransform(player->world * r);
+        player->SetPosition(kept);
+    }
+}
+
+void MoveAirborne(Player* player, const D3DXVECTOR2& direction, float dt) {
+    D3DXVECTOR3 v(0, 0, 0);
+    if (direction.y < 0) {
+        v = player->front * (direction.y * 6);
+    }
+    v = v - player->right * (direction.x * 4);
+    player->SetPosition(player->position + v * dt);
+}
+
+void SpherePlayerController::Update(Player* player, float dt) {
+    if (ioStatus.kick.pressed && !ioStatus.kick.pressedLastFrame) {
+        // Taken even when it must finish: a kick always interrupts.
+        if (AnimationRelation* kick = FindAnimationRelation(player->animationState, "kick", 1, false)) {
+            player->pendingRelation = kick;
+        }
+    }
+    if (ioStatus.jump.pressed && !ioStatus.jump.pressedLastFrame) {
+        RequestAnimation(player, "prepare_jump", 1, true);
+    }
+    if (ioStatus.moveX != 0 || ioStatus.moveY != 0) {
+        const AnimationState* state = player->animationState;
+        const bool airborne =
+            state && (state->action == "prepare_jump" || state->action == "finish_jump" || state->cycle == "jumping");
+        if (airborne) {
+            if (player->speed != 0) {
+                float angle = std::atan2(ioStatus.moveY, ioStatus.moveX);
+                if (angle < 0) angle += kTwoPi;
+                if (airborneFirstFrame) {
+                    airborneFirstFrame = false;
+                    airborneHeadingOffset = 1.5707964f - angle;
+                }
+                const float f = angle + airborneHeadingOffset;
+                MoveAirborne(player, D3DXVECTOR2(std::cos(f), std::sin(f)), dt);
+            }
+        } else {
+            airborneFirstFrame = true;
+            TurnTowards(D3DXVECTOR2(ioStatus.moveX, ioStatus.moveY), player, this, 10, dt);
+        }
+        RequestAnimation(player, ioStatus.walk_slow.pressed ? "walk" : "jog", 0, false);
+    } else {
+        RequestAnimation(player, "idle", 0, false);
+    }
+}
+
+PlayerKeyFramedROA::PlayerKeyFramedROA(const RigidAnimation* data) : animation(data, nullptr, nullptr) {
+    animation.baseOffset = D3DXVECTOR3(0, 0, 0);
+    animation.baseRotation = D3DXQUATERNION(0, 0, 0, 1);
+    Reset();
+}
+
+void PlayerKeyFramedROA::Update(Player* player, float dt) { animation.Update(player, dt); }
+
+bool PlayerKeyFramedROA::IsFinished() { return animation.IsFinished(); }
+
+void PlayerKeyFramedROA::Reset() {
+    animation.time = 0;
+    animation.Update(nullptr, 0);
+}
+
+void PlayerKeyFramedROA::SetStart(const D3DXVECTOR3* position, const D3DXQUATERNION* orientation) {
+    animation.SetStart(position, orientation);
+}
+
+IPlayerController* CreatePlayerController(const std::string& type, Player* player) {
+    if (type == "railxz_player") {
+        return new RailXZPlayerController();
+    }
+    if (type == "sphere_player" && player) {
+        return new SpherePlayerController(*player);
+    }
+    return nullptr;
+}
