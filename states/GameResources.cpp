@@ -13,6 +13,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
 #include "states/ScreenQuad.h"
+#include "world/animation/AnimationStateGraph.h"
 #include "world/animation/CalCoreModelFactory.h"
 #include "world/collision/CollisionShapeCache.h"
 #include "world/planet/PlanetAtmosphereManager.h"
@@ -106,6 +107,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"MeshCache", MeshCache::Destroy},
         {"TextureCache", TextureCache::Destroy},
         {"EffectCache", EffectCache::Destroy},
+        {"AnimationStateGraphFactory", AnimationStateGraphFactory::Destroy},
         {"CalCoreModelFactory", CalCoreModelFactory::Destroy},
         {"GridMeshCache", GridMeshCache::Destroy},
         {"QuadBatchCache", QuadBatchCache::Destroy},

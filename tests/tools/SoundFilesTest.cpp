@@ -10,7 +10,6 @@
 #include <iterator>
 #include <map>
 #include <numbers>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,9 +117,18 @@ const Entries& Shipped() {
         Entries e;
         std::ifstream in(fs::path("data") / "xml" / "sounds.xml");
         const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::regex entry("<(ambient|sample) name=\"([^\"]+)\" file=\"([^\"]+)\"");
-        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
-            ((*it)[1] == "ambient" ? e.ambients : e.samples)[(*it)[2]] = (*it)[3];
+        auto attribute = [&](size_t from, size_t to, const std::string& key) {
+            const size_t at = xml.find(key + "=\"", from);
+            if (at == std::string::npos || at > to) return std::string();
+            const size_t start = at + key.size() + 2;
+            return xml.substr(start, xml.find('"', start) - start);
+        };
+        for (const char* kind : {"ambient", "sample"}) {
+            const std::string tag = std::string("<") + kind + " ";
+            for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+                const size_t end = xml.find('>', at);
+                (kind[0] == 'a' ? e.ambients : e.samples)[attribute(at, end, "name")] = attribute(at, end, "file");
+            }
         }
         return e;
     }();

@@ -2,36 +2,27 @@
 
 #include "Output.h"
 
-#include <cal3d/coreanimation.h>
-#include <cal3d/corebone.h>
-#include <cal3d/corekeyframe.h>
-#include <cal3d/coremesh.h>
-#include <cal3d/coreskeleton.h>
-#include <cal3d/coresubmesh.h>
-#include <cal3d/coretrack.h>
-#include <cal3d/error.h>
-#include <cal3d/saver.h>
-
 #include <cmath>
-#include <system_error>
+#include <cstdio>
 
 namespace datagen {
 
 namespace {
 
-// Saves under a temporary name with the same ending (the saver picks the
-// format by it) and renames, so a failed save leaves no file behind.
-void SaveAtomically(const std::filesystem::path& path, const std::function<bool(const std::string&)>& save) {
-    std::filesystem::path temp = path.parent_path() / (path.stem().string() + ".partial" + path.extension().string());
-    auto fail = [&](const std::string& why) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return DatagenError("cannot write " + path.string() + ": " + why);
-    };
-    if (!save(temp.string())) throw fail(CalError::getLastErrorDescription());
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) throw fail(ec.message());
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    WriteFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", std::fabs(v) < 1e-9f ? 0.0f : v);
+    return text;
+}
+
+std::string Numbers(const CalVector& v) { return Number(v.x) + " " + Number(v.y) + " " + Number(v.z); }
+
+std::string Numbers(const CalQuaternion& q) {
+    return Number(q.x) + " " + Number(q.y) + " " + Number(q.z) + " " + Number(q.w);
 }
 
 CalVector Cross(const CalVector& a, const CalVector& b) {
@@ -76,23 +67,27 @@ int CalSkeletonBuilder::Find(const std::string& name) const {
 }
 
 void CalSkeletonBuilder::Save(const std::filesystem::path& path) const {
-    CalCoreSkeletonPtr skeleton = new CalCoreSkeleton();
+    if (bones_.empty()) throw DatagenError(path.string() + ": a skeleton needs a bone");
+    std::string text = "<SKELETON VERSION=\"1100\" NUMBONES=\"" + std::to_string(Count()) + "\">\n";
     for (int i = 0; i < Count(); ++i) {
-        CalCoreBone* bone = new CalCoreBone(bones_[static_cast<size_t>(i)].name);
-        bone->setCoreSkeleton(skeleton.get());
-        bone->setParentId(Parent(i));
-        bone->setTranslation(Offset(i));
-        bone->setRotation(CalQuaternion());
-        // Rest rotations are all the identity, so the bone space is the
-        // rest position undone.
-        CalVector rest = RestPosition(i);
-        bone->setTranslationBoneSpace(CalVector(-rest.x, -rest.y, -rest.z));
-        bone->setRotationBoneSpace(CalQuaternion());
-        skeleton->addCoreBone(bone);
-        if (Parent(i) != -1) skeleton->getCoreBone(Parent(i))->addChildId(i);
+        std::vector<int> children;
+        for (int j = 0; j < Count(); ++j) {
+            if (Parent(j) == i) children.push_back(j);
+        }
+        // Rest rotations are all the identity, so the bone space is the rest
+        // position undone.
+        const CalVector rest = RestPosition(i);
+        text += "    <BONE ID=\"" + std::to_string(i) + "\" NAME=\"" + bones_[static_cast<size_t>(i)].name +
+                "\" NUMCHILDS=\"" + std::to_string(children.size()) + "\">\n";
+        text += "        <TRANSLATION>" + Numbers(Offset(i)) + "</TRANSLATION>\n";
+        text += "        <ROTATION>0 0 0 1</ROTATION>\n";
+        text += "        <LOCALTRANSLATION>" + Numbers(CalVector(-rest.x, -rest.y, -rest.z)) + "</LOCALTRANSLATION>\n";
+        text += "        <LOCALROTATION>0 0 0 1</LOCALROTATION>\n";
+        text += "        <PARENTID>" + std::to_string(Parent(i)) + "</PARENTID>\n";
+        for (int child : children) text += "        <CHILDID>" + std::to_string(child) + "</CHILDID>\n";
+        text += "    </BONE>\n";
     }
-    skeleton->calculateState();
-    SaveAtomically(path, [&](const std::string& p) { return CalSaver::saveCoreSkeleton(p, skeleton.get()); });
+    WriteText(path, text + "</SKELETON>\n");
 }
 
 int CalMeshBuilder::AddVertex(const CalVector& position, const CalVector& normal, float u, float v,
@@ -124,38 +119,30 @@ void CalMeshBuilder::AddTriangle(int a, int b, int c) {
 void CalMeshBuilder::Save(const std::filesystem::path& path, const CalSkeletonBuilder& skeleton) const {
     if (vertices_.empty() || triangles_.empty()) throw DatagenError(path.string() + ": empty mesh");
     if (vertices_.size() > 65535) throw DatagenError(path.string() + ": too many vertices for 16-bit indices");
-    CalCoreMeshPtr mesh = new CalCoreMesh();
-    CalCoreSubmesh* submesh = new CalCoreSubmesh();
-    if (!submesh->reserve(VertexCount(), 1, TriangleCount(), 0)) {
-        delete submesh;
-        throw DatagenError(path.string() + ": " + CalError::getLastErrorDescription());
-    }
-    submesh->setCoreMaterialThreadId(0);
-    submesh->setLodCount(0);
+    std::string text = "<MESH VERSION=\"1100\" NUMSUBMESH=\"1\">\n    <SUBMESH NUMVERTICES=\"" +
+                       std::to_string(VertexCount()) + "\" NUMFACES=\"" + std::to_string(TriangleCount()) +
+                       "\" MATERIAL=\"0\" NUMLODSTEPS=\"0\" NUMSPRINGS=\"0\" NUMTEXCOORDS=\"1\">\n";
     for (int i = 0; i < VertexCount(); ++i) {
-        const Vertex& source = vertices_[static_cast<size_t>(i)];
-        CalCoreSubmesh::Vertex vertex;
-        vertex.position = source.position;
-        vertex.normal = source.normal;
-        vertex.collapseId = -1;
-        vertex.faceCollapseCount = 0;
-        for (const CalInfluence& influence : source.influences) {
+        const Vertex& v = vertices_[static_cast<size_t>(i)];
+        text += "        <VERTEX ID=\"" + std::to_string(i) + "\" NUMINFLUENCES=\"" +
+                std::to_string(v.influences.size()) + "\">\n";
+        text += "            <POS>" + Numbers(v.position) + "</POS>\n";
+        text += "            <NORM>" + Numbers(v.normal) + "</NORM>\n";
+        text += "            <TEXCOORD>" + Number(v.u) + " " + Number(v.v) + "</TEXCOORD>\n";
+        for (const CalInfluence& influence : v.influences) {
             if (influence.bone < 0 || influence.bone >= skeleton.Count()) {
-                delete submesh;
                 throw DatagenError(path.string() + ": influence on missing bone " + std::to_string(influence.bone));
             }
-            vertex.vectorInfluence.push_back(CalCoreSubmesh::Influence{influence.bone, influence.weight});
+            text += "            <INFLUENCE ID=\"" + std::to_string(influence.bone) + "\">" + Number(influence.weight) +
+                    "</INFLUENCE>\n";
         }
-        submesh->setVertex(i, vertex);
-        submesh->setTextureCoordinate(i, 0, CalCoreSubmesh::TextureCoordinate{source.u, source.v});
+        text += "        </VERTEX>\n";
     }
-    for (int i = 0; i < TriangleCount(); ++i) {
-        CalCoreSubmesh::Face face;
-        for (int k = 0; k < 3; ++k) face.vertexId[k] = static_cast<CalIndex>(triangles_[static_cast<size_t>(i)].index[k]);
-        submesh->setFace(i, face);
+    for (const Triangle& t : triangles_) {
+        text += "        <FACE VERTEXID=\"" + std::to_string(t.index[0]) + " " + std::to_string(t.index[1]) + " " +
+                std::to_string(t.index[2]) + "\" />\n";
     }
-    mesh->addCoreSubmesh(submesh);
-    SaveAtomically(path, [&](const std::string& p) { return CalSaver::saveCoreMesh(p, mesh.get()); });
+    WriteText(path, text + "    </SUBMESH>\n</MESH>\n");
 }
 
 void CalPose::Rotate(int bone, const CalVector& axis, float radians) {
@@ -168,30 +155,29 @@ void CalPose::Shift(int bone, const CalVector& by) { shift.at(static_cast<size_t
 void SaveCalAnimation(const std::filesystem::path& path, const CalSkeletonBuilder& skeleton, float duration, int keys,
                       const std::function<void(CalPose&, float)>& pose) {
     if (!(duration > 0) || keys < 1) throw DatagenError(path.string() + ": an animation needs a duration and keys");
-    CalCoreAnimationPtr animation = new CalCoreAnimation();
-    animation->setDuration(duration);
-    std::vector<CalCoreTrack*> tracks;
-    for (int bone = 0; bone < skeleton.Count(); ++bone) {
-        CalCoreTrack* track = new CalCoreTrack();
-        track->create();
-        track->setCoreBoneId(bone);
-        animation->addCoreTrack(track);
-        tracks.push_back(track);
-    }
+    const int bones = skeleton.Count();
+    if (bones < 1) throw DatagenError(path.string() + ": an animation needs a bone");
+    std::vector<CalPose> poses;
+    std::vector<float> times;
     for (int k = 0; k <= keys; ++k) {
-        const float time = duration * static_cast<float>(k) / static_cast<float>(keys);
-        CalPose p(skeleton.Count());
-        pose(p, time);
-        for (int bone = 0; bone < skeleton.Count(); ++bone) {
-            CalCoreKeyframe* key = new CalCoreKeyframe();
-            key->create();
-            key->setTime(time);
-            key->setTranslation(skeleton.Offset(bone) + p.shift[static_cast<size_t>(bone)]);
-            key->setRotation(p.rotation[static_cast<size_t>(bone)]);
-            tracks[static_cast<size_t>(bone)]->addCoreKeyframe(key);
-        }
+        times.push_back(duration * static_cast<float>(k) / static_cast<float>(keys));
+        poses.emplace_back(bones);
+        pose(poses.back(), times.back());
     }
-    SaveAtomically(path, [&](const std::string& p) { return CalSaver::saveCoreAnimation(p, animation.get()); });
+    std::string text = "<ANIMATION VERSION=\"1100\" DURATION=\"" + Number(duration) + "\" NUMTRACKS=\"" +
+                       std::to_string(bones) + "\">\n";
+    for (int bone = 0; bone < bones; ++bone) {
+        const size_t b = static_cast<size_t>(bone);
+        text += "    <TRACK BONEID=\"" + std::to_string(bone) + "\" NUMKEYFRAMES=\"" + std::to_string(keys + 1) + "\">\n";
+        for (size_t k = 0; k < poses.size(); ++k) {
+            text += "        <KEYFRAME TIME=\"" + Number(times[k]) + "\">\n";
+            text += "            <TRANSLATION>" + Numbers(skeleton.Offset(bone) + poses[k].shift[b]) + "</TRANSLATION>\n";
+            text += "            <ROTATION>" + Numbers(poses[k].rotation[b]) + "</ROTATION>\n";
+            text += "        </KEYFRAME>\n";
+        }
+        text += "    </TRACK>\n";
+    }
+    WriteText(path, text + "</ANIMATION>\n");
 }
 
 }  // namespace datagen

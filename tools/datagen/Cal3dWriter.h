@@ -1,5 +1,6 @@
-// Cal3D core models built in memory and saved with Cal3D's own saver in its
-// binary formats (.csf skeleton, .cmf mesh, .caf animation).
+// Cal3D core models described in memory and written in Cal3D's XML formats
+// (.xsf skeleton, .xmf mesh, .xaf animation), which Cal3D picks by the
+// file ending. The writers throw DatagenError when they cannot write.
 //
 // Models are authored with Z up and the figure facing -Y; the game loads
 // them turned a quarter about X, so they stand along +Y and face +Z. Every

@@ -306,11 +306,11 @@ void GenerateArachnidCharacter(const std::filesystem::path& dataDir) {
     BuildMesh(mesh, skeleton, bones);
 
     const std::filesystem::path cal = dataDir / "cal";
-    skeleton.Save(cal / "arachnid.csf");
-    mesh.Save(cal / "arachnid.cmf", skeleton);
+    skeleton.Save(cal / "arachnid.xsf");
+    mesh.Save(cal / "arachnid.xmf", skeleton);
     for (const Clip& clip : kClips) {
         const int keys = std::max(8, static_cast<int>(std::lround(clip.duration * 30.0f)));
-        SaveCalAnimation(cal / ("arachnid_" + std::string(clip.name) + ".caf"), skeleton, clip.duration, keys,
+        SaveCalAnimation(cal / ("arachnid_" + std::string(clip.name) + ".xaf"), skeleton, clip.duration, keys,
                          [&](CalPose& pose, float t) { clip.pose(Poser{pose, bones}, t, clip.duration); });
     }
     WriteDds(dataDir / "textures" / "arachnid.dds", PaintTexture());

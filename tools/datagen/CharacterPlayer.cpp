@@ -372,11 +372,11 @@ void GeneratePlayerCharacter(const std::filesystem::path& dataDir) {
     BuildMesh(mesh, skeleton, bones);
 
     const std::filesystem::path cal = dataDir / "cal";
-    skeleton.Save(cal / "player.csf");
-    mesh.Save(cal / "player.cmf", skeleton);
+    skeleton.Save(cal / "player.xsf");
+    mesh.Save(cal / "player.xmf", skeleton);
     for (const Clip& clip : kClips) {
         const int keys = std::max(8, static_cast<int>(std::lround(clip.duration * 30.0f)));
-        SaveCalAnimation(cal / ("player_" + std::string(clip.name) + ".caf"), skeleton, clip.duration, keys,
+        SaveCalAnimation(cal / ("player_" + std::string(clip.name) + ".xaf"), skeleton, clip.duration, keys,
                          [&](CalPose& pose, float t) { clip.pose(Poser{pose, bones}, t, clip.duration); });
     }
     WriteDds(dataDir / "textures" / "player.dds", PaintTexture());

@@ -9,6 +9,10 @@
 #include <cal3d/mixer.h>
 #include <cal3d/model.h>
 
+// Cal3D ships no type information for the sanitizer's dynamic-type check:
+// the functions that call its mixer and animations go unchecked.
+#define CAL3D_UNCHECKED __attribute__((no_sanitize("vptr")))
+
 namespace {
 
 bool Flag(XMLAttributes& attributes, const char* name) { return GetIntAttribute(attributes, name, 0) == 1; }
@@ -28,7 +32,7 @@ AnimationRelation* RelationTo(const AnimationState* from, const std::string& cyc
     return nullptr;
 }
 
-void SetActionTimeFactors(CalMixer* mixer, float factor) {
+CAL3D_UNCHECKED void SetActionTimeFactors(CalMixer* mixer, float factor) {
     for (CalAnimationAction* action : mixer->getAnimationActionList()) {
         action->setTimeFactor(factor);
     }
@@ -167,7 +171,7 @@ bool RequestAnimation(AnimatedObject* owner, const std::string& name, int nameIs
     return true;
 }
 
-const AnimationRelation* StepAnimationGraph(AnimatedObject* owner, float dt) {
+CAL3D_UNCHECKED const AnimationRelation* StepAnimationGraph(AnimatedObject* owner, float dt) {
     CalModel* model = owner ? owner->GetCalModel() : nullptr;
     if (!model) {
         return nullptr;

@@ -10,6 +10,7 @@
 #include "world/objects/IAIController.h"
 #include "world/objects/ObjectManager.h"
 #include "world/planet/PlanetManager.h"
+#include "world/player/PlayerAnimation.h"
 #include "world/player/PlayerControllers.h"
 #include "world/player/PlayerMotion.h"
 
@@ -33,6 +34,9 @@ Planet* CurrentPlanet() {
 IAnimationController* CreatePlayerAnimationController(const std::string& type, Player* player) {
     if (type == "oscilating_position_roa" && player) {
         return new OscilatingPositionROA(player->position, D3DXQUATERNION(0, 0, 0, 1), D3DXVECTOR3(0, 1, 0), 2, 1);
+    }
+    if (type == "player_animation" && player) {
+        return new PlayerAnimation(player->position, D3DXQUATERNION(0, 0, 0, 1), D3DXVECTOR3(0, 1, 0), 2.5f, 1.0f);
     }
     return nullptr;
 }

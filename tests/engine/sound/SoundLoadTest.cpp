@@ -6,7 +6,6 @@
 #include "engine/state/IGameState.h"
 #include "support/RecordingState.h"
 
-#include <regex>
 #include <set>
 
 namespace {
@@ -57,17 +56,23 @@ TEST_F(SoundLoad, WithoutSoundsXmlTheGameIsSilentAndCarriesOn) {
     EXPECT_EQ(BassHarness_ActiveCount(), 0);
 }
 
+// The names of a sounds.xml, read with the game's own XML base.
+struct SoundNames : CXMLParser {
+    std::set<std::string> ambients;
+    std::set<std::string> samples;
+    void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
+        if (name == "ambient") ambients.insert(GetStringAttribute(attributes, "name", ""));
+        if (name == "sample") samples.insert(GetStringAttribute(attributes, "name", ""));
+    }
+};
+
 // Every name the shipped sounds.xml gives loads from the generated files.
 TEST(ShippedSounds, EveryEntryLoads) {
     BassTest_UseManualClock(true);
-    std::ifstream in(TestData::BuiltData() / "xml" / "sounds.xml");
-    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::set<std::string> ambients;
-    std::set<std::string> samples;
-    const std::regex entry("<(ambient|sample) name=\"([^\"]+)\"");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
-        ((*it)[1] == "ambient" ? ambients : samples).insert((*it)[2]);
-    }
+    SoundNames names;
+    ASSERT_TRUE(names.LoadFile((TestData::BuiltData() / "xml" / "sounds.xml").string()));
+    const std::set<std::string>& ambients = names.ambients;
+    const std::set<std::string>& samples = names.samples;
     ASSERT_FALSE(ambients.empty());
     ASSERT_FALSE(samples.empty());
 

@@ -331,6 +331,7 @@ TEST(StepAnimationGraph, CancelCycleFadesTheSourceCycleOut) {
 TEST(StepAnimationGraph, WithoutAGraphPositionTheModelStillPlays) {
     Walker w;
     w.owner.animationState = nullptr;
+    StepAnimationGraph(&w.owner, 0.0f);
     const CalVector before = animtest::Joint(w.owner.GetCalModel(), "l_foot");
     for (int i = 0; i < 12; ++i) EXPECT_EQ(StepAnimationGraph(&w.owner, 1.0f / 60.0f), nullptr);
     EXPECT_GT((animtest::Joint(w.owner.GetCalModel(), "l_foot") - before).length(), 0.01f);
@@ -381,14 +382,18 @@ TEST_P(GameGraphs, FollowTheRulesTheCodeImposes) {
     EXPECT_NE(FindAnimationStateByCycle(g, p.initialCycle), nullptr);
     for (const AnimationState* s : g->states) {
         for (const std::string& name : {s->cycle, s->action}) {
-            if (!name.empty()) EXPECT_EQ(entry->animationIds.count(name), 1u) << name;
+            if (!name.empty()) {
+                EXPECT_EQ(entry->animationIds.count(name), 1u) << name;
+            }
         }
         std::set<const AnimationState*> targets;
         for (const AnimationRelation* r : s->relations) {
             const std::string what = s->cycle + "/" + s->action + " -> " + r->target->cycle + "/" + r->target->action;
             EXPECT_NE(r->target, s) << what << ": a self-relation is applied every frame";
             EXPECT_TRUE(targets.insert(r->target).second) << what << " twice";
-            if (r->target->cycle == s->cycle && !s->cycle.empty()) EXPECT_FALSE(r->cancelCycle) << what;
+            if (r->target->cycle == s->cycle && !s->cycle.empty()) {
+                EXPECT_FALSE(r->cancelCycle) << what;
+            }
             if (!s->action.empty() && !r->target->action.empty() && s->action != r->target->action) {
                 EXPECT_TRUE(r->cancelAction) << what << ": the new action would not start";
             }

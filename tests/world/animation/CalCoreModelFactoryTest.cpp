@@ -13,12 +13,12 @@ std::string File(const std::string& body) { return "<?xml version=\"1.0\"?>\n<mo
 
 TEST(CalCoreModelFactory, FailedAnimationsMapToMinusOneAndTakeNoIdAndALaterNameWins) {
     CalData cal(File(R"(<core_model name="hero">
-  <skeleton filename="player.csf"/>
-  <animation name="idle" filename="player_idle.caf"/>
-  <animation name="missing" filename="no_such.caf"/>
-  <animation name="walk" filename="player_walk.caf"/>
-  <animation name="idle" filename="player_jog.caf"/>
-  <mesh filename="player.cmf"/>
+  <skeleton filename="player.xsf"/>
+  <animation name="idle" filename="player_idle.xaf"/>
+  <animation name="missing" filename="no_such.xaf"/>
+  <animation name="walk" filename="player_walk.xaf"/>
+  <animation name="idle" filename="player_jog.xaf"/>
+  <mesh filename="player.xmf"/>
 </core_model>)"));
     CalCoreModelEntry* entry = cal.Entry("hero");
     ASSERT_NE(entry, nullptr);
@@ -34,11 +34,11 @@ TEST(CalCoreModelFactory, FailedAnimationsMapToMinusOneAndTakeNoIdAndALaterNameW
 
 TEST(CalCoreModelFactory, ANestedCoreModelIsIgnoredAndItsChildrenFillTheOuterOne) {
     CalData cal(File(R"(<core_model name="outer">
-  <skeleton filename="player.csf"/>
+  <skeleton filename="player.xsf"/>
   <core_model name="inner">
-    <animation name="kick" filename="player_kick.caf"/>
+    <animation name="kick" filename="player_kick.xaf"/>
   </core_model>
-  <animation name="after" filename="player_walk.caf"/>
+  <animation name="after" filename="player_walk.xaf"/>
 </core_model>)"));
     CalCoreModelEntry* outer = cal.Entry("outer");
     ASSERT_NE(outer, nullptr);
@@ -51,10 +51,10 @@ TEST(CalCoreModelFactory, ANestedCoreModelIsIgnoredAndItsChildrenFillTheOuterOne
 TEST(CalCoreModelFactory, ARepeatedModelNameTakesThePlaceOfTheEarlierOne) {
     // The earlier entry is freed when it is replaced (the leak checker of
     // the sanitizer build sees it otherwise).
-    CalData cal(File(R"(<core_model name="twice"><skeleton filename="player.csf"/>
-  <animation name="first" filename="player_idle.caf"/></core_model>
-<core_model name="twice"><skeleton filename="arachnid.csf"/>
-  <animation name="second" filename="arachnid_walk.caf"/></core_model>)"));
+    CalData cal(File(R"(<core_model name="twice"><skeleton filename="player.xsf"/>
+  <animation name="first" filename="player_idle.xaf"/></core_model>
+<core_model name="twice"><skeleton filename="arachnid.xsf"/>
+  <animation name="second" filename="arachnid_walk.xaf"/></core_model>)"));
     CalCoreModelEntry* entry = cal.Entry("twice");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->animationIds.count("first"), 0u);
@@ -62,8 +62,8 @@ TEST(CalCoreModelFactory, ARepeatedModelNameTakesThePlaceOfTheEarlierOne) {
 }
 
 TEST(CalCoreModelFactory, ModelsWithoutAUsableMeshGiveNoCoreMesh) {
-    CalData cal(File(R"(<core_model name="bare"><skeleton filename="player.csf"/></core_model>
-<core_model name="broken"><skeleton filename="player.csf"/><mesh filename="no_such.cmf"/></core_model>)"));
+    CalData cal(File(R"(<core_model name="bare"><skeleton filename="player.xsf"/></core_model>
+<core_model name="broken"><skeleton filename="player.xsf"/><mesh filename="no_such.xmf"/></core_model>)"));
     CalCoreModelEntry* bare = cal.Entry("bare");
     CalCoreModelEntry* broken = cal.Entry("broken");
     ASSERT_NE(bare, nullptr);
@@ -80,8 +80,8 @@ TEST(CalCoreModelFactory, ModelsWithoutAUsableMeshGiveNoCoreMesh) {
 }
 
 TEST(CalCoreModelFactory, AModelWhoseSkeletonFailedGetsNoObjectModel) {
-    CalData cal(File(R"(<core_model name="boneless"><skeleton filename="no_such.csf"/>
-  <animation name="idle" filename="player_idle.caf"/><mesh filename="player.cmf"/></core_model>)"));
+    CalData cal(File(R"(<core_model name="boneless"><skeleton filename="no_such.xsf"/>
+  <animation name="idle" filename="player_idle.xaf"/><mesh filename="player.xmf"/></core_model>)"));
     CalCoreModelEntry* entry = cal.Entry("boneless");
     ASSERT_NE(entry, nullptr);
     EXPECT_FALSE(entry->skeletonLoaded);

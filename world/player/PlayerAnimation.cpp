@@ -1,0 +1,195 @@
+#include "world/player/PlayerAnimation.h"
+
+#include "engine/math/Random.h"
+#include "engine/sound/SoundManager.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/objects/AnimatedObject.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
+#include "world/player/PlayerMotion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+const std::string playerAnimationTypeName = "player_animation";
+
+namespace {
+
+const RegisterClone<PlayerAnimation, IAnimationController> registered("player_animation");
+
+constexpr float kPi = 3.1415927f;
+
+const Planet* CurrentPlanet() {
+    PlanetManager* planets = PlanetManager::Existing();
+    return planets ? planets->currentPlanet : nullptr;
+}
+
+void PlaySample(const char* name) {
+    if (SoundManager* sound = SoundManager::Existing()) {
+        sound->PlaySample(name);
+    }
+}
+
+// "name_1" or "name_2", evenly.
+void PlayOneOfTwo(const char* format) {
+    const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, 2.5f))), 1, 2);
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    PlaySample(name);
+}
+
+float ArcHeight(float phase, float rate, float height) {
+    const float x = phase * rate - kPi / 2;
+    return height - (4 * height / (kPi * kPi)) * x * x;
+}
+
+void Accelerate(AnimatedObject& owner, float amount, float limit) { owner.speed = std::min(owner.speed + amount, limit); }
+
+}  // namespace
+
+PlayerAnimation::PlayerAnimation(const D3DXVECTOR3& position, const D3DXQUATERNION& orientation,
+                                 const D3DXVECTOR3& /*upAxis*/, float jumpHeight, float jumpRate)
+    : position(position), orientation(orientation), jumpHeight(jumpHeight), jumpRate(jumpRate) {}
+
+void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
+    StepAnimationGraph(owner, dt);
+    const AnimationState* state = owner->animationState;
+    const std::string none;
+    const std::string& cycle = state ? state->cycle : none;
+    const std::string& action = state ? state->action : none;
+    const Planet* planet = CurrentPlanet();
+
+    if (action == "kick") {
+        kicking = true;
+        if (kickTime > 0.1f && kickTime < 0.15f && !kickSoundPlayed) {
+            kickSoundPlayed = true;
+            PlaySample("player_kicking");
+        }
+    } else {
+        kickTime = 0;
+        kickSoundPlayed = false;
+        kicking = false;
+    }
+    if (cycle == "jumping" && jumpPhase == 0) {
+        PlayOneOfTwo("player_jumping_%d");
+    }
+
+    float limit = maxSpeed;
+    if (cycle == "idle") {
+        owner->speed = std::max(owner->speed + dt * deceleration, 0.0f);
+    } else if (cycle == "walk" || cycle == "jog") {
+        if (cycle == "walk") limit = maxSpeed * 0.5f;
+        Accelerate(*owner, dt * acceleration, limit);
+        owner->timeScale = 1.4f;
+        if (planet) MoveOnSurface(*owner, *planet, owner->speed, dt);
+    } else if (cycle == "jumping") {
+        limit = maxSpeed * 1.5f;
+        if (owner->speed > 0) {
+            Accelerate(*owner, dt * acceleration, limit);
+            if (planet) MoveOnSurface(*owner, *planet, owner->speed, dt);
+        }
+        if (planet) JumpArc(*owner, *planet, dt, true);
+    } else if (cycle == "thrown") {
+        if (planet) {
+            MoveOnSurface(*owner, *planet, 7, dt);
+            ThrowArc(*owner, *planet, dt, true);
+        }
+    }
+
+    jogTime = cycle == "jog" ? jogTime + dt : 0;
+    hitTime = action == "hit" ? hitTime + dt : 0;
+
+    if (action == "hit") {
+        if (planet) PushOnSurface(*owner, *planet, hitDirection, 4, dt);
+        owner->timeScale = 2;
+    } else if (action == "kick") {
+        owner->timeScale = 2;
+        kickTime += dt;
+    } else if (action == "prepare_jump") {
+        owner->timeScale = 20;
+        if (owner->speed > 0) {
+            Accelerate(*owner, dt * acceleration, limit);
+            if (planet) MoveOnSurface(*owner, *planet, owner->speed, dt);
+        }
+    } else if (action == "finish_jump") {
+        if (owner->speed > 0) {
+            Accelerate(*owner, dt * acceleration * 0.5f, limit);
+            owner->timeScale = 10;
+            if (planet) MoveOnSurface(*owner, *planet, owner->speed, dt);
+        }
+    } else if (action == "burn") {
+        owner->timeScale = 1.8f;
+    }
+}
+
+void PlayerAnimation::JumpArc(AnimatedObject& owner, const Planet& planet, float dt, bool jumping) {
+    const float ground = GroundHeight(planet, owner.longitude, owner.latitude);
+    if (jumpRadius != 0 && ground >= jumpRadius) {
+        owner.SetPosition(planet.position + owner.up * ground);
+        jumpPhase = 0;
+        RequestAnimation(&owner, "finish_jump", 1, true);
+        jumpRadius = 0;
+        return;
+    }
+    if (!jumping || dt == 0) {
+        return;
+    }
+    jumpPhase += dt * kPi / jumpDuration;
+    const D3DXVECTOR3 fromCentre = owner.position - planet.position;
+    if (jumpRadius == 0) {
+        takeOffRadius = D3DXVec3Length(&fromCentre);
+    }
+    jumpRadius = takeOffRadius + ArcHeight(jumpPhase, jumpRate, jumpHeight);
+    if (jumpPhase * jumpRate > kPi / 2) {
+        jumpRadius = std::max(jumpRadius, ground);  // falling stops on the ground
+    }
+    position = planet.position + owner.up * jumpRadius;
+    owner.SetPosition(position);
+}
+
+void PlayerAnimation::ThrowArc(AnimatedObject& owner, const Planet& planet, float dt, bool thrown) {
+    const float ground = GroundHeight(planet, owner.longitude, owner.latitude);
+    if (throwRadius != 0 && jumpPhase > kPi / 2 && ground >= throwRadius) {
+        owner.SetPosition(planet.position + owner.up * ground);
+        jumpPhase = 0;
+        RequestAnimation(&owner, "finish_jump", 1, true);
+        throwRadius = 0;
+        return;
+    }
+    if (!thrown || dt == 0) {
+        return;
+    }
+    jumpPhase += dt * kPi / jumpDuration;
+    const D3DXVECTOR3 fromCentre = owner.position - planet.position;
+    if (throwRadius == 0) {
+        throwTakeOffRadius = D3DXVec3Length(&fromCentre);
+    }
+    throwRadius = throwTakeOffRadius + ArcHeight(jumpPhase, jumpRate, jumpHeight);
+    if (jumpPhase * jumpRate > kPi / 2) {
+        throwRadius = std::max(throwRadius, ground);
+    }
+    position = planet.position + owner.up * throwRadius;
+    owner.SetPosition(position);
+}
+
+void PlayerAnimation::Slide(AnimatedObject* owner, const D3DXVECTOR3* normal, D3DXVECTOR3* push) {
+    const Planet* planet = CurrentPlanet();
+    if (!planet || !owner || !normal || !push) return;
+    const bool jumping = owner->animationState && owner->animationState->cycle == "jumping";
+    SlideAgainst(*owner, *planet, *normal, *push, jumping);
+}
+
+void PlayerAnimation::Bounce(AnimatedObject* owner, const D3DXVECTOR3* normal) {
+    const Planet* planet = CurrentPlanet();
+    if (!planet || !owner || !normal) return;
+    const bool jumping = owner->animationState && owner->animationState->cycle == "jumping";
+    BounceOff(*owner, *planet, *normal, jumping);
+}
+
+void PlayerAnimation::Hit(const D3DXVECTOR3* direction, Player* player, PlayerAnimation* controller) {
+    if (!player || !controller || !direction) return;
+    controller->hitDirection = *direction;
+    RequestAnimation(player, "hit", 1, true);
+    PlayOneOfTwo("player_hit_received_%d");
+}

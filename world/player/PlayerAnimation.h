@@ -1,0 +1,56 @@
+// The player's animation controller: steps the player's animation graph,
+// then moves it over the current planet by the cycle it is in (running,
+// jumping, being thrown) and the action on top (hit, kick, jump phases).
+#pragma once
+
+#include "world/objects/IAnimationController.h"
+
+class Player;
+class Planet;
+
+extern const std::string playerAnimationTypeName;  // "player_animation"
+
+class PlayerAnimation : public IAnimationController {
+public:
+    PlayerAnimation(const D3DXVECTOR3& position, const D3DXQUATERNION& orientation, const D3DXVECTOR3& upAxis,
+                    float jumpHeight, float jumpRate);
+
+    void Update(AnimatedObject* owner, float dt) override;
+    D3DXVECTOR3* GetPosition() override { return &position; }
+    D3DXQUATERNION* GetOrientation() override { return &orientation; }
+    const std::string& TypeName() const override { return playerAnimationTypeName; }
+    void Slide(AnimatedObject* owner, const D3DXVECTOR3* normal, D3DXVECTOR3* push) override;
+    void Bounce(AnimatedObject* owner, const D3DXVECTOR3* normal) override;
+
+    // An enemy's attack landed from this direction: the "hit" action.
+    static void Hit(const D3DXVECTOR3* hitDirection, Player* player, PlayerAnimation* controller);
+
+    // The kick's hit window, in seconds since the kick began.
+    bool InKickWindow() const { return kicking && kickTime > 0.1f && kickTime < 0.15f; }
+
+    float jumpPhase = 0;
+    float jumpRadius = 0;  // distance from the centre while jumping, else 0
+    float jumpDuration = 0.6f;
+    float kickTime = 0;
+    float jogTime = 0;
+    float hitTime = 0;
+    D3DXVECTOR3 position;
+    D3DXQUATERNION orientation;
+    D3DXVECTOR3 hitDirection{0, 0, 0};
+    float jumpHeight;
+    float jumpRate;
+    float maxSpeed = 7;
+    float acceleration = 20;
+    float deceleration = -35;
+    bool kicking = false;
+    bool kickSoundPlayed = false;
+    // The take-off radius of the jump, and the current and take-off radii of
+    // a throw.
+    float takeOffRadius = 0;
+    float throwRadius = 0;
+    float throwTakeOffRadius = 0;
+
+private:
+    void JumpArc(AnimatedObject& owner, const Planet& planet, float dt, bool jumping);
+    void ThrowArc(AnimatedObject& owner, const Planet& planet, float dt, bool thrown);
+};
