@@ -3,10 +3,33 @@
 #include "engine/data/DataLocatorManager.h"
 #include "world/objects/AnimatedObject.h"
 
+#include <cal3d/coreanimation.h>
 #include <cal3d/coremodel.h>
+#include <cal3d/coretrack.h>
 #include <cal3d/model.h>
 
+// Cal3D ships no type information for the sanitizer's dynamic-type check:
+// the functions that call its polymorphic classes go unchecked.
+#define CAL3D_UNCHECKED __attribute__((no_sanitize("vptr")))
+
 namespace {
+
+// Cal3D 0.11 never frees the tracks of a core animation (nor their keys):
+// they are freed here, just before the core model that owns the animations.
+CAL3D_UNCHECKED void FreeAnimationTracks(CalCoreModel* coreModel) {
+    for (int id = 0; id < coreModel->getCoreAnimationCount(); ++id) {
+        CalCoreAnimation* animation = coreModel->getCoreAnimation(id);
+        if (!animation) {
+            continue;
+        }
+        std::list<CalCoreTrack*>& tracks = animation->getListCoreTrack();
+        for (CalCoreTrack* track : tracks) {
+            track->destroy();
+            delete track;
+        }
+        tracks.clear();
+    }
+}
 
 CalCoreMesh* CoreMeshOf(CalCoreModel* coreModel, int meshId) {
     if (!coreModel || meshId < 0 || meshId >= coreModel->getCoreMeshCount()) {
@@ -17,7 +40,12 @@ CalCoreMesh* CoreMeshOf(CalCoreModel* coreModel, int meshId) {
 
 }  // namespace
 
-CalCoreModelEntry::~CalCoreModelEntry() { delete coreModel; }
+CalCoreModelEntry::~CalCoreModelEntry() {
+    if (coreModel) {
+        FreeAnimationTracks(coreModel);
+    }
+    delete coreModel;
+}
 
 CalCoreMesh* CalCoreModelEntry::CoreMesh() const { return CoreMeshOf(coreModel, meshId); }
 

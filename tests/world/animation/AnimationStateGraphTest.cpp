@@ -176,10 +176,13 @@ struct Walker {
         : data(Graphs(graph)), graph(data.Graph(graphName)) {
         owner.SetCalModel(NewCalModelInstance(data.cal.Entry("player")));
         owner.animationState = FindAnimationState(this->graph, "walk", "");
-        if (owner.GetCalModel()) Mixer()->blendCycle(owner.GetAnimationId("walk"), 1.0f, 0.0f);
+        if (owner.GetCalModel()) animtest::BlendCycle(owner.GetCalModel(), owner.GetAnimationId("walk"), 1.0f, 0.0f);
     }
-    CalMixer* Mixer() { return owner.GetCalModel()->getMixer(); }
-    size_t Actions() { return Mixer()->getAnimationActionList().size(); }
+    CalModel* Model() { return owner.GetCalModel(); }
+    size_t Actions() { return animtest::ActionCount(Model()); }
+    CalCoreAnimation* Core(const char* name) {
+        return data.cal.Entry("player")->coreModel->getCoreAnimation(owner.GetAnimationId(name));
+    }
     // Steps at 60 Hz, setting the time scale before each step as the
     // controllers do, until the state changes; the seconds it took.
     float StepUntilLeft(const AnimationState* state, float timeScale, float limit = 5.0f) {
@@ -242,17 +245,16 @@ TEST_P(TimeFactor, AnActionOfDurationDLastsDOverF) {
     w.owner.timeScale = f.timeScale;
     ASSERT_TRUE(RequestAnimation(&w.owner, "kick", 1, false));
     StepAnimationGraph(&w.owner, 0.0f);
-    EXPECT_FLOAT_EQ(w.Mixer()->getTimeFactor(), f.expected);
+    EXPECT_FLOAT_EQ(animtest::MixerTimeFactor(w.Model()), f.expected);
     EXPECT_EQ(w.owner.timeScale, 1.0f);  // back to 1 after every step
-    for (CalAnimationAction* action : w.Mixer()->getAnimationActionList()) EXPECT_EQ(action->getTimeFactor(), 1.0f);
+    EXPECT_EQ(animtest::ActionTimeFactors(w.Model()), std::vector<float>{1.0f});
     float t = 0;
     while (w.Actions() != 0 && t < 5.0f) {
         w.owner.timeScale = f.timeScale;
         StepAnimationGraph(&w.owner, 1.0f / 120.0f);
         t += 1.0f / 120.0f;
     }
-    const float duration = w.data.cal.Entry("player")->coreModel->getCoreAnimation(w.owner.GetAnimationId("kick"))
-                               ->getDuration();
+    const float duration = animtest::Duration(w.data.cal.Entry("player")->coreModel, w.owner.GetAnimationId("kick"));
     EXPECT_NEAR(t, duration / f.expected, 0.02f);
 }
 
@@ -307,8 +309,7 @@ TEST(StepAnimationGraph, FromAnActionStateWithoutCancelActionTheNewActionDoesNot
     StepAnimationGraph(&w.owner, 1.0f / 60.0f);
     EXPECT_EQ(w.owner.animationState->action, "hit");
     ASSERT_EQ(w.Actions(), 1u);
-    EXPECT_EQ(w.Mixer()->getAnimationActionList().front()->getCoreAnimation(),
-              w.data.cal.Entry("player")->coreModel->getCoreAnimation(w.owner.GetAnimationId("kick")));
+    EXPECT_EQ(animtest::FirstAction(w.Model()), w.Core("kick"));
     // When the kick ends the hit state follows its own next at once.
     const float t = w.StepUntilLeft(w.owner.animationState, 1.0f);
     EXPECT_LT(t, 0.55f);
@@ -318,14 +319,13 @@ TEST(StepAnimationGraph, FromAnActionStateWithoutCancelActionTheNewActionDoesNot
 TEST(StepAnimationGraph, CancelCycleFadesTheSourceCycleOut) {
     Walker w;
     StepAnimationGraph(&w.owner, 0.1f);
-    ASSERT_EQ(w.Mixer()->getAnimationCycle().size(), 1u);
+    ASSERT_EQ(animtest::CycleCount(w.Model()), 1u);
     ASSERT_TRUE(RequestAnimation(&w.owner, "idle", 0, false));
     StepAnimationGraph(&w.owner, 1.0f / 60.0f);
     EXPECT_EQ(w.owner.animationState, FindAnimationState(w.graph, "idle", ""));
     for (int i = 0; i < 30; ++i) StepAnimationGraph(&w.owner, 1.0f / 60.0f);
-    ASSERT_EQ(w.Mixer()->getAnimationCycle().size(), 1u);  // walk faded out and went
-    EXPECT_EQ(w.Mixer()->getAnimationCycle().front()->getCoreAnimation(),
-              w.data.cal.Entry("player")->coreModel->getCoreAnimation(w.owner.GetAnimationId("idle")));
+    ASSERT_EQ(animtest::CycleCount(w.Model()), 1u);  // walk faded out and went
+    EXPECT_EQ(animtest::FirstCycle(w.Model()), w.Core("idle"));
 }
 
 TEST(StepAnimationGraph, WithoutAGraphPositionTheModelStillPlays) {
@@ -423,7 +423,7 @@ TEST(GameGraphs, ThePlayerKicksWalksAndJumpsThroughItsGraph) {
     AnimatedObject player;
     player.SetCalModel(NewCalModelInstance(data.cal.Entry("player")));
     player.animationState = FindAnimationStateByCycle(g, "idle");
-    player.GetCalModel()->getMixer()->blendCycle(player.GetAnimationId("idle"), 1.0f, 0.5f);
+    animtest::BlendCycle(player.GetCalModel(), player.GetAnimationId("idle"), 1.0f, 0.5f);
     auto step = [&](int frames) {
         for (int i = 0; i < frames; ++i) StepAnimationGraph(&player, 1.0f / 60.0f);
     };

@@ -70,7 +70,7 @@ TEST_P(GeneratedCharacter, StandsAlongPlusYFacingPlusZOnceLoadedWhileTheRawMeshS
     EXPECT_LT(skinned.max.x - skinned.min.x, 1.5f * c.height + 0.5f);
     // The face looks to +Z: the head reaches further forward than back.
     const int head = animtest::BoneId(instance->model, "head");
-    const auto& vertices = entry->CoreMesh()->getCoreSubmesh(0)->getVectorVertex();
+    const auto& vertices = animtest::FirstSubmesh(entry->CoreMesh())->getVectorVertex();
     const auto placed = Skinned(instance->model, instance->meshId);
     std::vector<CalVector> onHead;
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -83,7 +83,7 @@ TEST_P(GeneratedCharacter, StandsAlongPlusYFacingPlusZOnceLoadedWhileTheRawMeshS
     // The loader turns the skeleton only: the core mesh keeps its Z-up
     // authoring, which the mesh cache's bounds have to undo.
     std::vector<CalVector> raw;
-    for (const auto& v : entry->CoreMesh()->getCoreSubmesh(0)->getVectorVertex()) raw.push_back(v.position);
+    for (const auto& v : animtest::FirstSubmesh(entry->CoreMesh())->getVectorVertex()) raw.push_back(v.position);
     const auto rawBounds = BoundsOf(raw);
     EXPECT_NEAR(rawBounds.max.z, skinned.max.y, 1e-3f);
     EXPECT_NEAR(rawBounds.min.z, skinned.min.y, 1e-3f);
@@ -96,12 +96,12 @@ TEST_P(GeneratedCharacter, MeshHoldsWhatTheSkinnedDrawNeeds) {
     CalCoreModelEntry* entry = cal.Entry(GetParam().name);
     ASSERT_NE(entry, nullptr);
     ASSERT_GE(entry->meshId, 0);
-    const int bones = static_cast<int>(entry->coreModel->getCoreSkeleton()->getVectorCoreBone().size());
+    const int bones = animtest::BoneCount(entry->coreModel);
     EXPECT_LE(bones, 40);
     CalCoreMesh* mesh = entry->CoreMesh();
     ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->getCoreSubmeshCount(), 1);
-    CalCoreSubmesh* submesh = mesh->getCoreSubmesh(0);
+    ASSERT_EQ(animtest::SubmeshCount(mesh), 1);
+    CalCoreSubmesh* submesh = animtest::FirstSubmesh(mesh);
     const auto& vertices = submesh->getVectorVertex();
     ASSERT_FALSE(vertices.empty());
     EXPECT_LT(vertices.size(), 65536u);
@@ -137,21 +137,18 @@ TEST_P(GeneratedCharacter, EveryAnimationCanPlayAndEveryCycleLoopsSmoothly) {
     ASSERT_NE(entry, nullptr);
     const std::set<std::string> cycles(c.cycles.begin(), c.cycles.end());
     for (const auto& [name, id] : entry->animationIds) {
-        CalCoreAnimation* animation = entry->coreModel->getCoreAnimation(id);
-        ASSERT_NE(animation, nullptr) << name;
-        EXPECT_GT(animation->getDuration(), 0.0f) << name;
-        ASSERT_GE(animation->getTrackCount(), 1u) << name;
-        for (CalCoreTrack* track : animation->getListCoreTrack()) {
-            ASSERT_GE(track->getCoreKeyframeCount(), 1) << name;
+        EXPECT_GT(animtest::Duration(entry->coreModel, id), 0.0f) << name;
+        const std::vector<animtest::Track> tracks = animtest::Tracks(entry->coreModel, id);
+        ASSERT_GE(tracks.size(), 1u) << name;
+        for (const animtest::Track& track : tracks) {
+            ASSERT_GE(track.keys, 1) << name;
             if (cycles.count(name)) {
                 // The last key repeats the first, so the loop has no jump.
-                CalCoreKeyframe* first = track->getCoreKeyframe(0);
-                CalCoreKeyframe* last = track->getCoreKeyframe(track->getCoreKeyframeCount() - 1);
-                const CalQuaternion& q0 = first->getRotation();
-                const CalQuaternion& q1 = last->getRotation();
+                const CalQuaternion& q0 = track.firstRotation;
+                const CalQuaternion& q1 = track.lastRotation;
                 const float dot = q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w;
-                EXPECT_GT(std::fabs(dot), 0.9999f) << name << " bone " << track->getCoreBoneId();
-                EXPECT_LT((first->getTranslation() - last->getTranslation()).length(), 1e-4f) << name;
+                EXPECT_GT(std::fabs(dot), 0.9999f) << name << " bone " << track.bone;
+                EXPECT_LT((track.firstTranslation - track.lastTranslation).length(), 1e-4f) << name;
             }
         }
     }
@@ -179,14 +176,13 @@ TEST(GeneratedPlayer, WalkingSwingsTheLegsInTurnWithTheArmsAgainstThem) {
         PlayerModel player;
         ASSERT_NE(player.instance, nullptr);
         CalModel* model = player.Model();
-        const float d = player.entry->coreModel->getCoreAnimation(player.Id(cycles[k]))->getDuration();
+        const float d = animtest::Duration(player.entry->coreModel, player.Id(cycles[k]));
         PoseCycle(model, player.Id(cycles[k]), d * 0.25f);
         const float leftAhead = Joint(model, "l_foot").z - Joint(model, "r_foot").z;
         const float leftHandAhead = Joint(model, "l_hand").z - Joint(model, "r_hand").z;
         EXPECT_GT(leftAhead, 0.2f) << cycles[k];
         EXPECT_LT(leftHandAhead, -0.1f) << cycles[k];
-        model->getMixer()->updateAnimation(d * 0.5f);
-        model->getMixer()->updateSkeleton();
+        animtest::Advance(model, d * 0.5f);
         EXPECT_LT(Joint(model, "l_foot").z - Joint(model, "r_foot").z, -0.2f) << cycles[k];
         EXPECT_GT(Joint(model, "l_hand").z - Joint(model, "r_hand").z, 0.1f) << cycles[k];
         stride[k] = leftAhead;
@@ -201,19 +197,16 @@ TEST(GeneratedPlayer, TheKickLiftsTheRightFootUpInFrontInsideTheKickWindow) {
     const int kick = player.Id("kick");
     // Long enough that its state outlasts the 0.1-0.15 s hit window at
     // twice the speed.
-    EXPECT_GE(player.entry->coreModel->getCoreAnimation(kick)->getDuration(), 0.4f);
-    model->getMixer()->blendCycle(player.Id("idle"), 1.0f, 0.0f);
-    model->getMixer()->executeAction(kick, 0.0f, 0.0f, 1.0f, true);
-    model->getMixer()->updateAnimation(0.0f);
-    model->getMixer()->updateSkeleton();
+    EXPECT_GE(animtest::Duration(player.entry->coreModel, kick), 0.4f);
+    animtest::BlendCycle(model, player.Id("idle"), 1.0f, 0.0f);
+    animtest::Advance(model, 0.0f);
     const CalVector rest = Joint(model, "r_foot");
     // At twice the speed the window is 0.2 to 0.3 s of the clip.
     for (float t : {0.2f, 0.25f, 0.3f}) {
         CalModel fresh(player.entry->coreModel);
-        fresh.getMixer()->executeAction(kick, 0.0f, 0.0f, 1.0f, true);
-        fresh.getMixer()->updateAnimation(0.0f);
-        fresh.getMixer()->updateAnimation(t);
-        fresh.getMixer()->updateSkeleton();
+        animtest::ExecuteAction(&fresh, kick, 0.0f, 0.0f);
+        animtest::Advance(&fresh, 0.0f);
+        animtest::Advance(&fresh, t);
         const CalVector foot = Joint(&fresh, "r_foot");
         EXPECT_GT(foot.y, rest.y + 0.5f) << t;
         EXPECT_GT(foot.z, rest.z + 0.4f) << t;
@@ -226,7 +219,7 @@ TEST(GeneratedArachnid, WalkingLiftsTheLegsInTwoAlternatingGroups) {
     CalCoreModelEntry* entry = cal.Entry("arachnid");
     ASSERT_NE(entry, nullptr);
     const int walk = entry->animationIds.at("walk");
-    const float d = entry->coreModel->getCoreAnimation(walk)->getDuration();
+    const float d = animtest::Duration(entry->coreModel, walk);
     auto lifted = [&](float t) {
         CalModel model(entry->coreModel);
         PoseCycle(&model, walk, t);
