@@ -54,9 +54,13 @@ public:
 // A material that cannot draw, or a subset the mesh lacks, draws nothing.
 void DrawThroughMaterial(Material& material, IMesh& mesh, unsigned subset, const D3DXMATRIX& world);
 // Runs the material's technique passes around `draw` (after the caller
-// uploaded what its kind of draw needs).
+// uploaded what its kind of draw needs); nothing for a material that cannot
+// draw.
 template <class Draw>
 void RunMaterialPasses(Material& material, Draw draw) {
+    if (!material.CanDraw()) {
+        return;
+    }
     material.SetEffectParameters();
     UINT passes = 0;
     if (FAILED(material.effect->Begin(&passes, 0))) {

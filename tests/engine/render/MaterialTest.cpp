@@ -75,7 +75,14 @@ TEST_F(MaterialNames, AMissingTextureOrNormalMapLeavesNoLayerAndNoEffect) {
         D3DXMatrixIdentity(&identity);
         DrawThroughMaterial(material, *GridMeshCache::Instance()->Get(1, 1, 2), 0, identity);
         currentCamera = nullptr;
+        int draws = 0;
+        RunMaterialPasses(material, [&] { ++draws; });
+        EXPECT_EQ(draws, 0);
     }
+    Material good("basic_tech", "plain.png", "shader.fx");
+    int draws = 0;
+    RunMaterialPasses(good, [&] { ++draws; });
+    EXPECT_EQ(draws, 1);
     Material onNothing(static_cast<IDirect3DTexture9*>(nullptr), "shader.fx", "dummy2_tech");
     EXPECT_FALSE(onNothing.CanDraw());
     EXPECT_EQ(onNothing.effect, nullptr);
@@ -88,6 +95,9 @@ TEST_F(MaterialNames, AnEffectHandedToAMaterialWithoutLayersStillDrawsNothing) {
     ASSERT_NE(material.effect, nullptr);
     material.SetEffectParameters();
     EXPECT_FALSE(material.CanDraw());
+    int draws = 0;
+    RunMaterialPasses(material, [&] { ++draws; });
+    EXPECT_EQ(draws, 0);
 }
 
 TEST_F(MaterialNames, OnlyExactlyBushTgaIsABush) {
