@@ -29,7 +29,12 @@ void UsePerspectiveCamera() {
     perspectiveCamera.Reset();
 }
 
-void MakeRenderTarget() { CreateRenderTarget(gameConfig.width, gameConfig.height); }
+// Without a target the frame is drawn directly, and stays so.
+void MakeRenderTarget() {
+    if (!CreateRenderTarget(gameConfig.width, gameConfig.height)) {
+        renderToTexture = false;
+    }
+}
 
 void MakeScreenQuad() {
     D3DXMATRIX identity;
