@@ -161,7 +161,7 @@ Image PaintTexture() {
     }
     for (int x = 54; x <= 74; ++x) {  // a smile
         const float dx = (static_cast<float>(x) - 64.0f) / 10.0f;
-        t.FillRect(x, static_cast<int>(80.0f - 4.0f * (1.0f - dx * dx)), 1, 2, Rgba{150, 40, 40, 255});
+        t.FillRect(x, static_cast<int>(78.0f + 4.0f * (1.0f - dx * dx)), 1, 2, Rgba{150, 40, 40, 255});
     }
 
     // Shirt with a yellow band across the chest, sleeves to match.
@@ -195,7 +195,10 @@ float Keyed(float t, std::initializer_list<std::pair<float, float>> keys) {
     const std::pair<float, float>* prev = keys.begin();
     if (t <= prev->first) return prev->second;
     for (const auto* k = keys.begin() + 1; k != keys.end(); ++k) {
-        if (t <= k->first) return prev->second + (k->second - prev->second) * Smooth((t - prev->first) / (k->first - prev->first));
+        if (t <= k->first) {
+            const float f = Smooth((t - prev->first) / (k->first - prev->first));
+            return prev->second + (k->second - prev->second) * f;
+        }
         prev = k;
     }
     return prev->second;

@@ -104,6 +104,28 @@ void GenerateRigidAnimations(const std::filesystem::path& dataDir) {
         Turn(s, 1, 0, 0, 4 * kPi * u);
         return s;
     });
+    // The flight between the planets, in world coordinates: from where the
+    // transition state puts the player, in an arc over the first planet's
+    // side, to 65 units above the second planet (at (-160, -130, 50)),
+    // where its arrival state takes over; head first all the way.
+    Write(roa, "player_transition", 4.0f, 81, [](float t) {
+        const float a[3] = {-21.2f, -57.6f, -7.0f};
+        const float b[3] = {-160.0f, -130.0f, 115.0f};
+        const float c[3] = {(a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f + 40.0f, (a[2] + b[2]) * 0.5f + 30.0f};
+        const float u = Ease(t);
+        float p[3], d[3];
+        for (int i = 0; i < 3; ++i) {
+            p[i] = (1 - u) * (1 - u) * a[i] + 2 * (1 - u) * u * c[i] + u * u * b[i];
+            d[i] = 2 * (1 - u) * (c[i] - a[i]) + 2 * u * (b[i] - c[i]);
+        }
+        Sample s = At(p[0], p[1], p[2]);
+        // The turn that takes the figure's up (+Y) onto the direction of flight.
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float axis[3] = {d[2] / length, 0, -d[0] / length};
+        const float axisLength = std::sqrt(axis[0] * axis[0] + axis[2] * axis[2]);
+        Turn(s, axis[0] / axisLength, 0, axis[2] / axisLength, std::acos(d[1] / length));
+        return s;
+    });
     Write(roa, "player_thrown_in", 2.0f, 41, [](float u) {
         Sample s = At(0, -40.0f * u * u, 0);
         Turn(s, 1, 0, 0, 2 * kPi * u);

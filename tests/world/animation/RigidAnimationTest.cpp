@@ -226,7 +226,8 @@ TEST_P(GeneratedRigidAnimation, LoadsWithSamplesAndAPositiveDuration) {
 INSTANTIATE_TEST_SUITE_P(Files, GeneratedRigidAnimation,
                          ::testing::Values("bush.xml", "door_short.xml", "door_long.xml", "activate_canon.xml",
                                            "shoot_canon.xml", "activate_lever.xml", "menu_next.xml",
-                                           "menu_previous.xml", "player_thrown_out.xml", "player_thrown_in.xml"),
+                                           "menu_previous.xml", "player_thrown_out.xml", "player_thrown_in.xml",
+                                           "player_transition.xml"),
                          [](const auto& info) {
                              std::string name = info.param;
                              return name.substr(0, name.size() - 4);
