@@ -2,6 +2,7 @@
 
 #include "Output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -178,6 +179,16 @@ void SaveCalAnimation(const std::filesystem::path& path, const CalSkeletonBuilde
         text += "    </TRACK>\n";
     }
     WriteText(path, text + "</ANIMATION>\n");
+}
+
+void SaveCalCharacter(const std::filesystem::path& calFolder, const std::string& name,
+                      const CalSkeletonBuilder& skeleton, const CalMeshBuilder& mesh, const std::vector<CalClip>& clips) {
+    skeleton.Save(calFolder / (name + ".xsf"));
+    mesh.Save(calFolder / (name + ".xmf"), skeleton);
+    for (const CalClip& clip : clips) {
+        const int keys = std::max(8, static_cast<int>(std::lround(clip.duration * 30.0f)));
+        SaveCalAnimation(calFolder / (name + "_" + clip.name + ".xaf"), skeleton, clip.duration, keys, clip.pose);
+    }
 }
 
 }  // namespace datagen

@@ -105,4 +105,17 @@ struct CalPose {
 void SaveCalAnimation(const std::filesystem::path& path, const CalSkeletonBuilder& skeleton, float duration,
                       int keys, const std::function<void(CalPose&, float)>& pose);
 
+// One animation of a character: its name, length in seconds, and the pose
+// at a time.
+struct CalClip {
+    std::string name;
+    float duration;
+    std::function<void(CalPose&, float)> pose;
+};
+
+// Saves a character into the "cal" folder: <name>.xsf, <name>.xmf and
+// <name>_<clip>.xaf per clip, sampled 30 times a second (at least 8 keys).
+void SaveCalCharacter(const std::filesystem::path& calFolder, const std::string& name,
+                      const CalSkeletonBuilder& skeleton, const CalMeshBuilder& mesh, const std::vector<CalClip>& clips);
+
 }  // namespace datagen

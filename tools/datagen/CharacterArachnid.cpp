@@ -305,14 +305,12 @@ void GenerateArachnidCharacter(const std::filesystem::path& dataDir) {
     CalMeshBuilder mesh;
     BuildMesh(mesh, skeleton, bones);
 
-    const std::filesystem::path cal = dataDir / "cal";
-    skeleton.Save(cal / "arachnid.xsf");
-    mesh.Save(cal / "arachnid.xmf", skeleton);
+    std::vector<CalClip> clips;
     for (const Clip& clip : kClips) {
-        const int keys = std::max(8, static_cast<int>(std::lround(clip.duration * 30.0f)));
-        SaveCalAnimation(cal / ("arachnid_" + std::string(clip.name) + ".xaf"), skeleton, clip.duration, keys,
-                         [&](CalPose& pose, float t) { clip.pose(Poser{pose, bones}, t, clip.duration); });
+        clips.push_back({clip.name, clip.duration,
+                         [&bones, &clip](CalPose& pose, float t) { clip.pose(Poser{pose, bones}, t, clip.duration); }});
     }
+    SaveCalCharacter(dataDir / "cal", "arachnid", skeleton, mesh, clips);
     WriteDds(dataDir / "textures" / "arachnid.dds", PaintTexture());
 }
 

@@ -374,14 +374,12 @@ void GeneratePlayerCharacter(const std::filesystem::path& dataDir) {
     CalMeshBuilder mesh;
     BuildMesh(mesh, skeleton, bones);
 
-    const std::filesystem::path cal = dataDir / "cal";
-    skeleton.Save(cal / "player.xsf");
-    mesh.Save(cal / "player.xmf", skeleton);
+    std::vector<CalClip> clips;
     for (const Clip& clip : kClips) {
-        const int keys = std::max(8, static_cast<int>(std::lround(clip.duration * 30.0f)));
-        SaveCalAnimation(cal / ("player_" + std::string(clip.name) + ".xaf"), skeleton, clip.duration, keys,
-                         [&](CalPose& pose, float t) { clip.pose(Poser{pose, bones}, t, clip.duration); });
+        clips.push_back({clip.name, clip.duration,
+                         [&bones, &clip](CalPose& pose, float t) { clip.pose(Poser{pose, bones}, t, clip.duration); }});
     }
+    SaveCalCharacter(dataDir / "cal", "player", skeleton, mesh, clips);
     WriteDds(dataDir / "textures" / "player.dds", PaintTexture());
 }
 
