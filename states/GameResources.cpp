@@ -3,6 +3,7 @@
 
 #include "engine/app/GameConfig.h"
 #include "engine/camera/Camera.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/GridMeshCache.h"
 #include "engine/render/MeshCache.h"
@@ -37,9 +38,7 @@ void MakeRenderTarget() {
 }
 
 void MakeScreenQuad() {
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-    screenQuad.SetTransform(identity);
+    screenQuad.SetTransform(IdentityMatrix());
     AddTextureMaterial(screenQuad, renderTarget.renderTexture, "shader.fx", "dummy2_tech");
     screenQuad.mesh = GridMeshCache::Instance()->Get(1, 1, 2);
 }

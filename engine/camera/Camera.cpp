@@ -8,18 +8,12 @@ namespace {
 
 const D3DXVECTOR3* (*cameraSubject)() = nullptr;
 
-D3DXMATRIX Identity() {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    return m;
-}
-
 }  // namespace
 
 Camera perspectiveCamera;
 OrthogonalCamera orthogonalCamera;
 ICamera* currentCamera = nullptr;
-D3DXMATRIX worldMatrix = Identity();
+D3DXMATRIX worldMatrix = IdentityMatrix();
 
 void SetCameraSubject(const D3DXVECTOR3* (*subject)()) { cameraSubject = subject; }
 
@@ -28,7 +22,7 @@ D3DXVECTOR3 CameraSubjectPosition() {
     return position ? *position : D3DXVECTOR3(0, 0, 0);
 }
 
-ICamera::ICamera() : view(Identity()), projection(Identity()) {}
+ICamera::ICamera() : view(IdentityMatrix()), projection(IdentityMatrix()) {}
 
 Camera::Camera() {
     eye = D3DXVECTOR3(0, 0, 31);

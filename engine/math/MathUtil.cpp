@@ -20,6 +20,12 @@ void AnglesFromDirection(const D3DXVECTOR3& dir, float& yaw, float& pitch) {
     pitch = -std::atan2(y, horizontal);
 }
 
+D3DXMATRIX IdentityMatrix() {
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    return m;
+}
+
 float DistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
     return dx * dx + dy * dy + dz * dz;

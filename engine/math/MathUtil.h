@@ -14,6 +14,9 @@ void DirectionFromAngles(D3DXVECTOR3& dir, float yaw, float pitch);
 // length: yaw := atan2(x, z), pitch := -atan2(y, sqrt(x^2 + z^2)).
 void AnglesFromDirection(const D3DXVECTOR3& dir, float& yaw, float& pitch);
 
+// The identity matrix, as a value.
+D3DXMATRIX IdentityMatrix();
+
 // Squared distance from a to b.
 float DistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
 

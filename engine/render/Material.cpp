@@ -2,6 +2,7 @@
 
 #include "engine/app/Game.h"
 #include "engine/camera/Camera.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/TextureCache.h"
@@ -30,12 +31,6 @@ bool UsesLight(const std::string& technique) {
            technique == "godray_tech";
 }
 
-D3DXMATRIX Identity() {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    return m;
-}
-
 }  // namespace
 
 std::string NormalMapName(const std::string& textureName) {
@@ -52,7 +47,7 @@ std::string NormalMapName(const std::string& textureName) {
 }
 
 Material::Material(const std::string& technique, const std::string& textureName, const std::string& effectFile)
-    : effectFile(effectFile), technique(technique), worldViewProj(Identity()) {
+    : effectFile(effectFile), technique(technique), worldViewProj(IdentityMatrix()) {
     TextureLayer* layer = new TextureLayer;
     layer->textureName = textureName;
     layer->texture = TextureCache::Instance()->Load(textureName);
@@ -74,7 +69,7 @@ Material::Material(const std::string& technique, const std::string& textureName,
 }
 
 Material::Material(IDirect3DTexture9* texture, const std::string& effectFile, const std::string& technique)
-    : effectFile(effectFile), technique(technique), worldViewProj(Identity()) {
+    : effectFile(effectFile), technique(technique), worldViewProj(IdentityMatrix()) {
     if (!texture) {
         return;
     }

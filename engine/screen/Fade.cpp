@@ -2,6 +2,7 @@
 
 #include "engine/app/GameConfig.h"
 #include "engine/camera/Camera.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/GridMeshCache.h"
 #include "engine/render/Mesh.h"
@@ -19,12 +20,6 @@ const std::string kTextureFadeEffect = "fade.fx";
 const std::string kTextureFadeTechnique = "texture_fade_tech";
 
 constexpr float kDimmedAlpha = 0.5f;
-
-D3DXMATRIX Identity() {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    return m;
-}
 
 // The share of a fade's time that has run, 0..1; a fade without a positive
 // duration is over.
@@ -71,7 +66,7 @@ void DrawQuad(ID3DXEffect* effect, IMesh* quad, const D3DXMATRIX& transform, con
 
 }  // namespace
 
-Fade::Fade() : transform(Identity()) {}
+Fade::Fade() : transform(IdentityMatrix()) {}
 
 void Fade::Init() {
     alpha = -1;
@@ -136,7 +131,7 @@ void Fade::ReloadEffect() {
 
 void DrawGlobalFadeOut(float duration, const float rgb[3]) { globalFade.DrawFadeOut(duration, rgb); }
 
-TextureFade::TextureFade() : transform(Identity()) {}
+TextureFade::TextureFade() : transform(IdentityMatrix()) {}
 
 void TextureFade::Init(const std::string& textureName) {
     quad = GridMeshCache::Instance()->Get(1 / gameConfig.aspectRatio, 1, 2);

@@ -2,6 +2,7 @@
 
 #include "engine/app/GameConfig.h"
 #include "engine/camera/Camera.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/GridMeshCache.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderGlobals.h"
@@ -93,8 +94,7 @@ void ShowLoadingSplash() {
     const float aspect = gameConfig.aspectRatio;
     const char* picture = aspect == 4.0f / 3.0f || aspect == 1.25f ? "loading_splash.dds" : "loading_splash_pan.dds";
     Material material("dummy_tech", picture, "shader.fx");
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
+    const D3DXMATRIX identity = IdentityMatrix();
     IMesh* quad = GridMeshCache::Instance()->Get(1, 1, 2);
     ClearAll();
     direct3DDevice->BeginScene();

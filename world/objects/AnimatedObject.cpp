@@ -1,20 +1,11 @@
 #include "world/objects/AnimatedObject.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/Mesh.h"
 #include "world/objects/IAnimationController.h"
 
 #include <cal3d/model.h>
-
-namespace {
-
-D3DXMATRIX Identity() {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    return m;
-}
-
-}  // namespace
 
 CalModelInstance::~CalModelInstance() { delete model; }
 
@@ -32,10 +23,10 @@ void CopyCalModelInstance(const CalModelInstance& source, CalModelInstance& targ
     }
 }
 
-AnimatedObject::AnimatedObject() : previousWorld(Identity()) {}
+AnimatedObject::AnimatedObject() : previousWorld(IdentityMatrix()) {}
 
 AnimatedObject::AnimatedObject(const AnimatedObject& prototype)
-    : CollisionableObject(prototype), previousWorld(Identity()) {
+    : CollisionableObject(prototype), previousWorld(IdentityMatrix()) {
     CloneAnimationController(prototype, this);
 }
 

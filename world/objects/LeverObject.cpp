@@ -1,16 +1,7 @@
 #include "world/objects/LeverObject.h"
 
+#include "engine/math/MathUtil.h"
 #include "engine/render/Mesh.h"
-
-namespace {
-
-D3DXMATRIX Identity() {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    return m;
-}
-
-}  // namespace
 
 void RenderBase(Object& object, IMesh* baseMesh, const D3DXMATRIX& baseWorld) {
     if (!baseMesh) {
@@ -21,14 +12,14 @@ void RenderBase(Object& object, IMesh* baseMesh, const D3DXMATRIX& baseWorld) {
     }
 }
 
-LeverObject::LeverObject() : baseWorld(Identity()), initialWorld(Identity()) {}
+LeverObject::LeverObject() : baseWorld(IdentityMatrix()), initialWorld(IdentityMatrix()) {}
 
 void LeverObject::Render() {
     AnimatedObject::Render();
     RenderBase(*this, baseMesh, baseWorld);
 }
 
-CanonObject::CanonObject() : baseWorld(Identity()), initialWorld(Identity()) {}
+CanonObject::CanonObject() : baseWorld(IdentityMatrix()), initialWorld(IdentityMatrix()) {}
 
 void CanonObject::Render() {
     AnimatedObject::Render();

@@ -1,19 +1,10 @@
 #include "world/objects/Object.h"
 
+#include "engine/math/MathUtil.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/Mesh.h"
 
-namespace {
-
-D3DXMATRIX Identity() {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    return m;
-}
-
-}  // namespace
-
-Object::Object() : world(Identity()), localTransform(Identity()) {}
+Object::Object() : world(IdentityMatrix()), localTransform(IdentityMatrix()) {}
 
 Object::Object(const Object& other)
     : position(other.position),

@@ -1,6 +1,7 @@
 #include "world/objects/ObjectManager.h"
 
 #include "engine/camera/Frustum.h"
+#include "engine/math/MathUtil.h"
 #include "world/objects/IsObjectInView.h"
 #include "world/objects/Object.h"
 
@@ -24,9 +25,7 @@ D3DXMATRIX ParseTransform(const std::string& text) {
 D3DXMATRIX ReadTransform(XMLAttributes& attributes) {
     auto found = attributes.find("transform");
     if (found == attributes.end()) {
-        D3DXMATRIX identity;
-        D3DXMatrixIdentity(&identity);
-        return identity;
+        return IdentityMatrix();
     }
     return ParseTransform(found->second);
 }

@@ -1,6 +1,7 @@
 #include "world/planet/PlanetAtmosphereManager.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/GridMeshCache.h"
 #include "engine/render/RenderGlobals.h"
 #include "engine/render/RenderTarget.h"
@@ -23,9 +24,7 @@ PlanetAtmosphereManager::PlanetAtmosphereManager() : ObjectManager("planet_atmos
 }
 
 void PlanetAtmosphereManager::OnOpened(Object& quad, XMLAttributes&) {
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-    quad.SetTransform(identity);
+    quad.SetTransform(IdentityMatrix());
 }
 
 void PlanetAtmosphereManager::ReadChild(Object& quad, const std::string& name, XMLAttributes& attributes) {
