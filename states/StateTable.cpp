@@ -1,4 +1,5 @@
 // The states in their fixed order; each joins the table where its place is.
 #include "engine/state/IGameState.h"
+#include "states/MenuState.h"
 
-IGameState* stateTable[kStateTableSize] = {};
+IGameState* stateTable[kStateTableSize] = {&menuState};

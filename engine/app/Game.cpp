@@ -208,35 +208,43 @@ bool Game::LoadResources() {
 }
 
 void Game::Run() {
-    timeBeginPeriod(1);
-    DWORD previous = timeGetTime();
-    for (;;) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                return;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-
-        ioStatus.PollXInput(frameTime);
-        ioStatus.PollJoystick();
-        ioStatus.ReadXInput();
-        ioStatus.ReadJoystick();
-        ioStatus.Update(frameTime);
-
-        currentState->Update(frameTime);
-        if (quitRequested) {
-            return;
-        }
-        RenderFrame();
-
-        DWORD now = timeGetTime();
-        frameTime = static_cast<float>(static_cast<DWORD>(now - previous)) / 1000.0f;
-        totalTime += frameTime;
-        previous = now;
+    StartClock();
+    while (RunFrame()) {
     }
+}
+
+void Game::StartClock() {
+    timeBeginPeriod(1);
+    previousFrameStart = timeGetTime();
+}
+
+bool Game::RunFrame() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+
+    ioStatus.PollXInput(frameTime);
+    ioStatus.PollJoystick();
+    ioStatus.ReadXInput();
+    ioStatus.ReadJoystick();
+    ioStatus.Update(frameTime);
+
+    currentState->Update(frameTime);
+    if (quitRequested) {
+        return false;
+    }
+    RenderFrame();
+
+    DWORD now = timeGetTime();
+    frameTime = static_cast<float>(static_cast<DWORD>(now - previousFrameStart)) / 1000.0f;
+    totalTime += frameTime;
+    previousFrameStart = now;
+    return true;
 }
 
 void Game::Shutdown() {

@@ -17,6 +17,11 @@ public:
     bool Init();
     // The main loop: returns on the window's quit message or `quitRequested`.
     void Run();
+    // One turn of it (messages, input, update, drawing, clock); false when
+    // the loop ends. Run starts the clock; a caller driving frames itself
+    // calls StartClock once first.
+    bool RunFrame();
+    void StartClock();
     // Tears down every manager and the device; safe after a failed Init.
     void Shutdown();
 
@@ -42,6 +47,7 @@ public:
 private:
     bool Fail(const std::string& step);
     std::string failedStep;
+    DWORD previousFrameStart = 0;
 };
 
 // Seconds since the main loop started.

@@ -9,7 +9,6 @@
 #include <vector>
 
 class IMesh;
-class Planet;
 
 class Object {
 public:
@@ -36,7 +35,7 @@ public:
     D3DXVECTOR3 right{0, 1, 0};
     D3DXVECTOR3 up{0, 0, 1};
     D3DXMATRIX world;
-    Planet* parent = nullptr;
+    Object* parent = nullptr;  // whose world matrix localTransform is relative to
     D3DXMATRIX localTransform;
     IMesh* mesh = nullptr;
     std::vector<Material*> materials;

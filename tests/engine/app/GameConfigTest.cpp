@@ -95,7 +95,7 @@ TEST(FullScreenMode, AModeTheAdapterLacksBecomes800x600) {
                ConfigXml("<video fullscreen=\"1\" vsync=\"0\" width=\"1280\" height=\"1024\" rate=\"-1\"/>"));
     data.WriteLocation();
     Game game;
-    EXPECT_FALSE(game.Init());  // no menu state here; the window came first
+    EXPECT_TRUE(game.Init());
     EXPECT_EQ(gameConfig.width, 800);
     EXPECT_EQ(gameConfig.height, 600);
     EXPECT_EQ(gameConfig.refreshRate, -1);

@@ -40,9 +40,7 @@ TEST_P(GameStart, StartsOrNamesTheFailingStep) {
             << "<data_location><data type=\"shader\" path=\"x/\"/></data_location>";
     }
     RecordingState menu("menu_state");
-    if (c.menuState) {
-        stateTable[0] = &menu;
-    }
+    stateTable[0] = c.menuState ? &menu : nullptr;
     harness::FailNextDeviceCreations(c.deviceFailures);
 
     Game game;
