@@ -24,6 +24,9 @@ void GeneratePlayerCharacter(const std::filesystem::path& dataDir);
 void GenerateArachnidCharacter(const std::filesystem::path& dataDir);
 // roa/*.xml: the key-framed rigid motions of props, the menu and the player.
 void GenerateRigidAnimations(const std::filesystem::path& dataDir);
+// meshes/menu_*.mesh and textures/menu_*.dds: the main menu's scene; reads
+// the player character's files, so it runs after that generator.
+void GenerateMenu(const std::filesystem::path& dataDir);
 
 struct Generator {
     const char* name;
@@ -40,6 +43,7 @@ inline constexpr Generator kGenerators[] = {
     {"planets", GeneratePlanets},
     {"ambient music", GenerateAmbientMusic},
     {"sound samples", GenerateSoundSamples},
+    {"menu", GenerateMenu},
 };
 
 }  // namespace datagen
