@@ -9,6 +9,9 @@
 //   cal/player.x?f, cal/arachnid.x?f Cal3D characters (XML skeleton, mesh, animations)
 //   textures/player.dds, arachnid.dds their textures
 //   roa/*.xml                        key-framed rigid motions (text, not XML)
+//   meshes/, heightmaps/, textures/  the planets, their grids, maps and halos
+//   meshes/menu_*.mesh, textures/menu_*.dds  the main menu's planet, plaques,
+//                                    sky and title
 //
 // Exits 0 when everything was written, 1 with one line on stderr otherwise.
 #include "Generators.h"
