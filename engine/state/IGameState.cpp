@@ -50,6 +50,9 @@ IGameState* FindState(const std::string& name) {
 }
 
 void ChangeState(IGameState* next) {
+    if (!next) {
+        return;
+    }
     if (currentState) {
         currentState->Leave();
     }

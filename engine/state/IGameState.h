@@ -37,7 +37,7 @@ extern IGameState* currentState;
 // The first state bearing exactly this name, or null.
 IGameState* FindState(const std::string& name);
 // Leave the current state (if any), then enter `next`, which is current
-// while its Enter runs.
+// while its Enter runs. Null (a name no state bears) changes nothing.
 void ChangeState(IGameState* next);
 // Draws the current state's passes, through the render target when
 // `renderToTexture` is set and the target exists, else directly; ends on

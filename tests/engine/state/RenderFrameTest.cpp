@@ -94,6 +94,9 @@ TEST(ChangeStateTest, LeaveThenEnterWithTheNewStateCurrent) {
     EXPECT_EQ(a.calls.back(), "Leave");
     EXPECT_EQ(currentDuringEnter, &c);
     EXPECT_EQ(currentState, &c);
+    ChangeState(FindState("no_such_state"));
+    EXPECT_EQ(currentState, &c);
+    EXPECT_EQ(c.calls, (Calls{"Enter"}));
     currentState = nullptr;
 }
 
