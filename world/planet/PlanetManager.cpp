@@ -1,5 +1,6 @@
 #include "world/planet/PlanetManager.h"
 
+#include "engine/camera/CameraControllers.h"
 #include "engine/camera/Frustum.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshCache.h"
@@ -16,6 +17,12 @@ bool CurrentPlanetSphere(D3DXVECTOR3& centre, float& radius) {
     centre = manager->currentPlanet->position;
     radius = manager->currentPlanet->radius;
     return true;
+}
+
+// The planet being played, by name, for the camera's shake.
+const char* CurrentPlanetName() {
+    PlanetManager* manager = PlanetManager::Existing();
+    return manager && manager->currentPlanet ? manager->currentPlanet->name.c_str() : nullptr;
 }
 
 void SwitchFirstMaterial(Planet* planet, const std::string& technique) {
@@ -44,6 +51,7 @@ void SetPlanetTechnique(Material& material, const std::string& technique) {
 
 PlanetManager::PlanetManager() : ObjectManager("planet", "name") {
     SetFrustumPlanet(CurrentPlanetSphere);
+    SetCameraPlanetName(CurrentPlanetName);
     ReadFile("planets.xml");
 }
 

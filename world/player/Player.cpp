@@ -1,6 +1,7 @@
 #include "world/player/Player.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/CameraControllers.h"
 #include "engine/data/DataLocatorManager.h"
 #include "engine/render/MeshCache.h"
 #include "world/animation/AnimationStateGraph.h"
@@ -46,10 +47,16 @@ const D3DXVECTOR3* PlayerPosition() {
     return player ? &player->position : nullptr;
 }
 
+const D3DXVECTOR3* PlayerUp() {
+    Player* player = Player::Existing();
+    return player ? &player->up : nullptr;
+}
+
 Player::Player() {
     D3DXMatrixIdentity(&initialWorld);
     LoadFile(DataLocatorManager::Instance()->GetPath("xml") + "player.xml");
     SetCameraSubject(PlayerPosition);
+    SetCameraSubjectUp(PlayerUp);
 }
 
 Player::~Player() {

@@ -7,7 +7,7 @@
 //   <localization transform="12 numbers"/>   stand on the current planet
 //   <mesh type="custom|cal3d" name="..." initial_cycle="..."/>
 //   <material name="texture" shader="..." technique="..."/>
-//   <animation_controller type="oscilating_position_roa"/>
+//   <animation_controller type="player_animation|oscilating_position_roa"/>
 //   <controller type="sphere_player|railxz_player"/>
 //   <front_kick_effect angle="full opening, degrees" distance="..."/>
 #pragma once
@@ -57,9 +57,13 @@ private:
     void ReadMesh(XMLAttributes& attributes);
 };
 
-// "oscilating_position_roa": bobbing from the player's position along Y
-// (amplitude 2, frequency 1); null for any other type.
+// "player_animation": running and jumping over the planet from the player's
+// position (jump height 2.5, rate 1); "oscilating_position_roa": bobbing from
+// it along Y (amplitude 2, frequency 1); null for any other type.
 IAnimationController* CreatePlayerAnimationController(const std::string& type, Player* player);
 
 // The player's position for the camera's aim; null while there is no player.
 const D3DXVECTOR3* PlayerPosition();
+// The player's up axis, along which the follow camera keeps its eye; null
+// while there is no player.
+const D3DXVECTOR3* PlayerUp();

@@ -3,7 +3,9 @@
 #include "engine/input/IOStatus.h"
 #include "platform/win32/Win32.h"
 #include "world/animation/AnimationStateGraph.h"
+#include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
+#include "world/player/PlayerMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,11 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
 bool Held(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+const Planet* CurrentPlanet() {
+    PlanetManager* planets = PlanetManager::Existing();
+    return planets ? planets->currentPlanet : nullptr;
+}
 
 }  // namespace
 
@@ -78,7 +85,23 @@ void MoveAirborne(Player* player, const D3DXVECTOR2& direction, float dt) {
         v = player->front * (direction.y * 6);
     }
     v = v - player->right * (direction.x * 4);
-    player->SetPosition(player->position + v * dt);
+    const D3DXVECTOR3 target = player->position + v * dt;
+    const Planet* planet = CurrentPlanet();
+    const D3DXVECTOR3 toTarget = planet ? target - planet->position : D3DXVECTOR3(0, 0, 0);
+    if (!planet || target == player->position || D3DXVec3LengthSq(&toTarget) == 0) {
+        player->SetPosition(target);
+        return;
+    }
+    // Over a planet the step follows the surface at the player's distance
+    // from the centre, upright on the new normal: when the landing ends in
+    // this frame nothing else moves the player, and a step along the tangent
+    // would leave it tilted off the ground. The polar angles stay those of
+    // the last run over the surface, whose height the player keeps.
+    const D3DXVECTOR3 fromCentre = player->position - planet->position;
+    D3DXVECTOR3 way;
+    D3DXVec3Normalize(&way, &toTarget);
+    const D3DXVECTOR3 onSphere = planet->position + way * D3DXVec3Length(&fromCentre);
+    PlaceOnSurface(*player, *planet, onSphere, true);
 }
 
 void SpherePlayerController::Update(Player* player, float dt) {

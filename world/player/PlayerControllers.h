@@ -66,7 +66,9 @@ float InitialHeading(const D3DXVECTOR3& front, const D3DXVECTOR3& up, const D3DX
 void TurnTowards(const D3DXVECTOR2& stick, Player* player, SpherePlayerController* controller, float rate, float dt);
 
 // Air steering: a backward direction (d.y < 0) brakes along front at up to 6
-// units per second, sideways moves along right at up to 4.
+// units per second, sideways moves along right at up to 4. Over the current
+// planet the step keeps the player's distance from the centre and stands it
+// on the new surface normal.
 void MoveAirborne(Player* player, const D3DXVECTOR2& direction, float dt);
 
 // "railxz_player", "sphere_player"; null for any other type.
