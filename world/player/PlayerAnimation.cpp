@@ -3,6 +3,7 @@
 #include "engine/math/Random.h"
 #include "engine/sound/SoundManager.h"
 #include "world/animation/AnimationStateGraph.h"
+#include "world/objects/EnableFlags.h"
 #include "world/objects/AnimatedObject.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
@@ -31,8 +32,12 @@ void PlaySample(const char* name) {
     }
 }
 
-// "name_1" or "name_2", evenly.
+// "name_1" or "name_2", evenly; nothing (and no number drawn) while the
+// samples are off.
 void PlayOneOfTwo(const char* format) {
+    if (!samplesEnabled) {
+        return;
+    }
     const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, 2.5f))), 1, 2);
     char name[64];
     std::snprintf(name, sizeof name, format, n);
@@ -62,7 +67,7 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
 
     if (action == "kick") {
         kicking = true;
-        if (kickTime > 0.1f && kickTime < 0.15f && !kickSoundPlayed) {
+        if (kickTime > 0.1f && kickTime < 0.15f && !kickSoundPlayed && samplesEnabled) {
             kickSoundPlayed = true;
             PlaySample("player_kicking");
         }

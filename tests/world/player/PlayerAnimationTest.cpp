@@ -3,6 +3,7 @@
 #include "engine/data/DataLocatorManager.h"
 #include "support/TestData.h"
 #include "world/animation/AnimationStateGraph.h"
+#include "world/objects/EnableFlags.h"
 #include "world/collision/CollisionShapeCache.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
@@ -125,6 +126,17 @@ TEST_F(AnimationFixture, KickWindowOpensBetweenATenthAndFifteenHundredthsOfASeco
     EXPECT_FALSE(animation->kicking);
     EXPECT_FLOAT_EQ(animation->kickTime, 0);
     EXPECT_FALSE(animation->kickSoundPlayed);
+}
+
+TEST_F(AnimationFixture, WithSamplesOffTheKickIsSilent) {
+    samplesEnabled = false;
+    Enter("idle", "kick");
+    for (int i = 0; i < 20; ++i) {
+        animation->Update(player, 1.0f / 60);
+    }
+    EXPECT_TRUE(animation->kicking);
+    EXPECT_FALSE(animation->kickSoundPlayed);
+    samplesEnabled = true;
 }
 
 TEST_F(AnimationFixture, JumpRisesAndLandsOnTheRadiusWhereThereIsNoGrid) {
