@@ -49,16 +49,10 @@ size_t Lines(const std::string& s) {
     return n;
 }
 
-// Shared output of one run per test process (removed at exit).
+// What the build's own run of the generator wrote (tests run in the build
+// folder, after the data folder is assembled).
 const fs::path& Generated() {
-    static const datagen_test::ScratchDir dir;
-    static const fs::path data = [] {
-        const fs::path out = dir / "data";
-        const RunResult run = Datagen(Quote(out.string()), dir.Path());
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "");
-        return out;
-    }();
+    static const fs::path data = fs::absolute(fs::current_path() / "data");
     return data;
 }
 
@@ -149,7 +143,8 @@ TEST(DatagenRun, SecondRunWritesTheSameBytes) {
     datagen_test::ScratchDir dir;
     const RunResult run = Datagen(Quote((dir / "again").string()), dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* file : {"loading_splash.dds", "loading_splash_pan.dds"}) {
+    EXPECT_EQ(run.err, "");
+    for (const char* file : {"loading_splash.dds", "loading_splash_pan.dds", "menu_title.dds", "menu_sky.dds"}) {
         EXPECT_TRUE(ReadDds(Generated() / "textures" / file).bytes == ReadDds(dir / "again" / "textures" / file).bytes)
             << file;
     }
