@@ -13,6 +13,8 @@
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
+#include "planets/logic/LogicManager.h"
+#include "planets/script/LuaVM.h"
 #include "states/ScreenQuad.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/CalCoreModelFactory.h"
@@ -73,8 +75,10 @@ const std::vector<ResourceStep>& LoadSteps() {
              sound->musicVolume = gameConfig.musicVolume;
              sound->sfxVolume = gameConfig.sfxVolume;
          }},
+        {"LuaVM", [] { LuaVM::Instance(); }},
         {"PlanetManager", [] { PlanetManager::Instance(); }},
         {"PlanetAtmosphereManager", [] { PlanetAtmosphereManager::Instance(); }},
+        {"LogicManager", [] { LogicManager::Instance(); }},
         {"Player", [] { Player::Instance(); }},
         {"perspective camera", UsePerspectiveCamera},
         {"render target", MakeRenderTarget},
@@ -107,6 +111,8 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"SoundManager", SoundManager::Destroy},
         {"PlanetManager", PlanetManager::Destroy},
         {"PlanetAtmosphereManager", PlanetAtmosphereManager::Destroy},
+        {"LogicManager", LogicManager::Destroy},
+        {"LuaVM", LuaVM::Destroy},
         {"Player", Player::Destroy},
         {"MeshCache", MeshCache::Destroy},
         {"TextureCache", TextureCache::Destroy},

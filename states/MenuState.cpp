@@ -13,7 +13,7 @@
 #include "states/StateNames.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/RigidControllers.h"
-#include "world/objects/EnableFlags.h"
+#include "world/objects/GameFlags.h"
 #include "world/player/Player.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "engine/math/Random.h"
 #include "engine/sound/SoundManager.h"
 #include "world/animation/AnimationStateGraph.h"
-#include "world/objects/EnableFlags.h"
+#include "world/objects/GameFlags.h"
 #include "world/objects/AnimatedObject.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"

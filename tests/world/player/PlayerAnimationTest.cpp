@@ -3,7 +3,7 @@
 #include "engine/data/DataLocatorManager.h"
 #include "support/TestData.h"
 #include "world/animation/AnimationStateGraph.h"
-#include "world/objects/EnableFlags.h"
+#include "world/objects/GameFlags.h"
 #include "world/collision/CollisionShapeCache.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"

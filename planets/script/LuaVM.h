@@ -1,0 +1,31 @@
+// The one Lua 5.1 state of the program: the game's rules live in script
+// files of the "script" data folder, one per named event. No standard
+// library is opened: scripts see the language and the game's native
+// functions only. Globals that scripts set live for the whole run.
+#pragma once
+
+#include "engine/app/Singleton.h"
+
+#include <string>
+
+struct lua_State;
+
+class LuaVM : public Singleton<LuaVM> {
+public:
+    virtual ~LuaVM();
+
+    // Creates the state and registers the native functions.
+    void Init();
+    // Runs scriptFolder + fileName (plain concatenation); 0 on success, else
+    // the Lua status of the load or of the run (LUA_ERRMEM when the state
+    // could not be made). The stack is left as found.
+    int RunScript(const std::string& fileName);
+
+    std::string scriptFolder;
+    lua_State* state = nullptr;
+
+private:
+    friend class Singleton<LuaVM>;
+    // Reads the "script" folder and calls Init.
+    LuaVM();
+};

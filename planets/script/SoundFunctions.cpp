@@ -1,0 +1,56 @@
+#include "planets/script/SoundFunctions.h"
+
+#include "engine/sound/SoundManager.h"
+#include "planets/script/NativeCall.h"
+#include "world/objects/GameFlags.h"
+
+namespace {
+
+// Music plays whether samples are enabled or not.
+int PlayAmbient(lua_State* state) {
+    std::string name;
+    if (HasArgs(state, 1) && StringArg(state, 1, name)) {
+        SoundManager::Instance()->PlayAmbient(name.c_str());
+    }
+    return 0;
+}
+
+int PlaySample(lua_State* state) {
+    std::string name;
+    if (HasArgs(state, 1) && StringArg(state, 1, name) && samplesEnabled) {
+        SoundManager::Instance()->PlaySample(name.c_str());
+    }
+    return 0;
+}
+
+// Stops the current ambient at once, whatever the arguments; one still
+// fading out goes on.
+int StopAmbient(lua_State*) {
+    SoundManager* sound = SoundManager::Existing();
+    if (!sound || !sound->currentAmbient) {
+        return 0;
+    }
+    if (!BASS_ChannelStop(*sound->currentAmbient)) {
+        BASS_ErrorGetCode();
+    }
+    sound->currentAmbient = nullptr;
+    return 0;
+}
+
+int EnableSamples(lua_State* state) {
+    if (HasArgs(state, 1)) {
+        samplesEnabled = BoolArg(state, 1);
+    }
+    return 0;
+}
+
+const Native kSound[] = {
+    {"play_ambient", PlayAmbient},
+    {"play_sample", PlaySample},
+    {"stop_ambient", StopAmbient},
+    {"enable_samples", EnableSamples},
+};
+
+}  // namespace
+
+void RegisterSoundFunctions(lua_State* state) { RegisterNatives(state, kSound); }

@@ -1,0 +1,18 @@
+#include "world/objects/GameFlags.h"
+
+bool collisionsEnabled = true;
+bool iaEnabled = true;
+bool animationEnabled = true;
+bool logicEnabled = true;
+bool samplesEnabled = true;
+
+bool playerWinFlag = false;
+bool playerLoseFlag = false;
+bool playerLoseTimeoutFlag = false;
+bool playerControlOutFlag = false;
+bool playerControlOutButAnimFlag = false;
+bool playerInsideAssFlag = false;
+bool deepPlayerIntoAssFlag = false;
+bool fallenConditionFlag = false;
+bool playerFlickerFlag = false;
+bool cameraVibrationFlag = false;
