@@ -14,17 +14,10 @@ int PrintDebug(lua_State* state) {
     return 0;
 }
 
-int SetFlag(lua_State* state, bool& flag) {
-    if (HasArgs(state, 1)) {
-        flag = BoolArg(state, 1);
-    }
-    return 0;
-}
-
-int EnableCollisions(lua_State* state) { return SetFlag(state, collisionsEnabled); }
-int EnableIa(lua_State* state) { return SetFlag(state, iaEnabled); }
-int EnableAnimation(lua_State* state) { return SetFlag(state, animationEnabled); }
-int EnableLogic(lua_State* state) { return SetFlag(state, logicEnabled); }
+int EnableCollisions(lua_State* state) { return SetFlagNative(state, collisionsEnabled); }
+int EnableIa(lua_State* state) { return SetFlagNative(state, iaEnabled); }
+int EnableAnimation(lua_State* state) { return SetFlagNative(state, animationEnabled); }
+int EnableLogic(lua_State* state) { return SetFlagNative(state, logicEnabled); }
 
 const Native kGeneral[] = {
     {"print_debug", PrintDebug},

@@ -24,6 +24,15 @@ int IntegerArg(lua_State* state, int index);
 // Nil and false are false, every other value true.
 inline bool BoolArg(lua_State* state, int index) { return lua_toboolean(state, index) != 0; }
 
+// The body of a flag native: given exactly one argument, the flag takes its
+// truth.
+inline int SetFlagNative(lua_State* state, bool& flag) {
+    if (HasArgs(state, 1)) {
+        flag = BoolArg(state, 1);
+    }
+    return 0;
+}
+
 // The text of a string or number argument (a number becomes its text);
 // false, with `text` untouched, for any other type.
 bool StringArg(lua_State* state, int index, std::string& text);

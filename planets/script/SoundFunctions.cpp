@@ -26,23 +26,13 @@ int PlaySample(lua_State* state) {
 // Stops the current ambient at once, whatever the arguments; one still
 // fading out goes on.
 int StopAmbient(lua_State*) {
-    SoundManager* sound = SoundManager::Existing();
-    if (!sound || !sound->currentAmbient) {
-        return 0;
+    if (SoundManager* sound = SoundManager::Existing()) {
+        sound->StopAmbient();
     }
-    if (!BASS_ChannelStop(*sound->currentAmbient)) {
-        BASS_ErrorGetCode();
-    }
-    sound->currentAmbient = nullptr;
     return 0;
 }
 
-int EnableSamples(lua_State* state) {
-    if (HasArgs(state, 1)) {
-        samplesEnabled = BoolArg(state, 1);
-    }
-    return 0;
-}
+int EnableSamples(lua_State* state) { return SetFlagNative(state, samplesEnabled); }
 
 const Native kSound[] = {
     {"play_ambient", PlayAmbient},
