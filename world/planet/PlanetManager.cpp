@@ -10,19 +10,19 @@ namespace {
 
 // The planet the planet frustum is fitted to: the current one.
 bool CurrentPlanetSphere(D3DXVECTOR3& centre, float& radius) {
-    PlanetManager* manager = PlanetManager::Existing();
-    if (!manager || !manager->currentPlanet) {
+    const Planet* planet = CurrentPlanet();
+    if (!planet) {
         return false;
     }
-    centre = manager->currentPlanet->position;
-    radius = manager->currentPlanet->radius;
+    centre = planet->position;
+    radius = planet->radius;
     return true;
 }
 
 // The planet being played, by name, for the camera's shake.
 const char* CurrentPlanetName() {
-    PlanetManager* manager = PlanetManager::Existing();
-    return manager && manager->currentPlanet ? manager->currentPlanet->name.c_str() : nullptr;
+    const Planet* planet = CurrentPlanet();
+    return planet ? planet->name.c_str() : nullptr;
 }
 
 void SwitchFirstMaterial(Planet* planet, const std::string& technique) {
@@ -32,6 +32,11 @@ void SwitchFirstMaterial(Planet* planet, const std::string& technique) {
 }
 
 }  // namespace
+
+Planet* CurrentPlanet() {
+    PlanetManager* manager = PlanetManager::Existing();
+    return manager ? manager->currentPlanet : nullptr;
+}
 
 void SetPlanetTechnique(Material& material, const std::string& technique) {
     material.technique = technique;

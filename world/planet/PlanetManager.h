@@ -47,6 +47,10 @@ private:
     PlanetManager();
 };
 
+// The planet being played; null while there is no manager (none is made) or
+// no current planet.
+Planet* CurrentPlanet();
+
 // The technique switch of a planet's material: the technique name becomes
 // this one; for "normal_tech" a first layer without a normal map gets the
 // "_normalmap" partner of its texture from the TextureCache, and when that

@@ -25,11 +25,6 @@ __attribute__((no_sanitize("vptr"))) void StartCycle(CalModel* model, int id) {
     model->getMixer()->blendCycle(id, 1.0f, 0.5f);
 }
 
-Planet* CurrentPlanet() {
-    PlanetManager* planets = PlanetManager::Existing();
-    return planets ? planets->currentPlanet : nullptr;
-}
-
 }  // namespace
 
 IAnimationController* CreatePlayerAnimationController(const std::string& type, Player* player) {

@@ -21,11 +21,6 @@ const RegisterClone<PlayerAnimation, IAnimationController> registered("player_an
 
 constexpr float kPi = 3.1415927f;
 
-const Planet* CurrentPlanet() {
-    PlanetManager* planets = PlanetManager::Existing();
-    return planets ? planets->currentPlanet : nullptr;
-}
-
 void PlaySample(const char* name) {
     if (SoundManager* sound = SoundManager::Existing()) {
         sound->PlaySample(name);
@@ -67,7 +62,7 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
 
     if (action == "kick") {
         kicking = true;
-        if (kickTime > 0.1f && kickTime < 0.15f && !kickSoundPlayed && samplesEnabled) {
+        if (InKickWindow() && !kickSoundPlayed && samplesEnabled) {
             kickSoundPlayed = true;
             PlaySample("player_kicking");
         }
@@ -94,11 +89,11 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
             Accelerate(*owner, dt * acceleration, limit);
             if (planet) MoveOnSurface(*owner, *planet, owner->speed, dt);
         }
-        if (planet) JumpArc(*owner, *planet, dt, true);
+        if (planet) Arc(*owner, *planet, dt, jumpRadius, takeOffRadius, false);
     } else if (cycle == "thrown") {
         if (planet) {
             MoveOnSurface(*owner, *planet, 7, dt);
-            ThrowArc(*owner, *planet, dt, true);
+            Arc(*owner, *planet, dt, throwRadius, throwTakeOffRadius, true);
         }
     }
 
@@ -128,53 +123,29 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
     }
 }
 
-void PlayerAnimation::JumpArc(AnimatedObject& owner, const Planet& planet, float dt, bool jumping) {
+void PlayerAnimation::Arc(AnimatedObject& owner, const Planet& planet, float dt, float& radius, float& takeOff,
+                          bool landsPastTopOnly) {
     const float ground = GroundHeight(planet, owner.longitude, owner.latitude);
-    if (jumpRadius != 0 && ground >= jumpRadius) {
+    if (radius != 0 && (!landsPastTopOnly || jumpPhase > kPi / 2) && ground >= radius) {
         owner.SetPosition(planet.position + owner.up * ground);
         jumpPhase = 0;
         RequestAnimation(&owner, "finish_jump", 1, true);
-        jumpRadius = 0;
+        radius = 0;
         return;
     }
-    if (!jumping || dt == 0) {
+    if (dt == 0) {
         return;
     }
     jumpPhase += dt * kPi / jumpDuration;
     const D3DXVECTOR3 fromCentre = owner.position - planet.position;
-    if (jumpRadius == 0) {
-        takeOffRadius = D3DXVec3Length(&fromCentre);
+    if (radius == 0) {
+        takeOff = D3DXVec3Length(&fromCentre);
     }
-    jumpRadius = takeOffRadius + ArcHeight(jumpPhase, jumpRate, jumpHeight);
+    radius = takeOff + ArcHeight(jumpPhase, jumpRate, jumpHeight);
     if (jumpPhase * jumpRate > kPi / 2) {
-        jumpRadius = std::max(jumpRadius, ground);  // falling stops on the ground
+        radius = std::max(radius, ground);  // falling stops on the ground
     }
-    position = planet.position + owner.up * jumpRadius;
-    owner.SetPosition(position);
-}
-
-void PlayerAnimation::ThrowArc(AnimatedObject& owner, const Planet& planet, float dt, bool thrown) {
-    const float ground = GroundHeight(planet, owner.longitude, owner.latitude);
-    if (throwRadius != 0 && jumpPhase > kPi / 2 && ground >= throwRadius) {
-        owner.SetPosition(planet.position + owner.up * ground);
-        jumpPhase = 0;
-        RequestAnimation(&owner, "finish_jump", 1, true);
-        throwRadius = 0;
-        return;
-    }
-    if (!thrown || dt == 0) {
-        return;
-    }
-    jumpPhase += dt * kPi / jumpDuration;
-    const D3DXVECTOR3 fromCentre = owner.position - planet.position;
-    if (throwRadius == 0) {
-        throwTakeOffRadius = D3DXVec3Length(&fromCentre);
-    }
-    throwRadius = throwTakeOffRadius + ArcHeight(jumpPhase, jumpRate, jumpHeight);
-    if (jumpPhase * jumpRate > kPi / 2) {
-        throwRadius = std::max(throwRadius, ground);
-    }
-    position = planet.position + owner.up * throwRadius;
+    position = planet.position + owner.up * radius;
     owner.SetPosition(position);
 }
 

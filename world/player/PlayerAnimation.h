@@ -51,6 +51,10 @@ public:
     float throwTakeOffRadius = 0;
 
 private:
-    void JumpArc(AnimatedObject& owner, const Planet& planet, float dt, bool jumping);
-    void ThrowArc(AnimatedObject& owner, const Planet& planet, float dt, bool thrown);
+    // One frame of the jump's or the throw's arc over the planet (radius and
+    // take-off radius are that arc's members): it lands, with "finish_jump",
+    // once the ground reaches the radius (the throw only past the top);
+    // otherwise the phase advances and the owner rises along its up axis.
+    void Arc(AnimatedObject& owner, const Planet& planet, float dt, float& radius, float& takeOff,
+             bool landsPastTopOnly);
 };

@@ -17,11 +17,6 @@ constexpr float kTwoPi = 6.2831855f;
 
 bool Held(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
-const Planet* CurrentPlanet() {
-    PlanetManager* planets = PlanetManager::Existing();
-    return planets ? planets->currentPlanet : nullptr;
-}
-
 }  // namespace
 
 void RailXZPlayerController::Update(Player* player, float dt) {

@@ -45,21 +45,11 @@ protected:
     }
 
     harness::Frame Shoot(D3DCULL cull) {
-        direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
-        direct3DDevice->BeginScene();
-        direct3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
-        direct3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-        direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-        direct3DDevice->SetRenderState(D3DRS_CULLMODE, cull);
-        player->Render();
-        direct3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-        direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-        direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
-        direct3DDevice->EndScene();
-        harness::CaptureFrames(true);
-        direct3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
-        harness::CaptureFrames(false);
-        return harness::LastFrame();
+        return worldtest::DrawFrame([&] {
+            direct3DDevice->SetRenderState(D3DRS_CULLMODE, cull);
+            player->Render();
+            direct3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        });
     }
 
     // Where a point of the figure lands on the frame, in pixels from the top left.

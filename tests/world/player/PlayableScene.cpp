@@ -8,6 +8,7 @@
 #include "engine/render/RenderGlobals.h"
 #include "engine/state/IGameState.h"
 #include "platform/winmm/WinMM.h"
+#include "support/WorldTestKit.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
@@ -110,24 +111,14 @@ void PlayableScene::Step(int hz) {
 }
 
 harness::Frame PlayableScene::Draw(bool withPlayer, bool withPlanet) {
-    direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
-    direct3DDevice->BeginScene();
-    direct3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
-    direct3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    if (withPlayer) {
-        player_->Render();
-    }
-    if (withPlanet) {
-        planet_->Render();
-    }
-    direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
-    direct3DDevice->EndScene();
-    harness::CaptureFrames(true);
-    direct3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
-    harness::CaptureFrames(false);
-    return harness::LastFrame();
+    return worldtest::DrawFrame([&] {
+        if (withPlayer) {
+            player_->Render();
+        }
+        if (withPlanet) {
+            planet_->Render();
+        }
+    });
 }
 
 SpherePlayerController* PlayableScene::controller() const {

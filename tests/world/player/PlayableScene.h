@@ -26,6 +26,15 @@ class SSPlayerCameraController;
 
 namespace playtest {
 
+// Vector shorthands of the scene's tests.
+inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
+    D3DXVECTOR3 out;
+    D3DXVec3Normalize(&out, &v);
+    return out;
+}
+inline float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
+inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
+
 class PlayableScene {
 public:
     // Boots the game with a virtual pad plugged in; Ready() tells whether

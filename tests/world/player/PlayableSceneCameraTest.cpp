@@ -17,14 +17,9 @@
 
 namespace {
 
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
+using playtest::Dot;
+using playtest::Length;
+using playtest::Unit;
 
 TEST(FollowCameraInTheScene, KeepsItsEyeAboveThePlayerAlongItsUpAllRoundThePlanet) {
     playtest::PlayableScene scene;

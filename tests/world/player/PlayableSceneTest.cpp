@@ -26,14 +26,9 @@ using playtest::PlayableScene;
 
 constexpr float kPi = 3.1415927f;
 
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
+using playtest::Dot;
+using playtest::Length;
+using playtest::Unit;
 
 // The distance along the surface between two points, at this radius.
 float Arc(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& centre, float radius) {

@@ -1,10 +1,13 @@
 // Helpers of the world tests: meshes with a chosen box and sphere that need
 // no device, a device of the game's own start-up steps, probes that find
-// where a collision object really is, and matrix builders.
+// where a collision object really is, matrix builders, and one depth-tested
+// frame drawn and read back.
 #pragma once
 
 #include "engine/app/Game.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderGlobals.h"
+#include "platform/harness/Harness.h"
 #include "platform/d3dx9/math/D3DXMath.h"
 #include "platform/solid/Solid.h"
 
@@ -85,6 +88,25 @@ inline ::testing::AssertionResult Near(const D3DXVECTOR3& a, const D3DXVECTOR3& 
     }
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
                                          << b.y << ", " << b.z << ")";
+}
+
+// Clears to black, runs draw() between BeginScene and EndScene with the
+// depth test and depth writes on, presents and reads the frame back.
+template <typename Draw>
+harness::Frame DrawFrame(Draw draw) {
+    direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+    direct3DDevice->BeginScene();
+    direct3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+    direct3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    draw();
+    direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    direct3DDevice->EndScene();
+    harness::CaptureFrames(true);
+    direct3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    harness::CaptureFrames(false);
+    return harness::LastFrame();
 }
 
 }  // namespace worldtest
