@@ -113,6 +113,39 @@ TEST(DatagenImage, ShapesOutsideOrDegenerateLeaveThePictureAlone) {
     EXPECT_EQ(CountEqual(img, kBlack), 16 * 16);
 }
 
+TEST(DatagenImage, EllipseFillsItsRadiiWithASoftEdgeAndClips) {
+    Image img(64, 32, Rgba{0, 0, 0, 0});
+    img.Ellipse(32.0f, 16.0f, 20.0f, 8.0f, kWhite);
+    EXPECT_EQ(img.At(32, 16), kWhite);
+    EXPECT_EQ(img.At(48, 16).a, 255);  // 16.5 of 20 across: inside
+    EXPECT_EQ(img.At(53, 16).a, 0);    // 21.5 across: outside
+    EXPECT_EQ(img.At(32, 9).a, 255);   // 6.5 of 8 down
+    EXPECT_EQ(img.At(32, 6).a, 0);     // 9.5 down: outside, though within the long radius
+    int partial = 0;
+    double area = 0.0;
+    for (const Rgba& p : img.Pixels()) {
+        area += p.a / 255.0;
+        partial += p.a > 0 && p.a < 255;
+    }
+    EXPECT_GT(partial, 20);  // anti-aliased rim
+    // The edge fades inside the outline: a little less than pi rx ry.
+    EXPECT_LT(area, M_PI * 20.0 * 8.0);
+    EXPECT_GT(area, M_PI * 19.0 * 7.0);
+
+    Image edge(16, 16, kBlack);
+    edge.Ellipse(0.0f, 15.0f, 6.0f, 3.0f, kRed);
+    EXPECT_EQ(edge.At(0, 15), kRed);
+    EXPECT_EQ(edge.At(15, 0), kBlack);
+    // Degenerate or far away: nothing.
+    Image alone(16, 16, kBlack);
+    alone.Ellipse(8.0f, 8.0f, 0.0f, 4.0f, kRed);
+    alone.Ellipse(8.0f, 8.0f, 4.0f, -1.0f, kRed);
+    alone.Ellipse(std::numeric_limits<float>::quiet_NaN(), 8.0f, 4.0f, 4.0f, kRed);
+    alone.Ellipse(8.0f, 8.0f, std::numeric_limits<float>::infinity(), 4.0f, kRed);
+    alone.Ellipse(-100.0f, 8.0f, 10.0f, 10.0f, kRed);
+    EXPECT_EQ(CountEqual(alone, kBlack), 16 * 16);
+}
+
 TEST(DatagenImage, DiscOverTheEdgeIsClipped) {
     Image img(16, 16, kBlack);
     img.Disc(0.0f, 0.0f, 6.0f, kRed);

@@ -92,30 +92,19 @@ void BuildMesh(CalMeshBuilder& m, const CalSkeletonBuilder& s, const Bones& b) {
     }
 }
 
-void FillEllipse(Image& image, float cx, float cy, float rx, float ry, Rgba c) {
-    for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y) {
-        for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f - cx) / rx;
-            const float dy = (static_cast<float>(y) + 0.5f - cy) / ry;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            image.Blend(x, y, c, std::clamp((1.0f - d) * std::min(rx, ry), 0.0f, 1.0f));
-        }
-    }
-}
-
 Image PaintTexture() {
     const Rgba purple{120, 50, 150, 255};
     Image t(kTextureSize, kTextureSize, purple);
     // Body: purple, lighter on top, with yellow spots on the back.
     t.LinearGradient(0, 0, 0, 128, Rgba{165, 90, 195, 255}, Rgba{80, 30, 100, 255});
     const float spots[][2] = {{20, 30}, {50, 22}, {80, 30}, {110, 24}, {35, 50}, {95, 50}, {64, 40}};
-    for (const auto& spot : spots) FillEllipse(t, spot[0], spot[1], 6, 5, Rgba{245, 215, 70, 255});
+    for (const auto& spot : spots) t.Ellipse(spot[0], spot[1], 6, 5, Rgba{245, 215, 70, 255});
     // Head: two big eyes and a grin on the front (the middle of the strip).
     t.FillRect(128, 0, 128, 128, Rgba{95, 35, 120, 255});
     for (float side : {-1.0f, 1.0f}) {
-        FillEllipse(t, 192 + side * 13, 52, 10, 16, Rgba{255, 255, 255, 255});
-        FillEllipse(t, 192 + side * 11, 56, 4.5f, 8, Rgba{20, 10, 20, 255});
-        FillEllipse(t, 192 + side * 12, 51, 1.8f, 3, Rgba{255, 255, 255, 255});
+        t.Ellipse(192 + side * 13, 52, 10, 16, Rgba{255, 255, 255, 255});
+        t.Ellipse(192 + side * 11, 56, 4.5f, 8, Rgba{20, 10, 20, 255});
+        t.Ellipse(192 + side * 12, 51, 1.8f, 3, Rgba{255, 255, 255, 255});
     }
     for (int x = 178; x <= 206; ++x) {
         const float dx = (static_cast<float>(x) - 192.0f) / 14.0f;

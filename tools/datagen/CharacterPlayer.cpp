@@ -126,17 +126,6 @@ void BuildMesh(CalMeshBuilder& m, const CalSkeletonBuilder& s, const Bones& b) {
     }
 }
 
-void FillEllipse(Image& image, float cx, float cy, float rx, float ry, Rgba c) {
-    for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y) {
-        for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f - cx) / rx;
-            const float dy = (static_cast<float>(y) + 0.5f - cy) / ry;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            image.Blend(x, y, c, std::clamp((1.0f - d) * std::min(rx, ry), 0.0f, 1.0f));
-        }
-    }
-}
-
 Image PaintTexture() {
     const Rgba skin{240, 190, 150, 255};
     const Rgba shirt{205, 40, 45, 255};
@@ -155,9 +144,9 @@ Image PaintTexture() {
         t.FillRect(x, 40, 1, static_cast<int>(6.0f + wave), hair);
     }
     for (float side : {-1.0f, 1.0f}) {
-        FillEllipse(t, 64 + side * 11, 58, 5.5f, 9, Rgba{255, 255, 255, 255});
-        FillEllipse(t, 64 + side * 10, 60, 3, 5.5f, Rgba{40, 30, 30, 255});
-        FillEllipse(t, 64 + side * 20, 72, 5, 4, Rgba{245, 140, 130, 200});  // cheeks
+        t.Ellipse(64 + side * 11, 58, 5.5f, 9, Rgba{255, 255, 255, 255});
+        t.Ellipse(64 + side * 10, 60, 3, 5.5f, Rgba{40, 30, 30, 255});
+        t.Ellipse(64 + side * 20, 72, 5, 4, Rgba{245, 140, 130, 200});  // cheeks
     }
     for (int x = 54; x <= 74; ++x) {  // a smile
         const float dx = (static_cast<float>(x) - 64.0f) / 10.0f;

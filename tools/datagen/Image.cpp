@@ -133,6 +133,21 @@ void Image::Disc(float cx, float cy, float radius, Rgba c) {
     }
 }
 
+void Image::Ellipse(float cx, float cy, float rx, float ry, Rgba c) {
+    if (!(rx > 0.0f) || !(ry > 0.0f)) return;
+    int x0, x1, y0, y1;
+    if (!Span(cx - rx, cx + rx, width_, x0, x1) || !Span(cy - ry, cy + ry, height_, y0, y1)) return;
+    const float edge = std::min(rx, ry);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - cx) / rx;
+            const float dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+            const float cover = Clamp01((1.0f - std::sqrt(dx * dx + dy * dy)) * edge);
+            if (cover > 0.0f) Blend(x, y, c, cover);
+        }
+    }
+}
+
 void Image::Ring(float cx, float cy, float radius, float thickness, Rgba c) {
     if (!(thickness > 0.0f) || !(radius >= 0.0f)) return;
     const float half = thickness * 0.5f;

@@ -51,6 +51,9 @@ public:
     // Paints a disc with an anti-aliased edge; (cx, cy) and radius in pixels,
     // pixel centres at half-integers.
     void Disc(float cx, float cy, float radius, Rgba c);
+    // Paints an axis-aligned ellipse with radii rx and ry; its edge fades
+    // out over the last pixel (of the shorter radius) inside it.
+    void Ellipse(float cx, float cy, float rx, float ry, Rgba c);
     // Paints a circle outline of the given thickness, centred on radius.
     void Ring(float cx, float cy, float radius, float thickness, Rgba c);
     // Paints c with alpha falling smoothly from c.a at the centre to 0 at radius.

@@ -13,6 +13,7 @@
 #include "HeightMap.h"
 #include "Image.h"
 #include "MeshWriter.h"
+#include "SpaceNoise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +28,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-struct Vec {
-    double x = 0, y = 0, z = 0;
-};
+using Vec = Vec3d;
 
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(Vec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 Vec Unit(Vec v) {
@@ -55,65 +52,9 @@ void SurfaceFrame(Vec d, Vec& east, Vec& north) {
     north = Cross(d, east);
 }
 
-uint32_t Hash(uint32_t seed, int32_t x, int32_t y, int32_t z) {
-    uint32_t h = seed * 0x27D4EB2Du;
-    h ^= static_cast<uint32_t>(x) * 0x85EBCA6Bu;
-    h = (h ^ (h >> 15)) * 0xC2B2AE35u;
-    h ^= static_cast<uint32_t>(y) * 0x165667B1u;
-    h = (h ^ (h >> 13)) * 0x85EBCA6Bu;
-    h ^= static_cast<uint32_t>(z) * 0x27D4EB2Fu;
-    h = (h ^ (h >> 16)) * 0xC2B2AE35u;
-    return h ^ (h >> 15);
-}
+constexpr LatticeConstants kLattice{0x27D4EB2Du, 0, 0x165667B1u, 0x27D4EB2Fu};
 
-double Lattice(uint32_t seed, int32_t x, int32_t y, int32_t z) {
-    return static_cast<double>(Hash(seed, x, y, z) >> 8) * (1.0 / 16777215.0);
-}
-
-double Smooth(double t) { return t * t * (3 - 2 * t); }
-
-// Smooth value noise in [0, 1] over space, so a sphere has no seam.
-double Noise(uint32_t seed, Vec p) {
-    const double fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
-    const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy), iz = static_cast<int32_t>(fz);
-    const double tx = Smooth(p.x - fx), ty = Smooth(p.y - fy), tz = Smooth(p.z - fz);
-    auto at = [&](int dx, int dy, int dz) { return Lattice(seed, ix + dx, iy + dy, iz + dz); };
-    auto mix = [](double a, double b, double t) { return a + (b - a) * t; };
-    const double x00 = mix(at(0, 0, 0), at(1, 0, 0), tx), x10 = mix(at(0, 1, 0), at(1, 1, 0), tx);
-    const double x01 = mix(at(0, 0, 1), at(1, 0, 1), tx), x11 = mix(at(0, 1, 1), at(1, 1, 1), tx);
-    return mix(mix(x00, x10, ty), mix(x01, x11, ty), tz);
-}
-
-// Octaves of noise, each twice as fine and half as strong, back in [0, 1].
-double Fractal(uint32_t seed, Vec p, int octaves) {
-    double sum = 0, weight = 1, total = 0;
-    for (int i = 0; i < octaves; ++i) {
-        sum += weight * Noise(seed + static_cast<uint32_t>(i) * 7919u, p);
-        total += weight;
-        weight *= 0.5;
-        p = p * 2.03;
-    }
-    return sum / total;
-}
-
-double SmoothStep(double e0, double e1, double x) {
-    const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
-struct Colour {
-    double r = 0, g = 0, b = 0;
-};
-
-Colour Mix(Colour a, Colour b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-Rgba ToRgba(Colour c, double alpha = 1) {
-    auto channel = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
-    return Rgba{channel(c.r), channel(c.g), channel(c.b), channel(alpha * 255)};
-}
+double Fractal(uint32_t seed, Vec p, int octaves) { return SpaceFractal(kLattice, seed, p, octaves); }
 
 // A soft rise of the ground around a direction.
 struct Mound {
