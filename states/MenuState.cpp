@@ -30,15 +30,6 @@ const D3DXVECTOR3 kMenuEye(419.05f, 20.64f, 394.65f);
 const D3DXVECTOR3 kMenuAimAbovePlanet(0, 5, 4);
 const float kBlack[3] = {0, 0, 0};
 
-void PlaySampleIfEnabled(const char* name) {
-    if (!samplesEnabled) {
-        return;
-    }
-    if (SoundManager* sound = SoundManager::Existing()) {
-        sound->PlaySample(name);
-    }
-}
-
 // Twelve numbers, row by row (right, up, front, position); those that do
 // not parse keep the identity's values.
 D3DXMATRIX ParseTransform(const std::string& text) {
@@ -199,7 +190,7 @@ void MenuState::Update(float dt) {
     if (globalFade.elapsed < globalFade.duration) {
         globalFade.elapsed = std::min(globalFade.elapsed + dt, globalFade.duration);
     } else if (AcceptPressed() && !planet.animationController) {
-        PlaySampleIfEnabled("option_selected");
+        PlayEnabledSample("option_selected");
         switch (choice) {
             case 0: SwitchToState(initIuranusStateName); break;
             case 1: SwitchToState(optionsStateName); break;
@@ -218,7 +209,7 @@ void MenuState::UpdateSelection(float dt) {
         if (!turn->IsFinished()) {
             turn->Update(&planet, dt);
         } else {
-            PlaySampleIfEnabled("option_fixed");
+            PlayEnabledSample("option_fixed");
             planet.SetAnimationController(nullptr);
         }
         return;
@@ -233,7 +224,7 @@ void MenuState::UpdateSelection(float dt) {
 }
 
 void MenuState::StartTurn(const RigidAnimation* rotation, float dt) {
-    PlaySampleIfEnabled("option_movement");
+    PlayEnabledSample("option_movement");
     D3DXQUATERNION facing;
     D3DXQuaternionRotationMatrix(&facing, &planet.world);
     auto* turn = new KeyFramedROA(rotation, &facing, &planet.position);

@@ -1,5 +1,7 @@
 #include "world/objects/GameFlags.h"
 
+#include "engine/sound/SoundManager.h"
+
 bool collisionsEnabled = true;
 bool iaEnabled = true;
 bool animationEnabled = true;
@@ -16,3 +18,12 @@ bool deepPlayerIntoAssFlag = false;
 bool fallenConditionFlag = false;
 bool playerFlickerFlag = false;
 bool cameraVibrationFlag = false;
+
+void PlayEnabledSample(const char* name) {
+    if (!samplesEnabled) {
+        return;
+    }
+    if (SoundManager* sound = SoundManager::Existing()) {
+        sound->PlaySample(name);
+    }
+}

@@ -21,3 +21,7 @@ extern bool deepPlayerIntoAssFlag;
 extern bool fallenConditionFlag;
 extern bool playerFlickerFlag;
 extern bool cameraVibrationFlag;
+
+// Plays the named sample while samplesEnabled is set; nothing without a
+// sound manager.
+void PlayEnabledSample(const char* name);

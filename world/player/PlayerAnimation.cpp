@@ -1,7 +1,6 @@
 #include "world/player/PlayerAnimation.h"
 
 #include "engine/math/Random.h"
-#include "engine/sound/SoundManager.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/AnimatedObject.h"
@@ -21,12 +20,6 @@ const RegisterClone<PlayerAnimation, IAnimationController> registered("player_an
 
 constexpr float kPi = 3.1415927f;
 
-void PlaySample(const char* name) {
-    if (SoundManager* sound = SoundManager::Existing()) {
-        sound->PlaySample(name);
-    }
-}
-
 // "name_1" or "name_2", evenly; nothing (and no number drawn) while the
 // samples are off.
 void PlayOneOfTwo(const char* format) {
@@ -36,7 +29,7 @@ void PlayOneOfTwo(const char* format) {
     const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, 2.5f))), 1, 2);
     char name[64];
     std::snprintf(name, sizeof name, format, n);
-    PlaySample(name);
+    PlayEnabledSample(name);
 }
 
 float ArcHeight(float phase, float rate, float height) {
@@ -64,7 +57,7 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         kicking = true;
         if (InKickWindow() && !kickSoundPlayed && samplesEnabled) {
             kickSoundPlayed = true;
-            PlaySample("player_kicking");
+            PlayEnabledSample("player_kicking");
         }
     } else {
         kickTime = 0;
