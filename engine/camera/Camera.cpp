@@ -56,11 +56,7 @@ TargetPoint* Camera::MoveTo(const D3DXVECTOR3& goalEye, const D3DXVECTOR3& goalA
 void Camera::SetLookAt(const D3DXVECTOR3& newEye, const D3DXVECTOR3& newAt) {
     // An eye on the target, or an up axis along the line of sight, gives no
     // view: the camera stays as it was rather than turn non-finite for good.
-    const D3DXVECTOR3 sight = newAt - newEye;
-    D3DXVECTOR3 side;
-    D3DXVec3Cross(&side, &up, &sight);
-    const float length = D3DXVec3Length(&sight);
-    if (!(length > 1e-6f) || !(D3DXVec3Length(&side) > 1e-6f * length)) {
+    if (!CanLookAt(newEye, newAt, up)) {
         return;
     }
     eye = newEye;

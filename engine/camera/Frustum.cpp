@@ -1,6 +1,7 @@
 #include "engine/camera/Frustum.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/math/MathUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,10 +74,7 @@ void ExtractPlanetFrustumPlanes(const D3DXVECTOR3& centre, float radius) {
         return;
     }
     // A camera whose up axis points at the planet's centre gives no view.
-    const D3DXVECTOR3 toCentre = centre - currentCamera->eye;
-    D3DXVECTOR3 side;
-    D3DXVec3Cross(&side, &currentCamera->cameraUp, &toCentre);
-    if (D3DXVec3Length(&side) <= 1e-6f * D3DXVec3Length(&toCentre)) {
+    if (!CanLookAt(currentCamera->eye, centre, currentCamera->cameraUp)) {
         return;
     }
     D3DXMATRIX view;

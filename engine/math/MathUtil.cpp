@@ -26,6 +26,14 @@ D3DXMATRIX IdentityMatrix() {
     return m;
 }
 
+bool CanLookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3& up) {
+    const D3DXVECTOR3 sight = at - eye;
+    D3DXVECTOR3 side;
+    D3DXVec3Cross(&side, &up, &sight);
+    const float length = D3DXVec3Length(&sight);
+    return length > 1e-6f && D3DXVec3Length(&side) > 1e-6f * length;
+}
+
 float DistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
     return dx * dx + dy * dy + dz * dz;

@@ -17,6 +17,10 @@ void AnglesFromDirection(const D3DXVECTOR3& dir, float& yaw, float& pitch);
 // The identity matrix, as a value.
 D3DXMATRIX IdentityMatrix();
 
+// A view from eye towards at exists with this up axis: the two points
+// differ and up does not lie along the line of sight.
+bool CanLookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3& up);
+
 // Squared distance from a to b.
 float DistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
 

@@ -53,6 +53,21 @@ public:
 // material, then its parameters, then each pass draws the mesh subset.
 // A material that cannot draw, or a subset the mesh lacks, draws nothing.
 void DrawThroughMaterial(Material& material, IMesh& mesh, unsigned subset, const D3DXMATRIX& world);
+// Runs every pass of the effect's current technique around `draw`;
+// nothing when the effect cannot begin.
+template <class Draw>
+void RunEffectPasses(ID3DXEffect* effect, Draw draw) {
+    UINT passes = 0;
+    if (FAILED(effect->Begin(&passes, 0))) {
+        return;
+    }
+    for (UINT pass = 0; pass < passes; ++pass) {
+        effect->BeginPass(pass);
+        draw();
+        effect->EndPass();
+    }
+    effect->End();
+}
 // Runs the material's technique passes around `draw` (after the caller
 // uploaded what its kind of draw needs); nothing for a material that cannot
 // draw.
@@ -62,16 +77,7 @@ void RunMaterialPasses(Material& material, Draw draw) {
         return;
     }
     material.SetEffectParameters();
-    UINT passes = 0;
-    if (FAILED(material.effect->Begin(&passes, 0))) {
-        return;
-    }
-    for (UINT pass = 0; pass < passes; ++pass) {
-        material.effect->BeginPass(pass);
-        draw();
-        material.effect->EndPass();
-    }
-    material.effect->End();
+    RunEffectPasses(material.effect, draw);
 }
 
 void DeleteMaterials(std::vector<Material*>& materials);

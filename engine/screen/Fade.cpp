@@ -5,6 +5,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/GridMeshCache.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/TextureCache.h"
 
@@ -52,16 +53,7 @@ void DrawQuad(ID3DXEffect* effect, IMesh* quad, const D3DXMATRIX& transform, con
     if (D3DXHANDLE handle = effect->GetTechniqueByName(technique.c_str())) {
         effect->SetTechnique(handle);
     }
-    UINT passes = 0;
-    if (FAILED(effect->Begin(&passes, 0))) {
-        return;
-    }
-    for (UINT pass = 0; pass < passes; ++pass) {
-        effect->BeginPass(pass);
-        quad->DrawSubset(0);
-        effect->EndPass();
-    }
-    effect->End();
+    RunEffectPasses(effect, [quad] { quad->DrawSubset(0); });
 }
 
 }  // namespace

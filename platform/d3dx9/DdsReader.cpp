@@ -95,11 +95,22 @@ void DecodeAlpha5(const uint8_t* block, Colour out[16]) {
     }
 }
 
+size_t BlockBytes(Block kind) { return kind == Block::Dxt1 ? 8 : 16; }
+uint32_t BlocksAcross(uint32_t texels) { return std::max(1u, (texels + 3) / 4); }
+
+// The bytes of one w x h level: pixels, or 4 x 4 blocks.
+size_t LevelBytes(Block kind, uint32_t w, uint32_t h, uint32_t bytesPerPixel) {
+    if (kind == Block::None) {
+        return static_cast<size_t>(w) * h * bytesPerPixel;
+    }
+    return static_cast<size_t>(BlocksAcross(w)) * BlocksAcross(h) * BlockBytes(kind);
+}
+
 // One level of 4 x 4 blocks into BGRA rows, top row first.
 void DecodeBlocks(const uint8_t* data, Block kind, uint32_t w, uint32_t h, std::vector<uint8_t>& bgra) {
-    const uint32_t blocksWide = std::max(1u, (w + 3) / 4);
-    const uint32_t blocksHigh = std::max(1u, (h + 3) / 4);
-    const size_t blockBytes = kind == Block::Dxt1 ? 8 : 16;
+    const uint32_t blocksWide = BlocksAcross(w);
+    const uint32_t blocksHigh = BlocksAcross(h);
+    const size_t blockBytes = BlockBytes(kind);
     bgra.assign(static_cast<size_t>(w) * h * 4, 0);
     for (uint32_t by = 0; by < blocksHigh; ++by) {
         for (uint32_t bx = 0; bx < blocksWide; ++bx) {
@@ -181,9 +192,7 @@ bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, st
     uint32_t w = width;
     uint32_t h = height;
     for (uint32_t level = 0; level < mipCount && level < 15; ++level) {
-        size_t size = kind == Block::None ? static_cast<size_t>(w) * h * bytesPerPixel
-                                          : static_cast<size_t>(std::max(1u, (w + 3) / 4)) * std::max(1u, (h + 3) / 4) *
-                                                (kind == Block::Dxt1 ? 8 : 16);
+        const size_t size = LevelBytes(kind, w, h, bytesPerPixel);
         if (file.size() - offset < size) {
             if (level == 0) {
                 error = "DDS file is truncated";
@@ -195,17 +204,18 @@ bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, st
         DdsLevel out;
         out.width = w;
         out.height = h;
-        out.bgra.resize(static_cast<size_t>(w) * h * 4);
         if (kind != Block::None) {
             DecodeBlocks(file.data() + offset, kind, w, h, out.bgra);
-        }
-        for (size_t i = 0; kind == Block::None && i < static_cast<size_t>(w) * h; ++i) {
-            uint32_t pixel = 0;
-            std::memcpy(&pixel, file.data() + offset + i * bytesPerPixel, bytesPerPixel);
-            out.bgra[i * 4 + 0] = Channel(pixel, masks[2]);
-            out.bgra[i * 4 + 1] = Channel(pixel, masks[1]);
-            out.bgra[i * 4 + 2] = Channel(pixel, masks[0]);
-            out.bgra[i * 4 + 3] = Channel(pixel, masks[3]);
+        } else {
+            out.bgra.resize(static_cast<size_t>(w) * h * 4);
+            for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+                uint32_t pixel = 0;
+                std::memcpy(&pixel, file.data() + offset + i * bytesPerPixel, bytesPerPixel);
+                out.bgra[i * 4 + 0] = Channel(pixel, masks[2]);
+                out.bgra[i * 4 + 1] = Channel(pixel, masks[1]);
+                out.bgra[i * 4 + 2] = Channel(pixel, masks[0]);
+                out.bgra[i * 4 + 3] = Channel(pixel, masks[3]);
+            }
         }
         offset += size;
         levels.push_back(std::move(out));

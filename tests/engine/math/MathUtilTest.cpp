@@ -107,6 +107,26 @@ TEST(DistanceSquared, IsTheSquaredEuclideanDistance) {
     EXPECT_FLOAT_EQ(DistanceSquared({-1, -1, -1}, {1, 1, 1}), 12.0f);
 }
 
+TEST(CanLookAt, NeedsTwoPointsAndAnUpAcrossTheSight) {
+    const float nan = std::nanf("");
+    const struct {
+        const char* name;
+        D3DXVECTOR3 eye, at, up;
+        bool can;
+    } cases[] = {
+        {"down -z, up y", {0, 0, 31}, {0, 0, 0}, {0, 1, 0}, true},
+        {"up slanted but not along", {0, 0, 31}, {0, 0, 0}, {0, 1, 1}, true},
+        {"eye on the target", {1, 2, 3}, {1, 2, 3}, {0, 1, 0}, false},
+        {"up along the sight", {0, 0, 31}, {0, 0, 0}, {0, 0, -1}, false},
+        {"up against the sight", {0, 5, 0}, {0, 0, 0}, {0, 2, 0}, false},
+        {"no up at all", {0, 0, 31}, {0, 0, 0}, {0, 0, 0}, false},
+        {"a non-finite target", {0, 0, 31}, {nan, 0, 0}, {0, 1, 0}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CanLookAt(c.eye, c.at, c.up), c.can) << c.name;
+    }
+}
+
 TEST(Normalize, GivesUnitLength) {
     D3DXVECTOR3 dst;
     Normalize({3, 0, -4}, dst);

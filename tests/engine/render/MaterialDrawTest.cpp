@@ -28,23 +28,14 @@ struct Rgb {
 
 std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
-void PutInt(std::string& out, int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
-void PutFloat(std::string& out, float v) { out.append(reinterpret_cast<const char*>(&v), 4); }
-
 // A 2 x 2 square in the XY plane facing +Z, wound clockwise as seen from +Z.
 std::string SquareFacingZ() {
-    std::string out;
-    PutInt(out, 4);
-    PutInt(out, 4);
-    PutInt(out, 2);
-    const float v[4][8] = {{-1, -1, 0, 0, 0, 1, 0, 1}, {-1, 1, 0, 0, 0, 1, 0, 0},
-                           {1, -1, 0, 0, 0, 1, 1, 1},  {1, 1, 0, 0, 0, 1, 1, 0}};
-    for (const auto& vertex : v) {
-        for (float f : vertex) PutFloat(out, f);
-    }
-    for (int i : {1, 2, 3, 2, 4, 3}) PutInt(out, i);
-    for (float f : {-1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.0f}) PutFloat(out, f);
-    return out;
+    const std::vector<Corner> corners = {{{-1, -1, 0}, {0, 0, 1}, {0, 1}},
+                                         {{-1, 1, 0}, {0, 0, 1}, {0, 0}},
+                                         {{1, -1, 0}, {0, 0, 1}, {1, 1}},
+                                         {{1, 1, 0}, {0, 0, 1}, {1, 0}}};
+    const float box[6] = {-1, -1, 0, 1, 1, 0};
+    return MeshBytes(4, 2, corners, {1, 2, 3, 2, 4, 3}, box);
 }
 
 harness::Frame Solid(uint8_t r, uint8_t g, uint8_t b) {

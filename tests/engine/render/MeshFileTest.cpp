@@ -17,32 +17,6 @@ namespace {
 
 using FileVertex = CUSTOMVERTEX_NORMAL_TAN_TEXTURE_STRUCT;
 
-struct Corner {
-    float p[3];
-    float n[3];
-    float uv[2];
-};
-
-void PutInt(std::string& out, int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
-void PutFloat(std::string& out, float v) { out.append(reinterpret_cast<const char*>(&v), 4); }
-
-// A mesh file with counts that may differ from the data that follows.
-std::string MeshBytes(int32_t vertexCount, int32_t faceCount, const std::vector<Corner>& corners,
-                      const std::vector<int32_t>& faceIndices, const float box[6]) {
-    std::string out;
-    PutInt(out, vertexCount);
-    PutInt(out, 0);
-    PutInt(out, faceCount);
-    for (const Corner& c : corners) {
-        for (float f : c.p) PutFloat(out, f);
-        for (float f : c.n) PutFloat(out, f);
-        for (float f : c.uv) PutFloat(out, f);
-    }
-    for (int32_t i : faceIndices) PutInt(out, i);
-    for (int k = 0; k < 6; ++k) PutFloat(out, box[k]);
-    return out;
-}
-
 const std::vector<Corner> kTriangle = {
     {{0, 0, 0}, {0, 0, 1}, {0, 1}},
     {{0, 2, 0}, {0, 0, 1}, {0, 0}},

@@ -1,5 +1,6 @@
 // A window and device for render tests, the game's own start-up steps,
-// plus read-back of what a mesh holds in its buffers.
+// read-back of what a mesh holds in its buffers, and mesh files written by
+// hand (so that a test can also make them lie).
 #pragma once
 
 #include "engine/app/Game.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 class RenderDevice {
@@ -23,6 +26,33 @@ public:
     Game game;
     bool ready = false;
 };
+
+struct Corner {
+    float p[3];
+    float n[3];
+    float uv[2];
+};
+
+inline void PutInt(std::string& out, int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+inline void PutFloat(std::string& out, float v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+
+// A mesh file with counts that may differ from the data that follows
+// (the ignored second count is 0).
+inline std::string MeshBytes(int32_t vertexCount, int32_t faceCount, const std::vector<Corner>& corners,
+                             const std::vector<int32_t>& faceIndices, const float box[6]) {
+    std::string out;
+    PutInt(out, vertexCount);
+    PutInt(out, 0);
+    PutInt(out, faceCount);
+    for (const Corner& c : corners) {
+        for (float f : c.p) PutFloat(out, f);
+        for (float f : c.n) PutFloat(out, f);
+        for (float f : c.uv) PutFloat(out, f);
+    }
+    for (int32_t i : faceIndices) PutInt(out, i);
+    for (int k = 0; k < 6; ++k) PutFloat(out, box[k]);
+    return out;
+}
 
 // The vertices a mesh put into its vertex buffer.
 template <class VERTEX>

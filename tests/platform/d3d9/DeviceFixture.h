@@ -93,30 +93,38 @@ protected:
         return p;
     }
 
-    // Triangles of clip-space corners (x, y, z).
-    HRESULT Draw(const std::vector<float>& corners, float r, float g, float b) {
-        const UINT vertexBytes = static_cast<UINT>(corners.size() * sizeof(float));
-        std::vector<unsigned short> indices;
-        for (size_t i = 0; i < corners.size() / 3; ++i) indices.push_back(static_cast<unsigned short>(i));
+    // New vertex and index buffers holding these, set as stream 0 (of this
+    // stride) and the indices; released at TearDown.
+    void SetBuffers(const void* vertices, UINT vertexBytes, UINT stride, const unsigned short* indices,
+                    UINT indexCount) {
+        const UINT indexBytes = indexCount * 2;
         IDirect3DVertexBuffer9* vb = nullptr;
         IDirect3DIndexBuffer9* ib = nullptr;
         EXPECT_TRUE(SUCCEEDED(device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb, nullptr)));
-        EXPECT_TRUE(SUCCEEDED(device->CreateIndexBuffer(static_cast<UINT>(indices.size() * 2), D3DUSAGE_WRITEONLY,
-                                                        D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib, nullptr)));
+        EXPECT_TRUE(SUCCEEDED(
+            device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib, nullptr)));
         vertexBuffers.push_back(vb);
         indexBuffers.push_back(ib);
         void* data = nullptr;
         vb->Lock(0, vertexBytes, &data, 0);
-        std::memcpy(data, corners.data(), vertexBytes);
+        std::memcpy(data, vertices, vertexBytes);
         vb->Unlock();
-        ib->Lock(0, static_cast<UINT>(indices.size() * 2), &data, 0);
-        std::memcpy(data, indices.data(), indices.size() * 2);
+        ib->Lock(0, indexBytes, &data, 0);
+        std::memcpy(data, indices, indexBytes);
         ib->Unlock();
+        device->SetStreamSource(0, vb, 0, stride);
+        device->SetIndices(ib);
+    }
+
+    // Triangles of clip-space corners (x, y, z).
+    HRESULT Draw(const std::vector<float>& corners, float r, float g, float b) {
+        std::vector<unsigned short> indices;
+        for (size_t i = 0; i < corners.size() / 3; ++i) indices.push_back(static_cast<unsigned short>(i));
+        SetBuffers(corners.data(), static_cast<UINT>(corners.size() * sizeof(float)), 12, indices.data(),
+                   static_cast<UINT>(indices.size()));
         glUseProgram(program);
         glUniform4f(glGetUniformLocation(program, "colour"), r, g, b, 1);
         device->SetVertexDeclaration(declaration);
-        device->SetStreamSource(0, vb, 0, 12);
-        device->SetIndices(ib);
         return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(indices.size()), 0,
                                             static_cast<UINT>(indices.size() / 3));
     }

@@ -60,22 +60,8 @@ protected:
     HRESULT DrawTextured(float x0, float y0, float x1, float y1, float z = 0.5f) {
         const float v[] = {x0, y0, z, 0, 1, x0, y1, z, 0, 0, x1, y0, z, 1, 1, x1, y1, z, 1, 0};
         const unsigned short i[] = {0, 1, 2, 1, 3, 2};
-        IDirect3DVertexBuffer9* vb = nullptr;
-        IDirect3DIndexBuffer9* ib = nullptr;
-        device->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &vb, nullptr);
-        device->CreateIndexBuffer(sizeof i, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib, nullptr);
-        vertexBuffers.push_back(vb);
-        indexBuffers.push_back(ib);
-        void* data = nullptr;
-        vb->Lock(0, sizeof v, &data, 0);
-        std::memcpy(data, v, sizeof v);
-        vb->Unlock();
-        ib->Lock(0, sizeof i, &data, 0);
-        std::memcpy(data, i, sizeof i);
-        ib->Unlock();
+        SetBuffers(v, sizeof v, 20, i, 6);
         device->SetVertexDeclaration(texturedDeclaration);
-        device->SetStreamSource(0, vb, 0, 20);
-        device->SetIndices(ib);
         return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
     }
 
