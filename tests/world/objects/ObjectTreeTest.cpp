@@ -70,7 +70,16 @@ public:
     static inline const std::string name = "unregistered_animation";
 };
 
-class TestBehaviour : public IAIController {
+// Frame operations that do nothing beyond keeping the state.
+class StillBehaviour : public IAIController {
+public:
+    void Update(IntelligentObject*, float) override {}
+    int GetState() const override { return state; }
+    void SetState(int value) override { state = value; }
+    int state = 0;
+};
+
+class TestBehaviour : public StillBehaviour {
 public:
     const std::string& TypeName() const override { return name; }
     ~TestBehaviour() override {
@@ -82,14 +91,13 @@ public:
         events.push_back(seen);
     }
     static inline const std::string name = "test_behaviour";
-    int state = 0;
     Watched watched;
 };
 
 const RegisterClone<TestBehaviour, IAIController> registeredBehaviour("test_behaviour");
 
 // The canon ball's behaviour is never copied with its owner.
-class CanonBallLike : public IAIController {
+class CanonBallLike : public StillBehaviour {
 public:
     const std::string& TypeName() const override { return name; }
     static inline const std::string name = "canon_behaviour";
