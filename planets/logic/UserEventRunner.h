@@ -14,5 +14,7 @@ public:
 
 private:
     friend class Singleton<UserEventRunner>;
-    UserEventRunner() = default;
+    // Installs the world's user-event hook; the destructor removes it.
+    UserEventRunner();
+    ~UserEventRunner();
 };

@@ -3,6 +3,7 @@
 #include "logic/LogicTestKit.h"
 #include "planets/logic/LogicSphere.h"
 #include "support/RecordingState.h"
+#include "world/objects/UserEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,18 @@ TEST_F(LogicManagerTest, UserEventsRunTheirScriptAtOnceAndNest) {
     EXPECT_NE(logic->userEvents->Run("broken"), 0);  // does not load: nothing runs
     logic->FireUserEvent("no_such_event");
     EXPECT_EQ(Notes(), std::vector<std::string>({"inner"}));
+}
+
+TEST_F(LogicManagerTest, WorldCodeRaisesUserEventsThroughTheRunnerWhileItLives) {
+    Script("user_events/from_world.lua", Noting("from world"));
+    EXPECT_EQ(RaiseUserEvent("from_world"), 0);
+    EXPECT_EQ(Notes(), std::vector<std::string>({"from world"}));
+
+    LogicManager::Destroy();
+    Notes().clear();
+    EXPECT_EQ(GetUserEventHook(), nullptr);
+    EXPECT_EQ(RaiseUserEvent("from_world"), 0);  // no runner: nothing runs
+    EXPECT_TRUE(Notes().empty());
 }
 
 TEST_F(LogicManagerTest, TeardownFreesTheTimersAndEventsThenTheBoilerVolumesThenTheIuranusOnes) {
