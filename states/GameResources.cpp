@@ -13,6 +13,11 @@
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
+#include "planets/boiler/BoilerAnimatedObjectManager.h"
+#include "planets/boiler/BoilerCollisionManager.h"
+#include "planets/boiler/BoilerFireballManager.h"
+#include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/FirePlatformsManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/script/LuaVM.h"
 #include "states/ScreenQuad.h"
@@ -84,6 +89,11 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"render target", MakeRenderTarget},
         {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
+        {"BoilerCollisionManager", [] { BoilerCollisionManager::Instance(); }},
+        {"BoilerAnimatedObjectManager", [] { BoilerAnimatedObjectManager::Instance(); }},
+        {"BoilerFireballManager", [] { BoilerFireballManager::Instance(); }},
+        {"FirePlatformsManager", [] { FirePlatformsManager::Instance(); }},
+        {"BoilerStaticCollisionsManager", [] { BoilerStaticCollisionsManager::Instance(); }},
         {"states", LoadStates},
     };
     return steps;
@@ -94,6 +104,14 @@ const std::vector<ResourceStep>& ReloadSteps() {
         {"global fade", [] { globalFade.ReloadEffect(); }},
         {"screen quad", ReloadScreenQuad},
         {"states", ReloadStates},
+        {"BoilerAnimatedObjectManager",
+         [] {
+             if (BoilerAnimatedObjectManager* objects = BoilerAnimatedObjectManager::Existing()) objects->ReloadEffects();
+         }},
+        {"BoilerFireballManager",
+         [] {
+             if (BoilerFireballManager* balls = BoilerFireballManager::Existing()) balls->ReloadEffects();
+         }},
         {"PlanetAtmosphereManager",
          [] {
              if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->ReloadEffects();
@@ -101,6 +119,10 @@ const std::vector<ResourceStep>& ReloadSteps() {
         {"PlanetManager",
          [] {
              if (PlanetManager* planets = PlanetManager::Existing()) planets->ReloadEffects();
+         }},
+        {"BoilerStaticCollisionsManager",
+         [] {
+             if (BoilerStaticCollisionsManager* volumes = BoilerStaticCollisionsManager::Existing()) volumes->ReloadEffects();
          }},
     };
     return steps;
@@ -112,6 +134,11 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"PlanetManager", PlanetManager::Destroy},
         {"PlanetAtmosphereManager", PlanetAtmosphereManager::Destroy},
         {"LogicManager", LogicManager::Destroy},
+        {"BoilerCollisionManager", BoilerCollisionManager::Destroy},
+        {"BoilerStaticCollisionsManager", BoilerStaticCollisionsManager::Destroy},
+        {"BoilerAnimatedObjectManager", BoilerAnimatedObjectManager::Destroy},
+        {"BoilerFireballManager", BoilerFireballManager::Destroy},
+        {"FirePlatformsManager", FirePlatformsManager::Destroy},
         {"LuaVM", LuaVM::Destroy},
         {"Player", Player::Destroy},
         {"MeshCache", MeshCache::Destroy},

@@ -10,6 +10,7 @@
 #include "engine/render/RenderGlobals.h"
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
+#include "planets/boiler/BoilerCollisionManager.h"
 #include "states/StateNames.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/RigidControllers.h"
@@ -180,6 +181,9 @@ void MenuState::Enter() {
         if (AnimationRelation* idle = FindAnimationRelation(player->animationState, "idle", 0, true)) {
             player->pendingRelation = idle;
         }
+    }
+    if (BoilerCollisionManager* boilerCollisions = BoilerCollisionManager::Existing()) {
+        boilerCollisions->Clear();
     }
 }
 

@@ -24,6 +24,10 @@ void GeneratePlayerCharacter(const std::filesystem::path& dataDir);
 void GenerateArachnidCharacter(const std::filesystem::path& dataDir);
 // roa/*.xml: the key-framed rigid motions of props, the menu and the player.
 void GenerateRigidAnimations(const std::filesystem::path& dataDir);
+// meshes/boiler_door, fireball, boiler_platform, boiler_wall, boiler_pillar
+// (.mesh) and textures/boiler_door, fireball, boiler_stone, boiler_platform
+// (.dds): the boiler's props.
+void GenerateBoilerScenery(const std::filesystem::path& dataDir);
 // meshes/menu_*.mesh and textures/menu_*.dds: the main menu's scene; reads
 // the player character's files, so it runs after that generator.
 void GenerateMenu(const std::filesystem::path& dataDir);
@@ -41,6 +45,7 @@ inline constexpr Generator kGenerators[] = {
     {"loading splashes", GenerateLoadingSplashes},
     {"basic meshes", GenerateBasicMeshes},
     {"planets", GeneratePlanets},
+    {"boiler scenery", GenerateBoilerScenery},
     {"ambient music", GenerateAmbientMusic},
     {"sound samples", GenerateSoundSamples},
     {"menu", GenerateMenu},

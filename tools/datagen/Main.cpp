@@ -10,6 +10,7 @@
 //   textures/player.dds, arachnid.dds their textures
 //   roa/*.xml                        key-framed rigid motions (text, not XML)
 //   meshes/, heightmaps/, textures/  the planets, their grids, maps and halos
+//   meshes/boiler_*.mesh, fireball.mesh and their textures  the boiler's props
 //   meshes/menu_*.mesh, textures/menu_*.dds  the main menu's planet, plaques,
 //                                    sky and title
 //

@@ -3,6 +3,7 @@
 #include "engine/math/Random.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/GameFlags.h"
+#include "world/objects/UserEvents.h"
 #include "world/objects/AnimatedObject.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
@@ -155,6 +156,8 @@ void PlayerAnimation::Bounce(AnimatedObject* owner, const D3DXVECTOR3* normal) {
     const bool jumping = owner->animationState && owner->animationState->cycle == "jumping";
     BounceOff(*owner, *planet, *normal, jumping);
 }
+
+void PlayerAnimation::OnFire(AnimatedObject*) { RaiseUserEvent("on_player_fired"); }
 
 void PlayerAnimation::Hit(const D3DXVECTOR3* direction, Player* player, PlayerAnimation* controller) {
     if (!player || !controller || !direction) return;

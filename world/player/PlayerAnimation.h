@@ -21,6 +21,8 @@ public:
     const std::string& TypeName() const override { return playerAnimationTypeName; }
     void Slide(AnimatedObject* owner, const D3DXVECTOR3* normal, D3DXVECTOR3* push) override;
     void Bounce(AnimatedObject* owner, const D3DXVECTOR3* normal) override;
+    // Touching fire raises the user event "on_player_fired".
+    void OnFire(AnimatedObject* owner) override;
 
     // An enemy's attack landed from this direction: the "hit" action.
     static void Hit(const D3DXVECTOR3* hitDirection, Player* player, PlayerAnimation* controller);

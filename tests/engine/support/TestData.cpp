@@ -64,7 +64,9 @@ void TestData::Write(const std::string& type, const std::string& name, const std
     if (folder.rfind(root.string(), 0) != 0) {
         folder = OwnFolder(type);
     }
-    std::ofstream(folder + name, std::ios::binary) << text;
+    const std::filesystem::path path = folder + name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 void TestData::CopyBuilt(const std::string& type, const std::string& builtSubfolder, const std::string& name) {

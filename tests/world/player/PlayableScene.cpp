@@ -27,9 +27,10 @@ PlayableScene::PlayableScene() {
     data.Write("xml", "config.xml",
                ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>",
                          "<options quality=\"medium\"/>"));
-    for (const auto& entry : std::filesystem::directory_iterator(TestData::BuiltData() / "xml")) {
-        const std::string name = entry.path().filename().string();
-        if (name != "config.xml") {
+    const std::filesystem::path xml = TestData::BuiltData() / "xml";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(xml)) {
+        const std::string name = std::filesystem::relative(entry.path(), xml).generic_string();
+        if (!entry.is_directory() && name != "config.xml") {
             data.CopyBuilt("xml", "xml", name);
         }
     }

@@ -1,0 +1,118 @@
+// Helpers of the boiler tests: a data folder whose xml files are the test's
+// own (or the built game's), the teardown of every singleton the boiler
+// managers touch, and probes of where a collision object really is.
+#pragma once
+
+#include "engine/data/DataLocatorManager.h"
+#include "engine/render/EffectCache.h"
+#include "engine/render/MeshCache.h"
+#include "engine/render/TextureCache.h"
+#include "planets/boiler/BoilerAnimatedObjectManager.h"
+#include "planets/boiler/BoilerCollisionManager.h"
+#include "planets/boiler/BoilerFireballManager.h"
+#include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/FirePlatformsManager.h"
+#include "support/TestData.h"
+#include "world/collision/CollisionShapeCache.h"
+#include "world/objects/GameFlags.h"
+#include "world/objects/UserEvents.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace boilertest {
+
+// A boiler at (10, 0, 0), turned a quarter about Y, radius 5; no grid.
+inline const char* kPlanets =
+    "<planets initial_planet=\"boiler\">"
+    "<planet name=\"boiler\"><localization transform=\"0 0 -1  0 1 0  1 0 0  10 0 0\" radius=\"5\"/></planet>"
+    "</planets>";
+
+inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
+    D3DXVECTOR3 out;
+    D3DXVec3Normalize(&out, &v);
+    return out;
+}
+inline float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
+inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
+
+// Whether a tiny sphere at p lies inside the collision object.
+inline bool Inside(DT_ObjectHandle object, const D3DXVECTOR3& p) {
+    DT_ShapeHandle dot = DT_NewSphere(0.001f);
+    DT_ObjectHandle probe = DT_CreateObject(nullptr, dot);
+    const DT_Vector3 at = {p.x, p.y, p.z};
+    DT_SetPosition(probe, at);
+    DT_Vector3 point;
+    const bool hit = DT_GetCommonPoint(object, probe, point);
+    DT_DestroyObject(probe);
+    DT_DeleteShape(dot);
+    return hit;
+}
+
+// The object's surface lies at `reach` from p along the unit direction d.
+inline ::testing::AssertionResult ReachesTo(DT_ObjectHandle object, const D3DXVECTOR3& p, const D3DXVECTOR3& d,
+                                            float reach, float margin = 0.01f) {
+    const bool in = Inside(object, p + d * (reach - margin));
+    const bool out = Inside(object, p + d * (reach + margin));
+    if (in && !out) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "expected the surface at " << reach << " (inside just before: " << in
+                                         << ", inside just after: " << out << ")";
+}
+
+inline ::testing::AssertionResult Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float tolerance = 1e-4f) {
+    if (Length(a - b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
+                                         << b.y << ", " << b.z << ")";
+}
+
+class BoilerFixture : public ::testing::Test {
+protected:
+    void TearDown() override {
+        BoilerCollisionManager::Destroy();
+        BoilerStaticCollisionsManager::Destroy();
+        BoilerAnimatedObjectManager::Destroy();
+        BoilerFireballManager::Destroy();
+        FirePlatformsManager::Destroy();
+        Player::Destroy();
+        PlanetManager::Destroy();
+        MeshCache::Destroy();
+        TextureCache::Destroy();
+        EffectCache::Destroy();
+        CollisionShapeCache::Destroy();
+        DataLocatorManager::Destroy();
+        SetUserEventHook(nullptr);
+        samplesEnabled = true;
+    }
+
+    // The test's own xml folder with the fixture planets; call Xml for each
+    // boiler file before the manager is made.
+    void OwnXml(const std::string& planets = kPlanets) {
+        xmlFolder = data.OwnFolder("xml");
+        data.WriteLocation();
+        Xml("planets.xml", planets);
+    }
+    // The built game's data throughout.
+    void BuiltData() { data.WriteLocation(); }
+
+    void Xml(const std::string& relative, const std::string& text) {
+        const std::filesystem::path path = std::filesystem::path(xmlFolder) / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    static Planet* Boiler() { return PlanetManager::Instance()->FindPlanet("boiler"); }
+
+    TestData data;
+    std::string xmlFolder;
+};
+
+}  // namespace boilertest
