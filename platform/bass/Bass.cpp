@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -92,6 +93,36 @@ bool OpenOutput(int device, int rate)
     return true;
 }
 
+uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// False for a RIFF WAVE file whose own size or any chunk's size runs past the
+// end of the source, before the decoder sizes its buffers by them. Other
+// files are left to the decoder. The source is put back at its start.
+bool WavSizesFit(SDL_RWops* source)
+{
+    const Sint64 size = SDL_RWsize(source);
+    unsigned char header[12];
+    bool fits = true;
+    if (size >= 12 && SDL_RWread(source, header, 1, sizeof header) == sizeof header &&
+        std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0) {
+        const Sint64 end = 8 + static_cast<Sint64>(LittleEndian32(header + 4));
+        fits = end <= size;
+        Sint64 at = 12;
+        unsigned char chunk[8];
+        while (fits && at + 8 <= end && SDL_RWseek(source, at, RW_SEEK_SET) == at &&
+               SDL_RWread(source, chunk, 1, sizeof chunk) == sizeof chunk) {
+            const Sint64 length = LittleEndian32(chunk + 4);
+            fits = at + 8 + length <= end;
+            at += 8 + length + (length & 1);
+        }
+    }
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    return fits;
+}
+
 // Decodes a whole file (or memory block) into the mixer's format.
 std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD length, int* error)
 {
@@ -139,6 +170,11 @@ std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD
     }
     if (source == nullptr) {
         *error = BASS_ERROR_MEM;
+        return nullptr;
+    }
+    if (!WavSizesFit(source)) {
+        SDL_RWclose(source);
+        *error = BASS_ERROR_FORMAT;
         return nullptr;
     }
     // Closed here: the decoder does not close the source on every failure.

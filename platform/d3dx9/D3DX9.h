@@ -59,7 +59,8 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR file, const v
 HRESULT D3DX9_RecompileEffectFromFile(ID3DXEffect* effect, LPCSTR file, DWORD flags, ID3DXBuffer** errors);
 
 // DDS files (32-bit uncompressed, the generator's output) and, through
-// stb_image, PNG, TGA, BMP and JPEG.
+// stb_image, PNG and TGA; pictures larger than a texture may be, or than
+// their bytes can hold, are refused before they are decoded.
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR file, UINT width, UINT height, UINT mipLevels,
                                      DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
                                      D3DCOLOR colourKey, void* sourceInfo, void* palette,

@@ -152,12 +152,15 @@ bool ParseStateValue(const std::string& word, DWORD& value) {
     return true;
 }
 
+// The same white space the word splitter skips.
+constexpr const char* kSpace = " \t\r\n\v\f";
+
 std::string Trim(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t\r\n");
+    size_t first = text.find_first_not_of(kSpace);
     if (first == std::string::npos) {
         return "";
     }
-    size_t last = text.find_last_not_of(" \t\r\n");
+    size_t last = text.find_last_not_of(kSpace);
     return text.substr(first, last - first + 1);
 }
 
@@ -609,6 +612,9 @@ bool Effect::Load(const std::string& path, std::string& error) {
             continue;
         }
         std::vector<std::string> words = Words(text);
+        if (words.empty()) {
+            continue;
+        }
         const std::string& head = words[0];
         if (head == "parameter") {
             Parameter p;

@@ -2,8 +2,25 @@
 #include "platform/d3dx9/DdsReader.h"
 
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
+// The decoders of the two picture formats the data uses, and no others, kept
+// in this file.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -25,6 +42,105 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
     return true;
 }
 
+// The largest side the device's CreateTexture takes.
+constexpr uint64_t kLargestTextureSide = 16384;
+
+// Deflate packs at most 1032 bytes into one.
+constexpr uint64_t kDeflateMostRatio = 1032;
+
+uint32_t LittleEndian16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
+
+bool IsPng(const std::vector<uint8_t>& file) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return file.size() >= 8 && std::memcmp(file.data(), kSignature, 8) == 0;
+}
+
+// PNG: the pixels of the size in the header, at its own bit depth, have to
+// fit in what the file's compressed bytes can unpack to.
+bool PngSizeFits(const std::vector<uint8_t>& file, uint64_t width, uint64_t height) {
+    if (file.size() < 33 || std::memcmp(file.data() + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    const uint64_t depth = file[24];
+    uint64_t channels = 0;
+    switch (file[25]) {
+        case 0: case 3: channels = 1; break;
+        case 2: channels = 3; break;
+        case 4: channels = 2; break;
+        case 6: channels = 4; break;
+        default: return false;
+    }
+    const uint64_t pixelBytes = (width * height * depth * channels + 7) / 8;
+    return pixelBytes <= kDeflateMostRatio * file.size();
+}
+
+// TGA has no signature: the header's colour-map and image types and pixel
+// size have to be ones the format knows.
+bool IsTga(const std::vector<uint8_t>& file) {
+    if (file.size() < 18 || file[1] > 1) {
+        return false;
+    }
+    const uint8_t type = file[2];
+    const uint8_t bits = file[16];
+    return (type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11) &&
+           (bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32);
+}
+
+// TGA: the pixels stored whole, or in run-length packets (one count byte
+// and one pixel for up to 128 pixels), have to fit in the bytes after the
+// header, the image id and the colour map.
+bool TgaSizeFits(const std::vector<uint8_t>& file, uint64_t width, uint64_t height) {
+    const uint64_t mapBytes = file[1] == 1 ? LittleEndian16(file.data() + 5) * ((file[7] + 7u) / 8u) : 0;
+    const uint64_t start = 18 + file[0] + mapBytes;
+    if (start > file.size()) {
+        return false;
+    }
+    const uint64_t data = file.size() - start;
+    const uint64_t pixelBytes = (file[16] + 7u) / 8u;
+    const uint64_t pixels = width * height;
+    if (file[2] < 9) {
+        return pixels * pixelBytes <= data;
+    }
+    return pixels <= (data + pixelBytes) / (1 + pixelBytes) * 128;
+}
+
+// A PNG or TGA picture, decoded only once its size is one a texture can
+// have and its bytes can hold.
+bool DecodePicture(const std::vector<uint8_t>& file, DdsLevel& level) {
+    const bool png = IsPng(file);
+    if (file.empty() || (!png && !IsTga(file)) || file.size() > static_cast<size_t>(INT32_MAX)) {
+        return false;
+    }
+    const int length = static_cast<int>(file.size());
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(file.data(), length, &w, &h, &channels) || w <= 0 || h <= 0) {
+        return false;
+    }
+    GLint deviceSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &deviceSide);
+    const uint64_t largest = std::min<uint64_t>(kLargestTextureSide, static_cast<uint64_t>(std::max(deviceSide, 1)));
+    const uint64_t width = static_cast<uint64_t>(w);
+    const uint64_t height = static_cast<uint64_t>(h);
+    if (width > largest || height > largest ||
+        !(png ? PngSizeFits(file, width, height) : TgaSizeFits(file, width, height))) {
+        return false;
+    }
+    unsigned char* rgba = stbi_load_from_memory(file.data(), length, &w, &h, &channels, 4);
+    if (!rgba) {
+        return false;
+    }
+    level.width = static_cast<uint32_t>(w);
+    level.height = static_cast<uint32_t>(h);
+    level.bgra.assign(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(rgba);
+    for (size_t i = 0; i < level.bgra.size(); i += 4) {
+        std::swap(level.bgra[i], level.bgra[i + 2]);
+    }
+    return true;
+}
+
 bool ReadImage(const std::string& path, std::vector<DdsLevel>& levels) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -35,20 +151,9 @@ bool ReadImage(const std::string& path, std::vector<DdsLevel>& levels) {
     if (EndsWith(path, ".dds")) {
         return ReadDds(file, levels, error);
     }
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    unsigned char* rgba = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
-    if (!rgba) {
-        return false;
-    }
     DdsLevel level;
-    level.width = static_cast<uint32_t>(w);
-    level.height = static_cast<uint32_t>(h);
-    level.bgra.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(rgba);
-    for (size_t i = 0; i < level.bgra.size(); i += 4) {
-        std::swap(level.bgra[i], level.bgra[i + 2]);
+    if (!DecodePicture(file, level)) {
+        return false;
     }
     levels.push_back(std::move(level));
     return true;

@@ -31,6 +31,56 @@ TEST_F(BassLoad, FailuresGiveNoHandleAndAnErrorCode)
     EXPECT_EQ(0, BassHarness_ActiveCount());
 }
 
+// A little-endian 32-bit field of a WAV file, overwritten.
+void Set32(std::vector<char>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Sizes that the file's bytes cannot back are refused before anything is
+// decoded (the decoder would allocate what the data chunk claims).
+TEST_F(BassLoad, WavChunksLargerThanTheFileAreRefused)
+{
+    OpenNoSound();
+    const std::vector<char> good = WavBytes(1, Constant(100), kRate, 2); // 44 + 4 bytes
+    struct Case {
+        const char* what;
+        std::vector<char> bytes;
+    };
+    std::vector<Case> cases;
+    // The 48-byte file that once made the decoder ask for 3 GiB.
+    cases.push_back({"data claims 3 GiB", good});
+    Set32(cases.back().bytes, 40, 0xC0000000u);
+    cases.push_back({"data one byte past the end", good});
+    Set32(cases.back().bytes, 40, 5);
+    cases.push_back({"fmt runs past the end", good});
+    Set32(cases.back().bytes, 16, 1000);
+    cases.push_back({"riff claims more than the file", good});
+    Set32(cases.back().bytes, 4, 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write("lying.wav", c.bytes);
+        EXPECT_EQ(0u, BASS_SampleLoad(FALSE, path.c_str(), 0, 0, 5, 0));
+        EXPECT_EQ(BASS_ERROR_FORMAT, BASS_ErrorGetCode());
+        EXPECT_EQ(0u, BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_SAMPLE_LOOP));
+        EXPECT_EQ(BASS_ERROR_FORMAT, BASS_ErrorGetCode());
+        EXPECT_EQ(0u, BASS_SampleLoad(TRUE, c.bytes.data(), 0, static_cast<DWORD>(c.bytes.size()), 5, 0));
+        EXPECT_EQ(BASS_ERROR_FORMAT, BASS_ErrorGetCode());
+    }
+
+    // An extra chunk of odd length with its pad byte, and one whose pad byte
+    // the file leaves out at its end, still load.
+    std::vector<char> padded(good.begin(), good.begin() + 36);
+    padded.insert(padded.end(), {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0});
+    padded.insert(padded.end(), good.begin() + 36, good.end());
+    padded.insert(padded.end(), {'n', 'o', 't', 'e', 1, 0, 0, 0, 'x'});
+    Set32(padded, 4, static_cast<uint32_t>(padded.size() - 8));
+    const std::string path = Write("padded.wav", padded);
+    EXPECT_NE(0u, BASS_SampleLoad(FALSE, path.c_str(), 0, 0, 5, 0)) << BASS_ErrorGetCode();
+    EXPECT_NE(0u, BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0)) << BASS_ErrorGetCode();
+}
+
 TEST_F(BassLoad, RejectsUnknownFlagsAndPlaybackCaps)
 {
     OpenNoSound();

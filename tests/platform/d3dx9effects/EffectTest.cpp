@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"bad_state_value", kVs + kPs + "technique t\npass\nvertex_shader vs\npixel_shader ps\nZFUNC = SOMETIMES\nend\nend\n",
                "bad value 'SOMETIMES'"},
         Broken{"no_technique", kVs + kPs, "no technique"},
+        // Lines of white space the trimming once missed.
+        Broken{"only_a_form_feed", "\f", "no technique"},
+        Broken{"only_a_vertical_tab", "\v", "no technique"},
         Broken{"missing_shader", kVs + "technique t\npass\nvertex_shader vs\npixel_shader ps\nend\nend\n",
                "no pixel shader named 'ps'"},
         Broken{"glsl_error", kVs + "pixel_shader ps {{\nvoid main() { out_color = undefined_thing; }\n}}\n" + kTechnique,
@@ -101,6 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
                "pixel_shader ps {{\nin vec2 a;\nvoid main() { out_color = vec4(a, 0.0, 1.0); }\n}}\n" + kTechnique,
                "linking 'vs' with 'ps'"}),
     [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
+
+TEST_F(Effect, LinesOfOnlyVerticalTabsOrFormFeedsAreBlank) {
+    for (const char* blank : {"\v", "\f", " \f\v\t\r"}) {
+        SCOPED_TRACE(testing::PrintToString(blank));
+        const std::string b = std::string(blank) + "\n";
+        ID3DXEffect* effect = Load(b + kVs + b + kPs + b + "technique t\n" + b + "pass\nvertex_shader vs\npixel_shader ps\n" +
+                                   b + "end\nend\n" + b);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_NE(effect->GetTechniqueByName("t"), nullptr);
+    }
+}
 
 TEST_F(Effect, AGlslErrorKeepsTheCompilersOwnMessage) {
     std::string error;

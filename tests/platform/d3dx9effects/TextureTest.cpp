@@ -5,6 +5,9 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 void Put32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
@@ -143,6 +146,78 @@ INSTANTIATE_TEST_SUITE_P(
                     BadTexture{"unknown_compression", DdsHeader(4, 4, "ATI2") + std::string(16, '\0')},
                     BadTexture{"zero_size", DdsHeader(0, 4, nullptr)}),
     [](const testing::TestParamInfo<BadTexture>& info) { return std::string(info.param.name); });
+
+std::string Hex(const std::string& digits) {
+    std::string out;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+        out += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    }
+    return out;
+}
+
+// An uncompressed 8-bit grey TGA of the given size: header and pixels.
+std::string GreyTga(uint16_t width, uint16_t height) {
+    std::string out = Hex("000003000000000000000000");
+    out.append(reinterpret_cast<const char*>(&width), 2);
+    out.append(reinterpret_cast<const char*>(&height), 2);
+    out += Hex("0820");
+    out.append(static_cast<size_t>(width) * height, '\x80');
+    return out;
+}
+
+// The upper-red PNG with the size in its header made larger.
+std::string PngClaiming(uint32_t width, uint32_t height) {
+    std::string out = UpperRedStb("png");
+    for (int i = 0; i < 4; ++i) {
+        out[static_cast<size_t>(16 + i)] = static_cast<char>(width >> (24 - 8 * i));
+        out[static_cast<size_t>(20 + i)] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    return out;
+}
+
+using PictureFile = EffectFixture;
+
+// Only PNG and TGA are decoded, and only once their size is one a texture
+// may have and their bytes can hold: the decoder would otherwise allocate
+// what a tiny header claims (or, for other formats, read past its tables).
+TEST_F(PictureFile, RefusedBeforeDecodingWhenNoTextureCouldHoldIt) {
+    GLint deviceSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &deviceSide);
+    const uint16_t largest = static_cast<uint16_t>(std::min(deviceSide, 16384));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } refused[] = {
+        {"empty.png", ""},
+        {"empty.tga", ""},
+        {"huffman.jpg", Hex("ffd8ffc401a300ffa3")},
+        {"huffman.png", Hex("ffd8ffc401a300ffa3")},
+        {"picture.bmp", "BM" + std::string(60, '\0')},
+        {"gigapixel.tga", Hex("000003000000000000000000004000400820")},
+        {"run_length.tga", Hex("00000a00000000000000000065645f321820") + std::string(64, '\x7f')},
+        {"many_runs.tga", Hex("00000a0000000000000000000004000418") + std::string(1, '\x20') + std::string(4000, '\xff')},
+        {"gigapixel.png", PngClaiming(16384, 16384)},
+        {"one_past_the_device.tga", GreyTga(static_cast<uint16_t>(largest + 1), 1)},
+        {"cut_short.tga", GreyTga(64, 64).substr(0, 18 + 64 * 63)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.name, c.bytes);
+        IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(this);
+        EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(device, path.c_str(), &texture)));
+        EXPECT_EQ(texture, nullptr);
+    }
+    // At the limits themselves a picture loads.
+    const std::pair<uint16_t, uint16_t> edges[] = {{largest, 1}, {1, largest}};
+    for (const auto& [width, height] : edges) {
+        const std::string path = Write("edge.tga", GreyTga(width, height));
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_TRUE(SUCCEEDED(D3DXCreateTextureFromFileA(device, path.c_str(), &texture))) << width << " x " << height;
+        EXPECT_EQ(texture->Width(), width);
+        EXPECT_EQ(texture->Height(), height);
+        texture->Release();
+    }
+}
 
 TEST(DdsBlocks, DecodeEveryPaletteEntry) {
     // DXT1 in four-colour mode: white, black and the thirds between, one
