@@ -422,6 +422,7 @@ protected:
             }
         }
         for (auto& [key, program] : programs) {
+            D3D9_ForgetProgram(program);
             glDeleteProgram(program);
         }
     }
