@@ -15,11 +15,13 @@ function(game_platform_library name)
 endfunction()
 
 # game_test_suite(<name> <libraries...>)
-# One GoogleTest executable of every .cpp below the calling folder; each test
-# runs in its own process, so the game's singletons start fresh every time.
+# One GoogleTest executable of every .cpp below the calling folder, run by
+# ctest twice: whole in its file order, and shuffled. Every test resets the
+# game's global state first, so both orders must pass in one process.
 # Headless: SDL's offscreen video (GL on Mesa's llvmpipe, kept to one thread
 # so that runs are repeatable and the leak checker can stop every thread)
 # and its dummy audio.
+set(GAME_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0)
 function(game_test_suite name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
@@ -28,9 +30,9 @@ function(game_test_suite name)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-  gtest_discover_tests(test_${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0" TIMEOUT 300)
+  add_test(NAME ${name} COMMAND test_${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME ${name}.shuffled COMMAND test_${name} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # The list stays one property value (three variables), not three arguments.
+  set_tests_properties(${name} ${name}.shuffled PROPERTIES ENVIRONMENT "${GAME_TEST_ENVIRONMENT}" TIMEOUT 1200)
   add_dependencies(test_${name} game_data)
 endfunction()

@@ -6,6 +6,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/GridMeshCache.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/QuadBatchCache.h"
 #include "engine/render/RenderTarget.h"
@@ -61,6 +62,13 @@ void LoadStates() {
 
 void ReloadScreenQuad() { screenQuad.ReloadEffects(); }
 
+// The next start-up gives the quad a material of its own again; its mesh
+// goes with the grid cache.
+void ReleaseScreenQuad() {
+    DeleteMaterials(screenQuad.materials);
+    screenQuad.mesh = nullptr;
+}
+
 void ReloadStates() {
     for (IGameState* state : stateTable) {
         if (!state) {
@@ -101,6 +109,10 @@ const std::vector<ResourceStep>& LoadSteps() {
 
 const std::vector<ResourceStep>& ReloadSteps() {
     static const std::vector<ResourceStep> steps = {
+        {"Player",
+         [] {
+             if (Player* player = Player::Existing()) player->ReloadEffects();
+         }},
         {"global fade", [] { globalFade.ReloadEffect(); }},
         {"screen quad", ReloadScreenQuad},
         {"states", ReloadStates},
@@ -149,6 +161,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"GridMeshCache", GridMeshCache::Destroy},
         {"QuadBatchCache", QuadBatchCache::Destroy},
         {"CollisionShapeCache", CollisionShapeCache::Destroy},
+        {"screen quad", ReleaseScreenQuad},
     };
     return steps;
 }

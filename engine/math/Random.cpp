@@ -16,6 +16,8 @@ int GameRand() {
     return static_cast<int>((randomState / 65536u) % 32768u);
 }
 
+void SeedGameRand(unsigned seed) { randomState = seed; }
+
 float RandomFloatFromDraw(int draw, float a, float b) {
     const float step = (b - a) / static_cast<float>(GAME_RAND_MAX);
     const float r = a + static_cast<float>(draw) * step;

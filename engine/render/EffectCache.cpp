@@ -61,6 +61,11 @@ void EffectCache::MarkAllStale() {
     }
 }
 
+bool EffectCache::IsStale(const std::string& name) const {
+    auto flag = loaded.find(name);
+    return flag != loaded.end() && !flag->second;
+}
+
 ID3DXEffect* EffectCache::Reload(const std::string& name) {
     auto effect = effects.find(name);
     auto flag = loaded.find(name);

@@ -22,6 +22,8 @@ public:
     // not change; when that file fails the old effect stays (and counts as
     // loaded). Either way the stored effect is returned.
     ID3DXEffect* Reload(const std::string& name);
+    // Marked stale and not reloaded since; false for a name never loaded.
+    bool IsStale(const std::string& name) const;
     // The compiler's message of the last failed load, for a debug log.
     const std::string& LastError() const { return lastError; }
 

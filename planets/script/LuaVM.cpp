@@ -23,6 +23,10 @@ LuaVM::~LuaVM() {
 }
 
 void LuaVM::Init() {
+    // A second Init starts a fresh state; the old one goes with its globals.
+    if (state) {
+        lua_close(state);
+    }
     // No standard library: scripts see the language and the natives only.
     state = luaL_newstate();
     if (!state) {

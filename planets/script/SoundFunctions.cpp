@@ -6,19 +6,22 @@
 
 namespace {
 
+// The natives use the sound manager the game made; a script never makes one.
 // Music plays whether samples are enabled or not.
 int PlayAmbient(lua_State* state) {
     std::string name;
-    if (HasArgs(state, 1) && StringArg(state, 1, name)) {
-        SoundManager::Instance()->PlayAmbient(name.c_str());
+    SoundManager* sound = SoundManager::Existing();
+    if (HasArgs(state, 1) && StringArg(state, 1, name) && sound) {
+        sound->PlayAmbient(name.c_str());
     }
     return 0;
 }
 
 int PlaySample(lua_State* state) {
     std::string name;
-    if (HasArgs(state, 1) && StringArg(state, 1, name) && samplesEnabled) {
-        SoundManager::Instance()->PlaySample(name.c_str());
+    SoundManager* sound = SoundManager::Existing();
+    if (HasArgs(state, 1) && StringArg(state, 1, name) && samplesEnabled && sound) {
+        sound->PlaySample(name.c_str());
     }
     return 0;
 }

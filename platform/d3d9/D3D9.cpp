@@ -62,6 +62,10 @@ GLenum BlendOpOf(DWORD value) {
 
 }  // namespace
 
+void D3D9_ForgetProgram(unsigned int program) { preludeUniforms.erase(program); }
+
+bool D3D9_KnowsProgram(unsigned int program) { return preludeUniforms.count(program) != 0; }
+
 int D3D9_AttributeLocation(BYTE usage, BYTE usageIndex) {
     if (usage == D3DDECLUSAGE_POSITION && usageIndex == 0) {
         return 0;

@@ -151,6 +151,11 @@ struct D3DVERTEXELEMENT9 {
 
 // The attribute location of a semantic, or -1 for one no effect reads.
 int D3D9_AttributeLocation(BYTE usage, BYTE usageIndex);
+// The device keeps, per GL program it has drawn with, where that program's
+// prelude uniforms are. Whoever deletes a program forgets it first, since GL
+// may give its name to a new program.
+void D3D9_ForgetProgram(unsigned int program);
+bool D3D9_KnowsProgram(unsigned int program);
 
 struct D3DSURFACE_DESC {
     D3DFORMAT Format;

@@ -425,6 +425,7 @@ protected:
             }
         }
         for (auto& [key, program] : programs) {
+            D3D9_ForgetProgram(program);
             glDeleteProgram(program);
         }
     }

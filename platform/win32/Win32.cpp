@@ -49,13 +49,14 @@ HWND AnyWindow() {
     return sdl ? static_cast<HWND>(SDL_GetWindowData(sdl, "hwnd")) : nullptr;
 }
 
-// Turns SDL's window events into window messages. Keyboard and mouse
-// events are dropped (the game reads their state, not their events);
-// joystick and controller events stay queued for the input layers.
+// Turns SDL's window events into window messages and empties the queue of
+// every other kind: the game reads the keyboard and mouse as state, and the
+// pad layers see their events through an event watch as they are queued.
+// Anything left behind would fill SDL's queue until it drops new events.
 void PumpWindowEvents() {
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (event.type == SDL_QUIT) {
             if (HWND window = AnyWindow()) {
                 Post(window, WM_CLOSE);
@@ -82,7 +83,6 @@ void PumpWindowEvents() {
             }
         }
     }
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     if (harness::TakeCloseRequest()) {
         if (HWND window = AnyWindow()) {
             Post(window, WM_CLOSE);

@@ -240,4 +240,18 @@ TEST(SoundFiles, AJumpRisesAndAKickThumps) {
     EXPECT_GT(low, 10 * high) << "a kick is a low thump";
 }
 
+// The menu ticks and the countdown beep sound at the pitch they are written
+// at (a tone crosses zero twice a period).
+TEST(SoundFiles, TheBlipsSoundAtTheirWrittenPitch) {
+    const struct {
+        const char* sample;
+        double hz;
+    } cases[] = {{"option_movement", 1200}, {"option_fixed", 600}, {"timeout_beep", 1000}};
+    for (const auto& c : cases) {
+        const Wav& wav = Load("samples", Shipped().samples.at(c.sample));
+        ASSERT_FALSE(wav.mono.empty()) << c.sample;
+        EXPECT_NEAR(CrossingRate(wav, 0, wav.Seconds()) / 2, c.hz, c.hz * 0.03) << c.sample;
+    }
+}
+
 }  // namespace

@@ -55,28 +55,35 @@ bool Planet::LoadHeightMap(const std::string& path) {
     if (rows < 2 || columns < 2) {
         return false;
     }
-    // Refuse counts the file cannot back before allocating for them.
+    // Refuse counts the file cannot back before allocating for them: a file
+    // holding less than half of its cells claims more than it has (the grid
+    // then never takes more than twice the file's size). A file that is
+    // merely short keeps the cells it holds, the rest 0 (no height known
+    // there: the callers use the radius), and the grid is in use.
     const std::streamoff start = in.tellg();
     in.seekg(0, std::ios::end);
     const std::streamoff end = in.tellg();
     in.seekg(start);
     const size_t cellCount = static_cast<size_t>(rows) * static_cast<size_t>(columns);
-    if (start < 0 || end < start || static_cast<size_t>(end - start) / 4 < cellCount) {
+    if (start < 0 || end < start) {
         return false;
     }
-    std::vector<unsigned char> bytes(cellCount * 4);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    const size_t cellsHeld = std::min(cellCount, static_cast<size_t>(end - start) / 4);
+    if (cellsHeld < (cellCount + 1) / 2) {
         return false;
     }
-    std::vector<float> cells(cellCount);
-    for (size_t i = 0; i < cellCount; ++i) {
+    std::vector<unsigned char> bytes(cellsHeld * 4);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const size_t cellsRead = static_cast<size_t>(in.gcount()) / 4;
+    std::vector<float> cells(cellCount, 0.0f);
+    for (size_t i = 0; i < cellsRead; ++i) {
         const unsigned char* b = &bytes[i * 4];
         const uint32_t word = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
                               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
         std::memcpy(&cells[i], &word, sizeof word);
     }
     heights.swap(cells);
-    return true;
+    return cellsRead == cellCount;
 }
 
 void Planet::GetPolarAngles(const D3DXVECTOR3& point, float& longitude, float& latitude) const {

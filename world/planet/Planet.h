@@ -28,8 +28,10 @@ public:
 
     // Replaces the grid. False, with no grid kept, when the file cannot be
     // opened, ends before its counts, has a count below 2, or holds fewer
-    // heights than its counts say (checked before anything is allocated).
-    // The counts read before a failure stay, as the file gave them.
+    // than half the heights its counts say (checked before anything is
+    // allocated). A file that ends inside the heights also answers false,
+    // but its grid is in use: the cells read, the rest 0. The counts read
+    // before a failure stay, as the file gave them.
     bool LoadHeightMap(const std::string& path);
     // The direction from the centre to the point in the planet's frame.
     // A point at the centre gives (0, 0); a planet matrix that cannot be

@@ -49,8 +49,9 @@ void SetPlanetTechnique(Material& material, const std::string& technique) {
     }
     layer->normalMap = TextureCache::Instance()->Load(NormalMapName(layer->textureName));
     if (!layer->normalMap) {
-        DeleteTextureLayers(material.textureLayers);
-        material.effect = nullptr;
+        // Without its normal map the planet keeps its texture and effect
+        // and is drawn plainly.
+        material.technique = "basic_tech";
     }
 }
 

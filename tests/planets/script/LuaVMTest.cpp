@@ -28,6 +28,29 @@ TEST_F(LuaMachine, TheStateIsMadeAtOnceOverTheScriptFolder) {
     EXPECT_EQ(scripts.Top(), 0);
 }
 
+TEST_F(LuaMachine, ASecondInitClosesTheOldStateAndStartsAFreshOne) {
+    LuaVM* vm = scripts.Start();
+    ASSERT_EQ(scripts.Run("kept = 1"), 0);
+    // A value whose collector runs only when its state is closed.
+    static int collected = 0;
+    collected = 0;
+    lua_newuserdata(vm->state, 1);
+    lua_newtable(vm->state);
+    lua_pushcfunction(vm->state, [](lua_State*) {
+        ++collected;
+        return 0;
+    });
+    lua_setfield(vm->state, -2, "__gc");
+    lua_setmetatable(vm->state, -2);
+    lua_setglobal(vm->state, "held");
+    vm->Init();
+    EXPECT_EQ(collected, 1) << "the old state was closed";
+    ASSERT_NE(vm->state, nullptr);
+    EXPECT_TRUE(scripts.IsNil("kept"));
+    EXPECT_EQ(scripts.Run("enable_ia(false)"), 0) << "the natives are registered again";
+    EXPECT_FALSE(iaEnabled);
+}
+
 TEST_F(LuaMachine, EachOutcomeHasItsStatusAndLeavesTheStackAsFound) {
     struct Case {
         const char* what;

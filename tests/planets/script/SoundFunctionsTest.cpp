@@ -84,13 +84,17 @@ TEST_F(SoundNatives, StopAmbientLeavesTheOneFadingOut) {
 
 }  // namespace
 
-// Stopping before any sound manager exists makes none and does nothing.
-TEST(SoundNativesWithoutManager, StopAmbientIsHarmless) {
+// Before any sound manager exists the sound natives make none (a script
+// never starts the sound system) and do nothing.
+TEST(SoundNativesWithoutManager, NoneMakesASoundManager) {
     TestData data;
     {
         Scripts scripts{data};
-        EXPECT_EQ(scripts.Run("stop_ambient()"), 0);
-        EXPECT_EQ(SoundManager::Existing(), nullptr);
+        for (const char* call : {"stop_ambient()", "play_ambient('a')", "play_sample('hit')"}) {
+            SCOPED_TRACE(call);
+            EXPECT_EQ(scripts.Run(call), 0);
+            EXPECT_EQ(SoundManager::Existing(), nullptr);
+        }
     }
     DataLocatorManager::Destroy();
 }

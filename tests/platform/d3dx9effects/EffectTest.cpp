@@ -3,6 +3,10 @@
 // the alpha test, and compiling into an existing effect.
 #include "EffectFixture.h"
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
 namespace {
 
 using Effect = EffectFixture;
@@ -308,6 +312,36 @@ TEST_F(Effect, RecompilingKeepsTheObjectAndAFailureKeepsTheOldEffect) {
     // Not while drawing.
     EXPECT_TRUE(FAILED(D3DX9_RecompileEffectFromFile(effect, path.c_str(), 0, nullptr)));
     effect->End();
+}
+
+// The device's record of a program's prelude uniforms goes with the program:
+// GL may hand the name to a later program whose uniforms lie elsewhere.
+TEST_F(Effect, TheDeviceForgetsTheProgramsOfARecompiledOrReleasedEffect) {
+    ID3DXEffect* effect = Load(kTexturedEffect);
+    ASSERT_NE(effect, nullptr);
+    effect->SetTechnique(effect->GetTechniqueByName("solid"));
+    auto drawnWith = [&] {
+        GLint program = 0;
+        Passes(effect, [&] {
+            glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+            DrawTextured(-1, -1, 1, 1);
+        });
+        return static_cast<unsigned int>(program);
+    };
+    const unsigned int first = drawnWith();
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(D3D9_KnowsProgram(first));
+
+    const std::string path = Write("again.fx", kTexturedEffect);
+    ASSERT_TRUE(SUCCEEDED(D3DX9_RecompileEffectFromFile(effect, path.c_str(), 0, nullptr)));
+    EXPECT_FALSE(D3D9_KnowsProgram(first));
+    const unsigned int second = drawnWith();
+    ASSERT_NE(second, 0u);
+    EXPECT_TRUE(D3D9_KnowsProgram(second));
+
+    effects.erase(std::find(effects.begin(), effects.end(), effect));
+    effect->Release();
+    EXPECT_FALSE(D3D9_KnowsProgram(second));
 }
 
 }  // namespace

@@ -100,17 +100,51 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"rows_only", Bytes({4, 0}), 4, 3}, RefusedCase{"rows_and_half_columns", Bytes({4, 0, 4}), 4, 3},
                     RefusedCase{"one_row", Grid(1, 4), 1, 4}, RefusedCase{"no_columns", Grid(4, 0), 4, 0},
                     RefusedCase{"negative_rows", Grid(-3, 4, 0), -3, 4},
-                    RefusedCase{"a_cell_short", Grid(3, 4, 11), 3, 4},
-                    RefusedCase{"last_byte_missing",
-                                [] {
-                                    auto g = Grid(3, 4);
-                                    g.pop_back();
-                                    return g;
-                                }(),
-                                3, 4},
+                    // Fewer than half of the cells: counts the file cannot back.
+                    RefusedCase{"less_than_half_the_cells", Grid(4, 4, 7), 4, 4},
                     // Counts of 32767 x 32767 (4 GB of cells) over a file of a few bytes.
                     RefusedCase{"absurd_counts", Grid(32767, 32767, 2), 32767, 32767}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
+
+struct ShortCase {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    int cellsRead;  // of 3 x 4
+};
+
+void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.what; }
+
+class ShortGrid : public testing::TestWithParam<ShortCase> {};
+
+// A file that ends inside the heights: the load fails, but the grid is in
+// use with the cells read, the rest 0 (where the callers use the radius).
+TEST_P(ShortGrid, KeepsTheCellsReadAndTheRestZero) {
+    const ShortCase& c = GetParam();
+    GridFile file;
+    file.Write(c.bytes);
+    Planet planet;
+    EXPECT_FALSE(planet.LoadHeightMap(file.Path()));
+    ASSERT_TRUE(planet.HasHeightGrid());
+    ASSERT_EQ(planet.HeightRows(), 3);
+    ASSERT_EQ(planet.HeightColumns(), 4);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(planet.HeightAt(i / 4, i % 4), i < c.cellsRead ? 100.0f * (i / 4) + i % 4 : 0.0f) << "cell " << i;
+    }
+    // The north pole reads row 2, column 0: filled only when read.
+    EXPECT_EQ(planet.GetHeight(0, kHalfPi), c.cellsRead > 8 ? 200.0f : 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShortGrid,
+                         testing::Values(ShortCase{"a_cell_short", Grid(3, 4, 11), 11},
+                                         ShortCase{"last_byte_missing",
+                                                   [] {
+                                                       auto g = Grid(3, 4);
+                                                       g.pop_back();
+                                                       return g;
+                                                   }(),
+                                                   11},
+                                         ShortCase{"half_the_cells", Grid(3, 4, 6), 6}),
+                         [](const testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.what); });
 
 TEST(HeightGrid, AMissingFileLeavesNoGrid) {
     Planet planet;

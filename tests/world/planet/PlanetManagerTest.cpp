@@ -172,8 +172,8 @@ TEST_F(PlanetManagers, SwitchingPlanetsWithoutUsableMaterialsDoesNotFail) {
 }
 
 // A texture name without ".dds" takes its normal map's suffix before its own
-// extension; without that file the material can no longer draw, as any
-// material whose normal map failed.
+// extension; without that file the planet is drawn plainly, and still can be
+// after it has been switched away and back.
 TEST_F(PlanetManagers, ANormalMapNameFollowsTheTexturesOwnExtension) {
     harness::Frame square;
     square.width = square.height = 2;
@@ -190,12 +190,23 @@ TEST_F(PlanetManagers, ANormalMapNameFollowsTheTexturesOwnExtension) {
     Start(fixture, "<none/>");
     Material& plain = *planets->FindPlanet("plain")->materials[0];
     ASSERT_TRUE(plain.CanDraw());
+    IDirect3DTexture9* texture = plain.textureLayers.front()->texture;
+    ID3DXEffect* effect = plain.effect;
     planets->SetCurrentPlanet("plain");
-    EXPECT_FALSE(plain.CanDraw());
+    EXPECT_EQ(plain.technique, "basic_tech");
+    ASSERT_TRUE(plain.CanDraw());
+    EXPECT_EQ(plain.textureLayers.front()->texture, texture);
+    EXPECT_EQ(plain.textureLayers.front()->normalMap, nullptr);
+    EXPECT_EQ(plain.effect, effect);
     Material& lumpy = *planets->FindPlanet("lumpy")->materials[0];
     planets->SetCurrentPlanet("lumpy");
     ASSERT_TRUE(lumpy.CanDraw());
     EXPECT_EQ(lumpy.textureLayers.front()->normalMap, TextureCache::Instance()->Load("lumpy_normalmap.png"));
+    EXPECT_EQ(plain.technique, "basic_tech");
+    EXPECT_TRUE(plain.CanDraw());
+    planets->SetCurrentPlanet("plain");
+    EXPECT_EQ(plain.technique, "basic_tech");
+    EXPECT_TRUE(plain.CanDraw());
 }
 
 TEST_F(PlanetManagers, HalosTakeTheirSizeFromThePlanetAndTheLastQuadValues) {

@@ -1,0 +1,103 @@
+#include "support/GlobalReset.h"
+
+#include "engine/app/Game.h"
+#include "engine/app/GameConfig.h"
+#include "engine/app/GameResources.h"
+#include "engine/camera/Camera.h"
+#include "engine/data/DataLocatorManager.h"
+#include "engine/input/IOStatus.h"
+#include "engine/math/MathUtil.h"
+#include "engine/math/Random.h"
+#include "engine/render/RenderGlobals.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/screen/Fade.h"
+#include "engine/state/IGameState.h"
+#include "planets/script/CameraFunctions.h"
+#include "platform/bass/BassHarness.h"
+#include "platform/harness/Harness.h"
+#include "states/GameState.h"
+#include "states/MenuState.h"
+#include "states/ScreenQuad.h"
+#include "world/objects/GameFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The table as the states filled it statically, before any test changed it.
+IGameState* initialStateTable[kStateTableSize];
+
+// A global object rebuilt as its static initialiser built it.
+template <class T>
+void Rebuild(T& object) {
+    std::destroy_at(&object);
+    std::construct_at(&object);
+}
+
+template <class T>
+void ReleaseAndClear(T*& pointer) {
+    if (pointer) {
+        pointer->Release();
+        pointer = nullptr;
+    }
+}
+
+class ResetBeforeEachTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { ResetGlobalState(); }
+};
+
+const bool registered = [] {
+    std::copy(std::begin(stateTable), std::end(stateTable), std::begin(initialStateTable));
+    testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEachTest);
+    return true;
+}();
+
+}  // namespace
+
+void ResetGlobalState() {
+    // As Game::Shutdown: the managers first, then what is left of the device.
+    for (const ResourceStep& step : ReleaseSteps()) {
+        step.run();
+    }
+    DataLocatorManager::Destroy();
+    ReleaseAndClear(vertexDeclTexture);
+    ReleaseAndClear(vertexDeclNormalTangentTexture);
+    ReleaseAndClear(vertexDeclSkinned);
+    ReleaseRenderTarget();
+    ReleaseAndClear(direct3DDevice);
+    ReleaseAndClear(direct3D);
+
+    std::copy(std::begin(initialStateTable), std::end(initialStateTable), std::begin(stateTable));
+    currentState = nullptr;
+    Rebuild(menuState);
+    continuesLeft = maxContinues;
+
+    Rebuild(perspectiveCamera);
+    Rebuild(orthogonalCamera);
+    currentCamera = nullptr;
+    worldMatrix = IdentityMatrix();
+    savedCameraState = SavedCameraState{};
+
+    Rebuild(ioStatus);
+    gameConfig = GameConfig{};
+    displayModes.clear();
+    renderToTexture = true;
+    totalTime = 0;
+    quitRequested = false;
+    gameInitialized = false;
+    Rebuild(globalFade);
+    Rebuild(screenQuad);
+
+    collisionsEnabled = iaEnabled = animationEnabled = logicEnabled = samplesEnabled = true;
+    playerWinFlag = playerLoseFlag = playerLoseTimeoutFlag = false;
+    playerControlOutFlag = playerControlOutButAnimFlag = false;
+    playerInsideAssFlag = deepPlayerIntoAssFlag = false;
+    fallenConditionFlag = playerFlickerFlag = cameraVibrationFlag = false;
+
+    SeedGameRand(1);
+    harness::Reset();
+    BassTest_UseManualClock(false);
+}

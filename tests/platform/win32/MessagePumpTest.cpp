@@ -1,0 +1,84 @@
+// The message pump over SDL's event queue: whatever kinds of events arrive,
+// the queue is emptied each turn, so the window's own events still get in.
+#include "platform/win32/Win32.h"
+#include "platform/xinput/PadHarness.h"
+#include "platform/xinput/XInput.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+int destroyed = 0;
+
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ++destroyed;
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// One turn of a main loop's message step; true when WM_QUIT came.
+bool PumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            return true;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return false;
+}
+
+int QueuedEvents() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST(MessagePump, PadEventsNeverCrowdOutTheCloseBox) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "PumpTest";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "PumpTest", "PumpTest", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240,
+                                  GetDesktopWindow(), nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOWDEFAULT);
+
+    pad_harness::VirtualPad pad;
+    ASSERT_TRUE(pad.Attached()) << SDL_GetError();
+    XINPUT_STATE state{};
+    ASSERT_EQ(XInputGetState(0, &state), ERROR_SUCCESS);
+
+    // Each change queues a joystick and a controller event; SDL's queue
+    // holds 65535. A frame reads the pad, then pumps the messages.
+    int peak = 0;
+    for (int change = 0; change < 50000; ++change) {
+        pad.SetLeftStick(change % 2 ? 20000 : -20000, 0);
+        ASSERT_EQ(XInputGetState(0, &state), ERROR_SUCCESS);
+        ASSERT_FALSE(PumpMessages());
+        if (change % 1000 == 0) {
+            peak = std::max(peak, QueuedEvents());
+        }
+    }
+    EXPECT_EQ(state.Gamepad.sThumbLX, 20000) << "the pad layer still saw the last change";
+    EXPECT_LT(peak, 100);
+
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
+    ASSERT_EQ(SDL_PushEvent(&close), 1) << SDL_GetError();
+    EXPECT_TRUE(PumpMessages());
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_LT(QueuedEvents(), 100);
+}
+
+}  // namespace
