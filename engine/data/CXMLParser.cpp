@@ -2,7 +2,6 @@
 
 #include <expat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -135,14 +134,13 @@ std::string EscapeAttribute(const std::string& text) {
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '&': out += "&amp;"; break;
+        // The only control characters a document may hold; as references
+        // they survive the reader's white-space normalisation.
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
         default:
-            if (c < 0x20) {
-                char code[8];
-                std::snprintf(code, sizeof code, "&#%u;", static_cast<unsigned>(c));
-                out += code;
-            } else {
-                out += static_cast<char>(c);
-            }
+            out += c < 0x20 ? '?' : static_cast<char>(c);
             break;
         }
     }
@@ -154,13 +152,13 @@ std::string ConvertUtf8ToLatin1(const char* data, unsigned length) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
     unsigned i = 0;
     while (i < length) {
-        unsigned char c = bytes[i];
-        unsigned size = 0;
-        if (c < 0x7F) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
             out += static_cast<char>(c);
             ++i;
             continue;
         }
+        unsigned size = 0;
         if (c >= 0xC0 && c <= 0xDF) {
             size = 2;
         } else if (c >= 0xE0 && c <= 0xEF) {
@@ -172,14 +170,18 @@ std::string ConvertUtf8ToLatin1(const char* data, unsigned length) {
         } else if (c >= 0xFC && c <= 0xFD) {
             size = 6;
         } else {
-            ++i;
+            ++i;  // a stray continuation byte, 0xFE or 0xFF
             continue;
         }
         if (length - i < size) {
             break;
         }
-        unsigned value = bytes[i + size - 2] * 64u + bytes[i + size - 1] - 128u;
-        out += static_cast<char>(value % 256);
+        unsigned long codePoint = c & (0x7Fu >> size);
+        for (unsigned k = 1; k < size; ++k) {
+            codePoint = codePoint * 64 + (bytes[i + k] & 0x3Fu);
+        }
+        // Latin-1 holds the first 256 code points only.
+        out += codePoint <= 0xFF ? static_cast<char>(codePoint) : '?';
         i += size;
     }
     return out;

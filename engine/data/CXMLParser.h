@@ -44,10 +44,13 @@ void WriteStartTag(const char* name, std::ostream& out, XMLAttributes& attribute
 void WriteEmptyElement(const char* name, std::ostream& out, XMLAttributes& attributes);
 void WriteAttributes(std::ostream& out, XMLAttributes& attributes);
 // Escapes the characters that would break a double-quoted attribute or the
-// document: & < > " and control characters.
+// document: & < > " as entities, tab, newline and carriage return as
+// character references; the control characters a document cannot hold
+// become '?'.
 std::string EscapeAttribute(const std::string& text);
 
-// One byte per character: the low 8 bits of each code point.
+// One byte per character: code points up to 255 as themselves, the others
+// (which Latin-1 cannot hold) as '?'.
 std::string ConvertUtf8ToLatin1(const char* data, unsigned length);
 // The inverse, for writing Latin-1 text into a UTF-8 document.
 std::string ConvertLatin1ToUtf8(const std::string& text);

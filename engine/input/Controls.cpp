@@ -4,13 +4,16 @@
 
 #include "engine/input/PadNames.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,40 +74,120 @@ const InputBinding* NthBinding(const InputAction& action, int device, size_t ind
 
 const InputBinding* FirstBinding(const InputAction& action, int device) { return NthBinding(action, device, 0); }
 
-// Writes the text next to the file and renames it over the file, so the old
-// content stays whole until the new one is complete.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
+// The file a path names, through any symbolic links; empty when it does not
+// exist.
+std::string ResolvedPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return std::string();
     }
-    std::string temporary = (folder / (target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+// A save writes ".<name>.saving.XXXXXX" next to the file (mkstemp fills in
+// the six characters) and holds a lock on it until it is renamed.
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".saving.";
+}
+
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0) {
-        fchmod(fd, old.st_mode & 07777);
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) {
+            return false;
+        }
     }
-    bool ok = true;
+    return true;
+}
+
+// Removes what saves that were killed before their rename left next to the
+// file. A temporary file that a live save still holds is locked and stays.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsTemporaryName(name, prefix) || !entry.is_regular_file(error) || entry.is_symlink(error)) {
+            continue;
+        }
+        const int fd = open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlink(entry.path().c_str());
+        }
+        close(fd);
+    }
+}
+
+bool WriteAll(int fd, const std::string& text) {
     size_t done = 0;
-    while (ok && done < text.size()) {
+    while (done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            ok = false;
+            return false;
         }
     }
-    ok = ok && fsync(fd) == 0;
+    return true;
+}
+
+// The old file's own bytes replaced, for a folder that takes no new file.
+bool WriteInPlace(const std::string& target, const std::string& text) {
+    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, text) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    return ok;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Writes the text next to the file (the target of a symbolic link) and
+// renames it over the file, so the old content stays whole until the new one
+// is complete; where no file can be made next to it, the file is rewritten in
+// place.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    const std::string resolved = ResolvedPath(path);
+    if (resolved.empty()) {
+        return false;
+    }
+    const std::filesystem::path target(resolved);
+    RemoveStaleTemporaries(target);
+    std::string temporary = (target.parent_path() / TemporaryPrefix(target)).string() + "XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return WriteInPlace(resolved, text);
+    }
+    flock(fd, LOCK_EX);
+    struct stat old {};
+    if (stat(resolved.c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    }
+    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    ok = ok && std::rename(temporary.c_str(), resolved.c_str()) == 0;
     if (!ok) {
         unlink(temporary.c_str());
+    }
+    ok = close(fd) == 0 && ok;
+    if (ok) {
+        SyncFolder(target.parent_path());
     }
     return ok;
 }
@@ -117,6 +200,10 @@ bool IOStatus::LoadControls(const std::string& path) {
     }
     controlsPath = path;
     readingAction = nullptr;
+    const std::string resolved = ResolvedPath(path);
+    if (!resolved.empty()) {
+        RemoveStaleTemporaries(resolved);
+    }
     const bool loaded = LoadFile(path);
     readingAction = nullptr;
     return loaded;
@@ -192,10 +279,16 @@ void IOStatus::WriteBinding(XMLAttributes& attributes) {
         WriteEmptyElement("config", rewriteStream, attributes);
         return;
     }
+    const InputAction& action = this->*kActions[writingAction].member;
+    if (FirstBinding(action, device) == nullptr) {
+        // The action has no binding of this device: kept as it is.
+        WriteEmptyElement("config", rewriteStream, attributes);
+        return;
+    }
     size_t& written = bindingsWritten[writingAction][device];
-    const InputBinding* binding = NthBinding(this->*kActions[writingAction].member, device, written);
+    const InputBinding* binding = NthBinding(action, device, written);
     if (binding == nullptr) {
-        return;  // no longer bound
+        return;  // every binding of the device is written already
     }
     ++written;
     const bool movementKey = IsWalkAction(writingAction) && device == DEVICE_KEYBOARD && IsMovementKey(key);

@@ -73,7 +73,8 @@ public:
     void Init(HWND window);
     // The two halves of Init. LoadControls replaces every binding with those
     // of the file, which SaveControls then rewrites; false when it could not
-    // be read in full.
+    // be read in full. Both remove the temporary files that saves killed
+    // before their end left next to the file.
     bool LoadControls(const std::string& path);
     void InitDevices(HWND window);
     bool HasJoystick() const { return joystickDevice != nullptr; }
@@ -86,9 +87,15 @@ public:
     void Update(float dt);
 
     // Rewrites controls.xml from the bindings in memory, keeping the file's
-    // layout: only after the old file was read in full, through a temporary
-    // file in the same folder; on any failure the old file stays untouched
-    // and the result is false.
+    // layout, and only after the old file was read in full: the i-th config
+    // element of a device carries the action's i-th binding of that device
+    // (the elements of a device the action has no binding of are kept as
+    // they are), bindings without an element are appended, the walk
+    // actions' movement keys stay. Written
+    // through a temporary file next to the file (the target of a symbolic
+    // link) and renamed over it; in a folder that takes no new file, in
+    // place. False on any failure, which leaves the old file untouched
+    // except when a write in place fails part-way.
     bool SaveControls();
     // action 0 jump, 1 kick, 2 walk_slow, 3 start (others: nothing).
     void SetBinding(const std::string& key, int device, int action);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -23,19 +24,36 @@ using SkinnedMesh = CoreMesh<CUSTOMVERTEX_CAL3D_NORMAL_TAN_TEXTURE_STRUCT>;
 
 constexpr int64_t kMaxVertices = 65536;
 
-// Reads every byte of a file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<char>& bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+// The bytes a mesh file's header asks for: 36 + 32 V + 12 F, with V and F
+// the counts it holds. Anything that is not a regular file, counts out of
+// range and files too short for their counts are refused before anything is
+// allocated; bytes after the box are not read.
+bool ReadMeshBytes(const std::string& path, std::vector<char>& bytes, int32_t& vertexCount, int32_t& faceCount) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
         return false;
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
         return false;
     }
-    bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(bytes.data(), size));
+    std::ifstream in(path, std::ios::binary);
+    char header[12];
+    if (!in || !in.read(header, sizeof header)) {
+        return false;
+    }
+    std::memcpy(&vertexCount, header, 4);
+    std::memcpy(&faceCount, header + 8, 4);
+    if (vertexCount < 0 || vertexCount > kMaxVertices || faceCount < 0) {
+        return false;
+    }
+    const std::uintmax_t needed = 36 + 32 * static_cast<std::uintmax_t>(vertexCount) + 12 * static_cast<std::uintmax_t>(faceCount);
+    if (size < needed) {
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(needed));
+    std::memcpy(bytes.data(), header, sizeof header);
+    return static_cast<bool>(in.read(bytes.data() + sizeof header, static_cast<std::streamsize>(needed - sizeof header)));
 }
 
 template <class T>
@@ -113,16 +131,9 @@ IMesh* MeshCache::LoadCalMesh(const std::string& key, CalCoreMesh* coreMesh) {
 
 IMesh* ReadMeshFile(const std::string& path) {
     std::vector<char> bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.size() < 12) {
-        return nullptr;
-    }
-    const int32_t vertexCount = ReadAt<int32_t>(bytes, 0);
-    const int32_t faceCount = ReadAt<int32_t>(bytes, 8);
-    if (vertexCount < 0 || vertexCount > kMaxVertices || faceCount < 0) {
-        return nullptr;
-    }
-    const int64_t needed = 36 + 32 * static_cast<int64_t>(vertexCount) + 12 * static_cast<int64_t>(faceCount);
-    if (static_cast<int64_t>(bytes.size()) < needed) {
+    int32_t vertexCount = 0;
+    int32_t faceCount = 0;
+    if (!ReadMeshBytes(path, bytes, vertexCount, faceCount)) {
         return nullptr;
     }
 

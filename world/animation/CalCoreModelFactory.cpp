@@ -5,6 +5,8 @@
 
 #include <cal3d/coreanimation.h>
 #include <cal3d/coremodel.h>
+#include <cal3d/coreskeleton.h>
+#include <cal3d/loader.h>
 #include <cal3d/coretrack.h>
 #include <cal3d/model.h>
 
@@ -29,6 +31,39 @@ CAL3D_UNCHECKED void FreeAnimationTracks(CalCoreModel* coreModel) {
         }
         tracks.clear();
     }
+}
+
+// True when every track of the animation moves a bone of the skeleton: the
+// loader (turning the root bones) and the mixer index the skeleton's bones
+// by the tracks' ids.
+CAL3D_UNCHECKED bool TracksFitSkeleton(CalCoreAnimation* animation, CalCoreSkeleton* skeleton) {
+    if (!animation || !skeleton) {
+        return false;
+    }
+    const size_t bones = skeleton->getVectorCoreBone().size();
+    for (CalCoreTrack* track : animation->getListCoreTrack()) {
+        const int bone = track->getCoreBoneId();
+        if (bone < 0 || static_cast<size_t>(bone) >= bones) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same for an animation file before the core model loads it: read once
+// on its own, without a skeleton, and freed again.
+CAL3D_UNCHECKED bool FileTracksFitSkeleton(const std::string& path, CalCoreSkeleton* skeleton) {
+    CalCoreAnimationPtr animation = CalLoader::loadCoreAnimation(path, nullptr);
+    if (!animation) {
+        return false;
+    }
+    const bool fits = TracksFitSkeleton(animation.get(), skeleton);
+    for (CalCoreTrack* track : animation->getListCoreTrack()) {
+        track->destroy();
+        delete track;
+    }
+    animation->getListCoreTrack().clear();
+    return fits;
 }
 
 CalCoreMesh* CoreMeshOf(CalCoreModel* coreModel, int meshId) {
@@ -92,8 +127,19 @@ void CalCoreModelFactory::OnStartElement(const std::string& name, XMLAttributes&
     if (name == "skeleton") {
         openEntry->skeletonLoaded =
             openEntry->coreModel->loadCoreSkeleton(calPath + GetStringAttribute(attributes, "filename", ""));
+        // A skeleton that takes the place of another may lack bones that the
+        // animations read so far move.
+        CalCoreModel* coreModel = openEntry->coreModel;
+        for (auto& [animationName, id] : openEntry->animationIds) {
+            if (id >= 0 && !TracksFitSkeleton(coreModel->getCoreAnimation(id), coreModel->getCoreSkeleton())) {
+                id = -1;
+            }
+        }
     } else if (name == "animation") {
-        const int id = openEntry->coreModel->loadCoreAnimation(calPath + GetStringAttribute(attributes, "filename", ""));
+        // An animation of bones the skeleton lacks is not loaded at all.
+        const std::string path = calPath + GetStringAttribute(attributes, "filename", "");
+        CalCoreModel* coreModel = openEntry->coreModel;
+        const int id = FileTracksFitSkeleton(path, coreModel->getCoreSkeleton()) ? coreModel->loadCoreAnimation(path) : -1;
         openEntry->animationIds[GetStringAttribute(attributes, "name", "")] = id;
     } else if (name == "mesh") {
         openEntry->meshId = openEntry->coreModel->loadCoreMesh(calPath + GetStringAttribute(attributes, "filename", ""));

@@ -10,7 +10,8 @@
 //
 // File names are relative to the "cal" folder; Cal3D picks the format by
 // the ending. Load failures are kept, not reported: an animation that fails
-// maps to -1, a mesh that fails leaves meshId -1.
+// to load, or that moves a bone the skeleton lacks, maps to -1; a mesh that
+// fails leaves meshId -1.
 #pragma once
 
 #include "engine/app/Singleton.h"

@@ -89,15 +89,56 @@ TEST(AttributeGetters, DefaultsAndParsing) {
     EXPECT_EQ(a.count("missing"), 0u);  // getters never add
 }
 
-TEST(ConvertUtf8ToLatin1, LowBitsOfEachCodePoint) {
-    const std::string cafe = "caf\xC3\xA9";
-    EXPECT_EQ(ConvertUtf8ToLatin1(cafe.data(), 5), "caf\xE9");
-    const std::string euro = "\xE2\x82\xAC";
-    EXPECT_EQ(ConvertUtf8ToLatin1(euro.data(), 3), "\xAC");
-    const std::string cut = "ab\xE2\x82";  // the sequence does not fit: dropped
-    EXPECT_EQ(ConvertUtf8ToLatin1(cut.data(), 4), "ab");
-    const std::string stray = "a\x80\x7F" "b";  // continuation and DEL skipped
-    EXPECT_EQ(ConvertUtf8ToLatin1(stray.data(), 4), "ab");
+TEST(ConvertUtf8ToLatin1, Latin1CharactersAsThemselvesAndOthersAsAQuestionMark) {
+    const struct {
+        const char* what;
+        std::string utf8;
+        std::string latin1;
+    } cases[] = {
+        {"ASCII with DEL", "a\x7F" "b", "a\x7F" "b"},
+        {"e acute", "caf\xC3\xA9", "caf\xE9"},
+        {"the last Latin-1 character", "\xC3\xBF", "\xFF"},
+        // Their low 8 bits would be NUL and a control character.
+        {"U+0100 and U+0101", "a\xC4\x80" "b\xC4\x81", "a?b?"},
+        {"euro sign", "\xE2\x82\xAC", "?"},
+        {"four-byte sequence", "\xF0\x9F\x98\x80!", "?!"},
+        {"cut sequence: the rest is dropped", "ab\xE2\x82", "ab"},
+        {"stray continuation and 0xFE skipped", "a\x80\xFE" "b", "ab"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConvertUtf8ToLatin1(c.utf8.data(), static_cast<unsigned>(c.utf8.size())), c.latin1) << c.what;
+    }
+}
+
+// Whatever byte a value holds, the written document reads again: control
+// characters a document may hold come back as they were, the others as '?'.
+TEST(XmlWriters, EveryByteValueWritesADocumentThatReadsBack) {
+    XMLAttributes a;
+    std::string every;
+    for (int c = 1; c < 256; ++c) {
+        every += static_cast<char>(c);
+    }
+    SetStringAttribute(a, "value", ConvertLatin1ToUtf8(every).c_str());
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
+    WriteEmptyElement("item", out, a);
+    out << "</root>\n";
+    struct Values : CXMLParser {
+        std::string value;
+        void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
+            if (name == "item") {
+                value = GetStringAttribute(attributes, "value", "");
+            }
+        }
+    } r;
+    ASSERT_TRUE(r.LoadFile(TempFile("every-byte.xml", out.str())));
+    std::string expected = every;
+    for (char& c : expected) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            c = '?';
+        }
+    }
+    EXPECT_EQ(r.value, expected);
 }
 
 TEST(XmlWriters, ExactBytes) {

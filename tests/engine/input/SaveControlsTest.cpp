@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -146,6 +151,69 @@ TEST(SaveControls, SpecialCharactersSurviveTheRoundTrip) {
     EXPECT_EQ(file.Read(), once);
 }
 
+// A character as a reference, and as the UTF-8 bytes of the document.
+std::string Reference(unsigned long codePoint) {
+    char text[16];
+    std::snprintf(text, sizeof text, "&#x%lX;", codePoint);
+    return text;
+}
+
+std::string Utf8(unsigned long c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Whatever a load accepts, a save writes a file that loads to the same
+// bindings: every one-character key of the characters a document may hold,
+// written either way, with a binding after each.
+TEST(SaveControls, WhateverLoadsSavesToAFileThatLoadsTheSame) {
+    std::vector<unsigned long> characters = {0x9, 0xA, 0xD, 0x20AC, 0xD7FF, 0xE000, 0xFFFD, 0x10000, 0x10FFFF};
+    for (unsigned long c = 0x20; c < 0x300; ++c) {
+        characters.push_back(c);
+    }
+    for (const bool asReference : {true, false}) {
+        SCOPED_TRACE(asReference ? "references" : "UTF-8");
+        std::vector<std::pair<std::string, std::string>> configs;
+        for (unsigned long c : characters) {
+            // Raw white space would be read as a space; quotes and the
+            // markup characters only as references.
+            const bool raw = !asReference && c > 0x20 && c != '"' && c != '&' && c != '<';
+            configs.push_back({"keyboard", raw ? Utf8(c) : Reference(c)});
+            configs.push_back({"xbox360_gamepad", "A"});
+        }
+        ControlsFile file;
+        file.Write(ControlsXml(Control("jump", configs) + Control("kick", {{"keyboard", Reference(0x100)},
+                                                                           {"keyboard", "SPACE"},
+                                                                           {"keyboard", Reference(0x101)},
+                                                                           {"keyboard", "ENTER"}})));
+        IOStatus io;
+        ASSERT_TRUE(io.LoadControls(file.path));
+        ASSERT_EQ(io.jump.bindings.size(), 2 * characters.size());
+        EXPECT_EQ(Bindings(io.kick), (Strings{"keyboard:?(63)", "keyboard:SPACE(32)", "keyboard:?(63)",
+                                              "keyboard:ENTER(13)"}));
+        ASSERT_TRUE(io.SaveControls());
+        ExpectReloadMatches(file, io);
+        const std::string once = file.Read();
+        ASSERT_TRUE(io.SaveControls());
+        EXPECT_EQ(file.Read(), once);
+    }
+}
+
 TEST(SaveControls, UnreadableOldFileIsLeftAlone) {
     const struct {
         const char* name;
@@ -177,21 +245,126 @@ TEST(SaveControls, UnreadableOldFileIsLeftAlone) {
     }
 }
 
-TEST(SaveControls, FolderThatTakesNoNewFileLeavesTheOldFileAlone) {
+// A writable controls.xml in a folder that takes no new file (for root, who
+// may write anywhere, as another user in a child process).
+TEST(SaveControls, FolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     ControlsFile file;
-    const std::string text = ControlsXml(Control("jump", {{"keyboard", "SPACE"}}));
-    file.Write(text);
-    // /proc/self/fd/ holds the open file but no file can be made there, even
-    // by root.
-    const int fd = open(file.path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+    file.Write(ControlsXml(Control("jump", {{"keyboard", "SPACE"}}) + Control("kick", {{"keyboard", "K"}})));
+    ASSERT_EQ(chmod(file.path.c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(file.path.c_str(), &before), 0);
+    const auto save = [&file] {
+        IOStatus io;
+        if (!io.LoadControls(file.path)) {
+            return 2;
+        }
+        io.SetBinding("J", DEVICE_KEYBOARD, 0);
+        return io.SaveControls() ? 0 : 1;
+    };
+    int result = -1;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(file.data.Root().c_str(), 0755), 0);  // lets the other user reach the file
+        ASSERT_EQ(chmod(file.folder.c_str(), 0755), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            _exit(setresuid(65534, 65534, 65534) == 0 ? save() : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    } else {
+        ASSERT_EQ(chmod(file.folder.c_str(), 0555), 0);
+        result = save();
+        chmod(file.folder.c_str(), 0755);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(file.Read(), kHeader + WrittenControl("Jump Action", "jump", Config("keyboard", "J")) +
+                               WrittenControl("Kick Action", "kick", Config("keyboard", "K")) + kFooter);
+    struct stat after {};
+    ASSERT_EQ(stat(file.path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(FilesIn(file.folder), Strings{"controls.xml"});
+}
+
+// The link stays a link; the file it names gets the new content.
+TEST(SaveControls, ASymbolicLinkIsWrittenThroughToItsFile) {
+    ControlsFile file;
+    const std::string elsewhere = file.data.OwnFolder("elsewhere");
+    std::ofstream(elsewhere + "mine.xml") << ControlsXml(Control("jump", {{"keyboard", "SPACE"}}));
+    fs::create_symlink(elsewhere + "mine.xml", file.path);
+    for (const std::string& path : {file.path, "/proc/self/cwd/" + fs::relative(file.path).string()}) {
+        SCOPED_TRACE(path);
+        IOStatus io;
+        ASSERT_TRUE(io.LoadControls(path));
+        io.SetBinding(path == file.path ? "J" : "K", DEVICE_KEYBOARD, 0);
+        ASSERT_TRUE(io.SaveControls());
+        EXPECT_TRUE(fs::is_symlink(file.path));
+        EXPECT_EQ(fs::read_symlink(file.path), elsewhere + "mine.xml");
+        ExpectReloadMatches(file, io);
+        EXPECT_EQ(FilesIn(file.folder), Strings{"controls.xml"});
+        EXPECT_EQ(FilesIn(elsewhere), Strings{"mine.xml"});
+    }
+}
+
+// Config elements of a device the action has no binding of (the binding
+// went, or the file gained the element since it was read) stay as they are.
+TEST(SaveControls, ElementsOfADeviceTheActionHasNoBindingOfAreKept) {
+    ControlsFile file;
+    file.Write(ControlsXml(Control("jump", {{"keyboard", "SPACE"}, {"xbox360_gamepad", "A"}})));
     IOStatus io;
-    ASSERT_TRUE(io.LoadControls(procPath));
+    ASSERT_TRUE(io.LoadControls(file.path));
+    std::erase_if(io.jump.bindings, [](const InputBinding& b) { return b.device == DEVICE_XBOX360_GAMEPAD; });
     io.SetBinding("J", DEVICE_KEYBOARD, 0);
-    EXPECT_FALSE(io.SaveControls());
-    close(fd);
-    EXPECT_EQ(file.Read(), text);
+    file.Write(ControlsXml(Control("jump", {{"keyboard", "SPACE"}, {"xbox360_gamepad", "A"}, {"gamepad", "BUTTON2"}})));
+    ASSERT_TRUE(io.SaveControls());
+    EXPECT_EQ(file.Read(), kHeader +
+                               WrittenControl("Jump Action", "jump",
+                                              Config("keyboard", "J") + Config("xbox360_gamepad", "A") +
+                                                  Config("gamepad", "BUTTON2")) +
+                               kFooter);
+}
+
+// Saves killed between their temporary file and the rename leave the
+// temporary file; the next load or save removes those, and only those.
+TEST(SaveControls, StaleTemporaryFilesOfASaveAreRemovedOnTheNextLoadOrSave) {
+    ControlsFile file;
+    file.Write(ControlsXml(Control("jump", {{"keyboard", "SPACE"}})));
+    const Strings kept = {".controls.xml.saving.Held42", ".controls.xml.saving.toolong7", ".controls.xml.saving.Link01",
+                          ".config.xml.saving.Ab12Cd", "controls.xml", "controls.xml.ABCDEF", "controls.xml.backup"};
+    for (const std::string& name : kept) {
+        if (name != "controls.xml" && name != ".controls.xml.saving.Link01") {
+            std::ofstream(file.folder + name) << "the player's";
+        }
+    }
+    fs::create_symlink(file.folder + "controls.xml.backup", file.folder + ".controls.xml.saving.Link01");
+    // A save in progress elsewhere holds its file locked.
+    const int held = open((file.folder + ".controls.xml.saving.Held42").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const auto sorted = [](Strings names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "load");
+        for (const char* stale : {".controls.xml.saving.Ab12Cd", ".controls.xml.saving.000000"}) {
+            std::ofstream(file.folder + stale) << "<controls>";
+        }
+        IOStatus io;
+        ASSERT_TRUE(io.LoadControls(file.path));
+        if (save) {
+            io.SetBinding("J", DEVICE_KEYBOARD, 0);
+            for (const char* stale : {".controls.xml.saving.Ab12Cd", ".controls.xml.saving.000000"}) {
+                std::ofstream(file.folder + stale) << "<controls>";
+            }
+            ASSERT_TRUE(io.SaveControls());
+        }
+        EXPECT_EQ(sorted(FilesIn(file.folder)), sorted(kept));
+    }
+    close(held);
 }
 
 TEST(SaveControls, FailedWriteLeavesTheOldFileAlone) {

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using FileVertex = CUSTOMVERTEX_NORMAL_TAN_TEXTURE_STRUCT;
@@ -167,6 +169,20 @@ TEST_F(MeshFile, AMissingFileGivesNull) {
     ASSERT_TRUE(device.ready);
     EXPECT_EQ(MeshCache::Instance()->Load("nowhere.mesh"), nullptr);
     EXPECT_EQ(ReadMeshFile(folder + "nowhere.mesh"), nullptr);
+}
+
+// A mesh element without a name asks for the mesh folder itself.
+TEST_F(MeshFile, OnlyRegularFilesAreRead) {
+    ASSERT_TRUE(device.ready);
+    std::filesystem::create_directory(folder + "folder.mesh");
+    ASSERT_EQ(mkfifo((folder + "pipe.mesh").c_str(), 0600), 0);  // opening it would wait for a writer
+    Write("triangle.mesh", TriangleFile());
+    std::filesystem::create_symlink(folder + "triangle.mesh", folder + "link.mesh");
+    for (const char* name : {"", "folder.mesh", "pipe.mesh"}) {
+        EXPECT_EQ(MeshCache::Instance()->Load(name), nullptr) << name;
+        EXPECT_EQ(MeshCache::Instance()->Load(name), nullptr) << name;
+    }
+    EXPECT_NE(MeshCache::Instance()->Load("link.mesh"), nullptr);
 }
 
 TEST(GeneratedMeshes, TheDataSetShapesLoad) {

@@ -105,6 +105,78 @@ TEST(CalCoreModelFactory, AnObjectModelSharesTheEntrysIdsAndHasItsMeshAttached) 
     delete instance;
 }
 
+CAL3D_CALLS bool BlendAndUpdate(CalModel* model, const std::vector<int>& ids) {
+    for (int id : ids) {
+        if (!model->getMixer()->blendCycle(id, 1.0f, 0.0f)) {
+            return false;
+        }
+    }
+    model->update(0.5f);
+    return true;
+}
+
+// An animation file whose tracks move the given bones, one key each.
+std::string AnimationOfBones(const std::vector<int>& bones) {
+    std::string text = "<ANIMATION VERSION=\"1100\" DURATION=\"1\" NUMTRACKS=\"" + std::to_string(bones.size()) + "\">\n";
+    for (int bone : bones) {
+        text += "<TRACK BONEID=\"" + std::to_string(bone) +
+                "\" NUMKEYFRAMES=\"1\"><KEYFRAME TIME=\"0\"><TRANSLATION>0 0 0</TRANSLATION>"
+                "<ROTATION>0 0 0 1</ROTATION></KEYFRAME></TRACK>\n";
+    }
+    return text + "</ANIMATION>\n";
+}
+
+// The loader (turning the root bones) and the mixer index the skeleton's
+// bones by the tracks' bone ids: an animation of another figure, or one whose
+// skeleton was replaced by a smaller one, would reach bones that do not
+// exist.
+TEST(CalCoreModelFactory, AnAnimationOfBonesTheSkeletonLacksIsNotLoaded) {
+    CalData cal(File(R"(<core_model name="hero">
+  <skeleton filename="player.xsf"/>
+  <animation name="scared" filename="arachnid_scared.xaf"/>
+  <animation name="one_past" filename="one_past.xaf"/>
+  <animation name="last_bone" filename="last_bone.xaf"/>
+  <animation name="idle" filename="player_idle.xaf"/>
+  <mesh filename="player.xmf"/>
+</core_model>
+<core_model name="swapped">
+  <skeleton filename="arachnid.xsf"/>
+  <animation name="walk" filename="arachnid_walk.xaf"/>
+  <animation name="small" filename="last_bone.xaf"/>
+  <skeleton filename="player.xsf"/>
+</core_model>)"));
+    for (const char* name : {"player.xsf", "player.xmf", "player_idle.xaf", "arachnid.xsf", "arachnid_walk.xaf",
+                             "arachnid_scared.xaf"}) {
+        cal.data.CopyBuilt("cal", "cal", name);
+    }
+    CalCoreModel probe("probe");
+    ASSERT_TRUE(probe.loadCoreSkeleton((TestData::BuiltData() / "cal" / "player.xsf").string()));
+    const int bones = animtest::BoneCount(&probe);
+    ASSERT_TRUE(probe.loadCoreSkeleton((TestData::BuiltData() / "cal" / "arachnid.xsf").string()));
+    ASSERT_GT(animtest::BoneCount(&probe), bones);  // the arachnid's animations move bones the player lacks
+    cal.data.Write("cal", "one_past.xaf", AnimationOfBones({0, bones}));
+    cal.data.Write("cal", "last_bone.xaf", AnimationOfBones({0, bones - 1}));
+    cal.data.WriteLocation();
+
+    CalCoreModelEntry* hero = cal.Entry("hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->animationIds.at("scared"), -1);
+    EXPECT_EQ(hero->animationIds.at("one_past"), -1);
+    EXPECT_EQ(hero->animationIds.at("last_bone"), 0);  // the refused ones took no id
+    EXPECT_EQ(hero->animationIds.at("idle"), 1);
+    EXPECT_EQ(hero->coreModel->getCoreAnimationCount(), 2);
+    CalCoreModelEntry* swapped = cal.Entry("swapped");
+    ASSERT_NE(swapped, nullptr);
+    EXPECT_EQ(swapped->animationIds.at("walk"), -1);
+    EXPECT_EQ(swapped->animationIds.at("small"), 1);
+
+    // What is left plays on an object's model.
+    CalModelInstance* instance = NewCalModelInstance(hero);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(BlendAndUpdate(instance->model, {hero->animationIds.at("idle"), hero->animationIds.at("last_bone")}));
+    delete instance;
+}
+
 TEST(CalCoreModelFactory, AMissingFileLeavesTheFactoryEmpty) {
     CalData cal;
     cal.data.OwnFolder("xml");  // an empty folder of the test's own

@@ -122,6 +122,14 @@ TEST_F(PlanetManagers, LoadTheHeightGridOfTheHeightmapElement) {
     EXPECT_GT(p->GetHeight(1, 0.5f), 10.0f);
 }
 
+// Without a name the path is the mesh folder itself.
+TEST_F(PlanetManagers, AMeshWithoutANameLeavesThePlanetWithoutAMesh) {
+    Start(R"(<planets initial_planet="p"><planet name="p"><mesh/></planet></planets>)", "<none/>");
+    Planet* p = planets->FindPlanet("p");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->mesh, nullptr);
+}
+
 TEST_F(PlanetManagers, AnInitialPlanetThatIsNoPlanetLeavesNoCurrentPlanet) {
     Start(R"(<planets initial_planet="ghost"><planet name="far"><mesh name="boiler.mesh"/>
              <material name="boiler.dds" shader="shader.fx" technique="basic_tech"/></planet></planets>)",

@@ -1,6 +1,7 @@
 // The player's reader, slots, cell, reset and its controllers' turning.
 #include "engine/app/Singleton.h"
 #include "engine/data/DataLocatorManager.h"
+#include "engine/render/MeshCache.h"
 #include "platform/harness/Harness.h"
 #include "support/TestData.h"
 #include "engine/input/IOStatus.h"
@@ -100,6 +101,13 @@ TEST_F(PlayerFixture, KickEffectAngleIsTheFullOpeningAndMissingAttributesReadZer
         EXPECT_FLOAT_EQ(player->kickDistance, c.distance);
         Player::Destroy();
     }
+}
+
+// Without a name the path is the mesh folder itself.
+TEST_F(PlayerFixture, ACustomMeshWithoutANameIsMissing) {
+    Load("<player><mesh type=\"custom\"/></player>", false);
+    EXPECT_EQ(player->mesh, nullptr);
+    MeshCache::Destroy();
 }
 
 TEST_F(PlayerFixture, UnknownControllerTypeLeavesNoController) {
