@@ -5,6 +5,7 @@
 #include "world/animation/FireballAnimation.h"
 #include "world/player/PlayerAnimation.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,51 @@ TEST_F(PlayerOnBoilerTest, BeingBurnedRaisesTheUserEventOnPlayerFired) {
     AnimatedObject owner;
     animation.OnFire(&owner);
     EXPECT_EQ(raised, (std::vector<std::string>{"on_player_fired"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace boilertest;
+
+class RealObstaclesTest : public BoilerFixture {};
+
+TEST_F(RealObstaclesTest, TheWallsAndTheDoorCloseTheDoorsCircleAtBodyHeightUntilTheDoorHasSunk) {
+    // All round the circle through the door across the path (the boiler's
+    // z = 0 circle), a point at a body's height is inside some obstacle:
+    // the door is the only way from the start's half to the boss's.
+    BuiltData();
+    BoilerAnimatedObjectManager* objects = BoilerAnimatedObjectManager::Instance();
+    BoilerStaticCollisionsManager::Instance();
+    const Planet* boiler = Boiler();
+    ASSERT_NE(boiler, nullptr);
+    const auto obstacles = BoilerCollisionManager::Obstacles();
+    ASSERT_EQ(obstacles.size(), 32u);  // 23 walls, 8 pillars, the door
+    for (int step = 0; step < 360; ++step) {
+        const float a = static_cast<float>(step) * 3.14159265f / 180.0f;
+        for (float height : {1.0f, 2.5f}) {
+            const D3DXVECTOR3 p =
+                boiler->position + D3DXVECTOR3(std::sin(a), std::cos(a), 0) * (boiler->radius + height);
+            bool blocked = false;
+            for (const CollisionableObject* obstacle : obstacles) {
+                blocked = blocked || Inside(obstacle->collisionObject, p);
+            }
+            EXPECT_TRUE(blocked) << "open at " << step << " degrees, " << height << " up";
+        }
+    }
+    // Open after its three steps: nothing stands on the path there.
+    AnimatedObject* door = objects->Find("door");
+    for (int call = 0; call < 3; ++call) {
+        objects->PlayNextDoorAnimation();
+        for (int frame = 0; frame < 60 * 7; ++frame) objects->UpdateAnimations(1.0f / 60.0f);
+    }
+    for (float height : {1.0f, 2.5f}) {
+        const D3DXVECTOR3 p = boiler->position + D3DXVECTOR3(0, boiler->radius + height, 0);
+        for (const CollisionableObject* obstacle : obstacles) {
+            EXPECT_FALSE(Inside(obstacle->collisionObject, p)) << height << (obstacle == door ? " (door)" : "");
+        }
+    }
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ TEST_F(StaticCollisionsTest, AVolumeWithNoMeshAndNoEarlierShapeHasNoCollisionObj
 TEST_F(StaticCollisionsTest, TheRealVolumesAreWallsRoundTheDoorAndPillarsStandingOnTheGround) {
     BuiltData();
     BoilerStaticCollisionsManager* volumes = BoilerStaticCollisionsManager::Instance();
-    ASSERT_GT(volumes->size(), 10u);
+    // 23 walls on the door's circle and 8 pillars beside the path.
+    ASSERT_EQ(volumes->size(), 31u);
     const Planet* boiler = Boiler();
     ASSERT_NE(boiler, nullptr);
     std::set<const CollisionShape*> shapes;
@@ -153,12 +154,15 @@ TEST_F(StaticCollisionsTest, TheRealVolumesAreWallsRoundTheDoorAndPillarsStandin
     EXPECT_EQ(shapes.count(CollisionShapeCache::Instance()->Find("boiler_wall")), 1u);
     const CollisionShape* pillar = CollisionShapeCache::Instance()->Find("boiler_pillar");
     ASSERT_NE(pillar, nullptr);
+    int pillars = 0;
     for (const CollisionableObject* volume : *volumes) {
         if (volume->shape != pillar) continue;
+        ++pillars;
         // fix_y: from the foot up to the pillar's height, nothing below.
         EXPECT_TRUE(ReachesTo(volume->collisionObject, volume->position, volume->up, 5.0f));
         EXPECT_TRUE(ReachesTo(volume->collisionObject, volume->position + volume->up * 2.5f, -volume->up, 2.5f));
     }
+    EXPECT_EQ(pillars, 8);
 }
 
 }  // namespace

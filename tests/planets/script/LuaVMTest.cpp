@@ -13,7 +13,12 @@ namespace {
 
 class LuaMachine : public ::testing::Test {
 protected:
-    void TearDown() override { DataLocatorManager::Destroy(); }
+    void TearDown() override {
+        DataLocatorManager::Destroy();
+        // The scripts here switch these off.
+        logicEnabled = true;
+        iaEnabled = true;
+    }
 
     TestData data;
     Scripts scripts{data};
