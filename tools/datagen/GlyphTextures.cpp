@@ -97,9 +97,11 @@ void GenerateGlyphTextures(const std::filesystem::path& dataDir) {
                             {"abcdefgh", "ijklmnop", "qrstuvwx", "yz123456", "7890+-!?", " ,.()=:%", "[]{}*"}, 27,
                             white, Rgba{10, 16, 40, 255}, 2),
              MipChain::Single);
+    // Cells of 0.125 x 0.25 of a square texture: tall glyphs, drawn twice as
+    // high as wide.
     WriteDds(textures / "timeout_numbers.dds",
-             CharacterSheet(font, {512, 256, 64, 64}, {"01234567", "89 gotas", "run!he"}, 60, Rgba{255, 214, 70, 255},
-                            Rgba{120, 20, 0, 255}, 3),
+             CharacterSheet(font, {512, 512, 64, 128}, {"01234567", "89 gotas", "run!he"}, 92,
+                            Rgba{255, 214, 70, 255}, Rgba{120, 20, 0, 255}, 3),
              MipChain::Single);
     WriteDds(textures / "ui_numbers.dds",
              CharacterSheet(font, {256, 256, 64, 85}, {"0123", "4567", "89: "}, 78, white, Rgba{16, 24, 70, 255}, 3),
