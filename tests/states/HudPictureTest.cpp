@@ -137,8 +137,24 @@ TEST_F(HudPicture, TheBoilerHudShowsOneFacePerBurnLeft) {
     };
     EXPECT_GT(face(0), 30);
     EXPECT_GT(face(1), 30);
-    EXPECT_EQ(face(2), 0) << "the lost face only shows while it blinks";
+    EXPECT_EQ(face(2), 0) << "no lost face before a blink";
     EXPECT_GT(Bright(frame, 0.83f, 0.10f, 0.97f, 0.18f), 150) << "0:05";
+
+    // The burn noticed, then the blink's first visible phase: the burnt face
+    // just after the last happy one.
+    hud.Update(0.05f);
+    hud.Update(0.05f);
+    ASSERT_TRUE(hud.blinkVisible);
+    const harness::Frame& blink = Draw([&] { hud.Render(); });
+    harness::WritePng(blink, TestData::FramePath("boiler-hud-blink.png"));
+    const float lost = (1 + (-0.9f + 0.1325f * 2)) / 2;
+    int dark = 0;  // the burnt face is dark grey with orange eyes
+    for (int y = 30; y < 70; ++y) {
+        for (int x = static_cast<int>((lost - 0.02f) * 800); x < static_cast<int>((lost + 0.02f) * 800); ++x) {
+            dark += blink.R(x, y) > 40 && blink.R(x, y) < 110 && std::abs(blink.R(x, y) - blink.B(x, y)) < 30;
+        }
+    }
+    EXPECT_GT(dark, 100) << "the lost face";
 }
 
 }  // namespace
