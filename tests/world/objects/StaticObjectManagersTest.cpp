@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -226,6 +227,44 @@ TEST_F(StaticManagers, TheGamesFilesHoldTheBoilerBodyAndFourLightShafts) {
         ASSERT_EQ(shaft->materials.size(), 1u);
         EXPECT_TRUE(shaft->materials[0]->CanDraw());
     }
+}
+
+// The boiler planet's scenery as a player first sees it: the boiler body
+// standing on top of the planet with its light shafts around, drawn as the
+// opaque and transparent passes draw it; a picture is kept for a person.
+TEST_F(StaticManagers, TheBoilerBodyStandsOnItsPlanetAmongItsLightShafts) {
+    Boot();
+    PlanetManager* planets = PlanetManager::Instance();
+    planets->SetCurrentPlanet("boiler");
+    const Planet* boiler = planets->FindPlanet("boiler");
+    ASSERT_NE(boiler, nullptr);
+    const D3DXVECTOR3 top = boiler->position + D3DXVECTOR3(0, 30, 0);
+    currentCamera = &perspectiveCamera;
+    perspectiveCamera.up = D3DXVECTOR3(0, 1, 0);
+    perspectiveCamera.SetLookAt(top + D3DXVECTOR3(0, 18, 55), top);
+    D3DXMatrixPerspectiveFovRH(&perspectiveCamera.projection, D3DX_PI / 3, 4.0f / 3, 1, 1000);
+    ExtractFrustumPlanes();
+    ExtractPlanetFrustumPlanes();
+    const harness::Frame with = worldtest::DrawFrame([&] {
+        planets->Render();
+        statics->Render();
+        direct3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        direct3DDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        direct3DDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        statics2D->Render();
+        direct3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    });
+    harness::WritePng(with, TestData::FramePath("boiler-scenery.png"));
+    const harness::Frame without = worldtest::DrawFrame([&] { planets->Render(); });
+    // The body fills the middle of the picture above the planet's horizon.
+    int changed = 0;
+    for (int y = with.height / 4; y < with.height / 2; ++y) {
+        for (int x = with.width * 2 / 5; x < with.width * 3 / 5; ++x) {
+            changed += std::abs(with.R(x, y) - without.R(x, y)) + std::abs(with.G(x, y) - without.G(x, y)) > 30;
+        }
+    }
+    EXPECT_GT(changed, with.width * with.height / 50);
 }
 
 }  // namespace
