@@ -25,6 +25,8 @@
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/CalCoreModelFactory.h"
 #include "world/collision/CollisionShapeCache.h"
+#include "world/objects/Static2DObjectManager.h"
+#include "world/objects/StaticObjectManager.h"
 #include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
@@ -90,6 +92,8 @@ const std::vector<ResourceStep>& LoadSteps() {
          }},
         {"LuaVM", [] { LuaVM::Instance(); }},
         {"PlanetManager", [] { PlanetManager::Instance(); }},
+        {"StaticObjectManager", [] { StaticObjectManager::Instance(); }},
+        {"Static2DObjectManager", [] { Static2DObjectManager::Instance(); }},
         {"PlanetAtmosphereManager", [] { PlanetAtmosphereManager::Instance(); }},
         {"LogicManager", [] { LogicManager::Instance(); }},
         {"Player", [] { Player::Instance(); }},
@@ -132,6 +136,14 @@ const std::vector<ResourceStep>& ReloadSteps() {
          [] {
              if (PlanetManager* planets = PlanetManager::Existing()) planets->ReloadEffects();
          }},
+        {"StaticObjectManager",
+         [] {
+             if (StaticObjectManager* statics = StaticObjectManager::Existing()) statics->ReloadEffects();
+         }},
+        {"Static2DObjectManager",
+         [] {
+             if (Static2DObjectManager* statics = Static2DObjectManager::Existing()) statics->ReloadEffects();
+         }},
         {"BoilerStaticCollisionsManager",
          [] {
              if (BoilerStaticCollisionsManager* volumes = BoilerStaticCollisionsManager::Existing()) volumes->ReloadEffects();
@@ -144,6 +156,8 @@ const std::vector<ResourceStep>& ReleaseSteps() {
     static const std::vector<ResourceStep> steps = {
         {"SoundManager", SoundManager::Destroy},
         {"PlanetManager", PlanetManager::Destroy},
+        {"StaticObjectManager", StaticObjectManager::Destroy},
+        {"Static2DObjectManager", Static2DObjectManager::Destroy},
         {"PlanetAtmosphereManager", PlanetAtmosphereManager::Destroy},
         {"LogicManager", LogicManager::Destroy},
         {"BoilerCollisionManager", BoilerCollisionManager::Destroy},

@@ -32,6 +32,18 @@ void GenerateBoilerScenery(const std::filesystem::path& dataDir);
 // the player character's files, so it runs after that generator.
 void GenerateMenu(const std::filesystem::path& dataDir);
 
+// textures/alphabet, pad_buttons, timeout_numbers, ui_numbers and
+// xbox_buttons.dds: the text renderers' glyph grids.
+void GenerateGlyphTextures(const std::filesystem::path& dataDir);
+
+// meshes and textures of the static scenery: boiler_boiler, boiler_chimney,
+// godray, iuranus_rock and iuranus_crystal.
+void GenerateScenery(const std::filesystem::path& dataDir);
+
+// textures of the planet HUDs: seconds_counter, enemy_counter, happy_face,
+// fired_face_low, welcome_iuranus and welcome_zarazud.
+void GenerateHudPictures(const std::filesystem::path& dataDir);
+
 struct Generator {
     const char* name;
     void (*run)(const std::filesystem::path& dataDir);
@@ -49,6 +61,9 @@ inline constexpr Generator kGenerators[] = {
     {"ambient music", GenerateAmbientMusic},
     {"sound samples", GenerateSoundSamples},
     {"menu", GenerateMenu},
+    {"glyph textures", GenerateGlyphTextures},
+    {"scenery", GenerateScenery},
+    {"HUD pictures", GenerateHudPictures},
 };
 
 }  // namespace datagen

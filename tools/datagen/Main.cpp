@@ -13,6 +13,11 @@
 //   meshes/boiler_*.mesh, fireball.mesh and their textures  the boiler's props
 //   meshes/menu_*.mesh, textures/menu_*.dds  the main menu's planet, plaques,
 //                                    sky and title
+//   textures/alphabet, pad_buttons, timeout_numbers, ui_numbers,
+//            xbox_buttons.dds        the text renderers' glyph grids
+//   meshes/, textures/ boiler_*, iuranus_*, godray  the static scenery
+//   textures/ seconds_counter, enemy_counter, happy_face, fired_face_low,
+//            welcome_*.dds           the planet HUDs' pictures
 //
 // Exits 0 when everything was written, 1 with one line on stderr otherwise.
 #include "Generators.h"

@@ -1,0 +1,74 @@
+#include "states/BoilerHud.h"
+
+#include "engine/state/IGameState.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kFaceX = -0.9f;
+constexpr float kFaceStep = 0.1325f;
+constexpr float kFaceY = 0.83f;
+
+}  // namespace
+
+void BoilerHud::Load() {
+    LoadClock("welcome_zarazud.dds");
+    MakeHudIcon(faceIcon, "happy_face.dds", 0, 0, 0.065f, 0.065f);
+    MakeHudIcon(lostFaceIcon, "fired_face_low.dds", 0, 0, 0.065f, 0.065f);
+    shownFaces = firedRetries;
+}
+
+void BoilerHud::Update(float dt) {
+    ReadTimeout("boiler_planet_timeout");
+    UpdateWelcome(dt);
+    UpdateBlink(dt);
+}
+
+void BoilerHud::UpdateBlink(float dt) {
+    const int remaining = Remaining();
+    if (blinkDuration <= blinkElapsed) {
+        blinkVisible = false;
+        // The count is back to none (a new run): follow the remaining
+        // count up, so that the next burn blinks again.
+        if (firedCount == 0) {
+            shownFaces = remaining;
+        }
+    } else if (firedCount != 0) {
+        blinkElapsed += dt;
+        blinkPhase += 20 * dt;
+        blinkVisible = std::sin(blinkPhase) > 0;
+    } else {
+        blinkElapsed = blinkDuration + blinkElapsed;
+        shownFaces = remaining;
+        blinkVisible = false;
+    }
+    if (remaining < shownFaces) {
+        shownFaces = remaining;
+        blinkDuration = 3;
+        blinkElapsed = 0;
+    }
+}
+
+void BoilerHud::Render() {
+    RenderClock("boiler_state");
+    const std::string state = currentState ? currentState->GetName() : std::string();
+    if (state == "boiler_state" || state == "pause_boiler_state") {
+        const int remaining = Remaining();
+        for (int i = 0; i < remaining; ++i) {
+            faceIcon.SetPosition(D3DXVECTOR3(kFaceX + kFaceStep * static_cast<float>(i), kFaceY, 0));
+            faceIcon.Render();
+        }
+        if (blinkVisible) {
+            lostFaceIcon.SetPosition(D3DXVECTOR3(kFaceX + kFaceStep * static_cast<float>(remaining), kFaceY, 0));
+            lostFaceIcon.Render();
+        }
+    }
+    RenderWelcome();
+}
+
+void BoilerHud::ReloadEffects() {
+    ReloadClockEffects();
+    faceIcon.ReloadEffects();
+    lostFaceIcon.ReloadEffects();
+}

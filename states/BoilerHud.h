@@ -1,0 +1,33 @@
+// The second planet's HUD: the time left and one face per burn the player
+// may still survive; the face just lost blinks for 3 seconds. The play
+// state copies the planet logic's burn counts into the inputs before Load
+// (firedRetries), Update and Render.
+#pragma once
+
+#include "states/PlanetHud.h"
+
+class BoilerHud : public PlanetHud {
+public:
+    void Load();
+    // Reads the timer, runs the welcome banner and the blink.
+    void Update(float dt);
+    void Render() override;
+    void ReloadEffects();
+    // Burns still allowed: firedRetries - firedCount.
+    int Remaining() const { return firedRetries - firedCount; }
+
+    // Inputs, from the planet logic.
+    int firedRetries = 0;
+    int firedCount = 0;
+
+    int shownFaces = 0;  // the remaining count the blink last took note of
+    Object faceIcon;
+    Object lostFaceIcon;
+    float blinkDuration = 0;
+    float blinkElapsed = 0;
+    bool blinkVisible = false;
+    float blinkPhase = 0;
+
+private:
+    void UpdateBlink(float dt);
+};

@@ -1,0 +1,34 @@
+#include "states/IuranusHud.h"
+
+void IuranusHud::Load() {
+    LoadClock("welcome_iuranus.dds");
+    MakeHudIcon(enemyIcon, "enemy_counter.dds", -0.9f, 0.83f, 0.08f, 0.09f);
+    countRenderer.Init();
+    victoryRenderer.Init();
+}
+
+void IuranusHud::Update(float dt) {
+    ReadTimeout("iuranus_planet_timeout");
+    if (victoryConditionAchieved) {
+        ReadTimerSeconds("victory_condition_achieved", victorySeconds);
+    }
+    UpdateWelcome(dt);
+}
+
+void IuranusHud::Render() {
+    RenderClock("iuranus_state");
+    enemyIcon.Render();
+    countRenderer.Render(0.075f, 0.86f, 0.07f, 0.07f, "%d", numEnemiesEatenForVictory - enemiesEaten);
+    if (victoryConditionAchieved) {
+        victoryRenderer.Render(0.3f, 0.86f, 0.06f, 0.06f, "Run to the Ass!");
+        victoryRenderer.RenderPopIn(0.5f, 0.73f, 0.13f, 0.13f, "%d", victorySeconds);
+    }
+    RenderWelcome();
+}
+
+void IuranusHud::ReloadEffects() {
+    ReloadClockEffects();
+    enemyIcon.ReloadEffects();
+    countRenderer.ReloadEffect();
+    victoryRenderer.ReloadEffect();
+}

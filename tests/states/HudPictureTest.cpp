@@ -1,0 +1,160 @@
+// Both HUDs drawn through the game's own start-up and frame driver, read
+// back and kept as pictures for a person: the time and the count must be
+// legible where the HUD puts them, and the boiler shows one face per burn
+// left.
+#include "engine/app/Game.h"
+#include "engine/camera/Camera.h"
+#include "engine/render/RenderGlobals.h"
+#include "engine/state/IGameState.h"
+#include "platform/harness/Harness.h"
+#include "states/BoilerHud.h"
+#include "states/IuranusHud.h"
+#include "support/RecordingState.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+// A dark sky, then the HUD with alpha blending on as the HUD pass has it.
+struct HudScreen : RecordingState {
+    using RecordingState::RecordingState;
+    std::function<void()> draw;
+    void RenderHud() override {
+        RecordingState::RenderHud();
+        direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 20, 30, 60), 1.0f, 0);
+        direct3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        direct3DDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        direct3DDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        if (draw) draw();
+        direct3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    }
+};
+
+// Bright pixels (text and icons are light over the dark sky) in a box of
+// the screen given in fractions from the top left.
+int Bright(const harness::Frame& f, float left, float top, float right, float bottom) {
+    int n = 0;
+    for (int y = static_cast<int>(top * f.height); y < static_cast<int>(bottom * f.height); ++y) {
+        for (int x = static_cast<int>(left * f.width); x < static_cast<int>(right * f.width); ++x) {
+            n += f.R(x, y) + f.G(x, y) + f.B(x, y) > 450;
+        }
+    }
+    return n;
+}
+
+class HudPicture : public testing::Test {
+protected:
+    void Boot(const char* stateName) {
+        screen.emplace(stateName);
+        data.Write("xml", "config.xml",
+                   ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>",
+                             "<options quality=\"low\" music=\"0\" sfx=\"0\"/>"));
+        data.WriteLocation();
+        // The game starts in its menu; the HUD's own state takes over after.
+        saved[0] = stateTable[0];
+        saved[1] = stateTable[1];
+        stateTable[0] = &menu;
+        stateTable[1] = &*screen;
+        ASSERT_TRUE(game.Init());
+        currentState = &*screen;
+        harness::CaptureFrames(true);
+    }
+    void TearDown() override {
+        game.Shutdown();
+        stateTable[0] = saved[0];
+        stateTable[1] = saved[1];
+        currentState = nullptr;
+    }
+    const harness::Frame& Draw(std::function<void()> draw) {
+        screen->draw = std::move(draw);
+        RenderFrame();
+        return harness::LastFrame();
+    }
+
+    TestData data;
+    IGameState* saved[2] = {nullptr, nullptr};
+    RecordingState menu{"menu_state"};
+    std::optional<HudScreen> screen;
+    Game game;
+};
+
+TEST_F(HudPicture, TheIuranusHudShowsTheTimeTheCountAndTheRunBanner) {
+    Boot("iuranus_state");
+    IuranusHud hud;
+    hud.Load();
+    ASSERT_NE(hud.timeRenderer.effect, nullptr);
+    ASSERT_NE(hud.timeRenderer.texture, nullptr);
+    ASSERT_NE(hud.victoryRenderer.texture, nullptr);
+    hud.secondsLeft = 75;
+    hud.numEnemiesEatenForVictory = 12;
+    hud.enemiesEaten = 5;
+    const harness::Frame& plain = Draw([&] { hud.Render(); });
+    harness::WritePng(plain, TestData::FramePath("iuranus-hud.png"));
+    // "1:15" from x 0.67 to 0.93 of clip space, centred 0.72 up: in screen
+    // fractions from the top left about (0.83..0.97, 0.11..0.17).
+    EXPECT_GT(Bright(plain, 0.83f, 0.10f, 0.97f, 0.18f), 150) << "the time";
+    // "7" at clip (-0.85, 0.72).
+    EXPECT_GT(Bright(plain, 0.05f, 0.10f, 0.10f, 0.18f), 40) << "the count";
+    EXPECT_EQ(Bright(plain, 0.3f, 0.3f, 0.7f, 0.7f), 0) << "no banner, no victory text";
+
+    hud.victoryConditionAchieved = true;
+    hud.victorySeconds = 9;
+    hud.StartWelcome();
+    hud.Update(2);
+    // The pop-in grows with the clock: full size a third of a second on.
+    const float start = totalTime;
+    Draw([&] { hud.Render(); });
+    totalTime += 0.4f;
+    const harness::Frame& won = Draw([&] { hud.Render(); });
+    totalTime = start;
+    harness::WritePng(won, TestData::FramePath("iuranus-hud-victory.png"));
+    EXPECT_GT(Bright(won, 0.2f, 0.1f, 0.6f, 0.2f), 100) << "Run to the Ass!";
+    EXPECT_GT(Bright(won, 0.3f, 0.4f, 0.7f, 0.6f), 100) << "the welcome banner";
+    // The "9" at clip (0, 0.46), 0.13 wide and twice as high.
+    EXPECT_GT(Bright(won, 0.47f, 0.2f, 0.53f, 0.35f), 100) << "the victory countdown";
+}
+
+TEST_F(HudPicture, TheBoilerHudShowsOneFacePerBurnLeft) {
+    Boot("boiler_state");
+    BoilerHud hud;
+    hud.firedRetries = 3;
+    hud.Load();
+    hud.secondsLeft = 5;
+    hud.firedCount = 1;
+    const harness::Frame& frame = Draw([&] { hud.Render(); });
+    harness::WritePng(frame, TestData::FramePath("boiler-hud.png"));
+    // Faces of half width 0.065 at clip x -0.9 and -0.7675: screen
+    // fractions 0.02..0.08 and 0.08..0.15, 0.04..0.13 from the top.
+    auto face = [&](int i) {
+        const float centre = (1 + (-0.9f + 0.1325f * static_cast<float>(i))) / 2;
+        return Bright(frame, centre - 0.02f, 0.05f, centre + 0.02f, 0.12f);
+    };
+    EXPECT_GT(face(0), 30);
+    EXPECT_GT(face(1), 30);
+    EXPECT_EQ(face(2), 0) << "no lost face before a blink";
+    EXPECT_GT(Bright(frame, 0.83f, 0.10f, 0.97f, 0.18f), 150) << "0:05";
+
+    // The burn noticed, then the blink's first visible phase: the burnt face
+    // just after the last happy one.
+    hud.Update(0.05f);
+    hud.Update(0.05f);
+    ASSERT_TRUE(hud.blinkVisible);
+    const harness::Frame& blink = Draw([&] { hud.Render(); });
+    harness::WritePng(blink, TestData::FramePath("boiler-hud-blink.png"));
+    const float lost = (1 + (-0.9f + 0.1325f * 2)) / 2;
+    int dark = 0;  // the burnt face is dark grey with orange eyes
+    for (int y = 30; y < 70; ++y) {
+        for (int x = static_cast<int>((lost - 0.02f) * 800); x < static_cast<int>((lost + 0.02f) * 800); ++x) {
+            dark += blink.R(x, y) > 40 && blink.R(x, y) < 110 && std::abs(blink.R(x, y) - blink.B(x, y)) < 30;
+        }
+    }
+    EXPECT_GT(dark, 100) << "the lost face";
+}
+
+}  // namespace
