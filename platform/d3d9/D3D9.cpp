@@ -60,6 +60,29 @@ GLenum BlendOpOf(DWORD value) {
     }
 }
 
+// Full screen in the display mode closest to the back buffer's size and the
+// asked rate (0: any), with a back buffer of the asked size: the window
+// takes that size, so the drawable is what the game renders for.
+void UseFullScreenMode(SDL_Window* sdl, const D3DPRESENT_PARAMETERS& parameters) {
+    if (parameters.BackBufferWidth > 0 && parameters.BackBufferHeight > 0) {
+        SDL_SetWindowSize(sdl, static_cast<int>(parameters.BackBufferWidth),
+                          static_cast<int>(parameters.BackBufferHeight));
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    SDL_DisplayMode wanted{};
+    wanted.w = w;
+    wanted.h = h;
+    wanted.refresh_rate = static_cast<int>(parameters.FullScreen_RefreshRateInHz);
+    SDL_DisplayMode closest{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(sdl));
+    if (SDL_GetClosestDisplayMode(display, &wanted, &closest)) {
+        SDL_SetWindowDisplayMode(sdl, &closest);
+    }
+    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
+}
+
 }  // namespace
 
 void D3D9_ForgetProgram(unsigned int program) { preludeUniforms.erase(program); }
@@ -227,6 +250,9 @@ HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND window, DWORD behaviour,
     *device = nullptr;
     if (contextAlive || harness::TakeDeviceCreationFailure()) {
         return D3DERR_NOTAVAILABLE;
+    }
+    if (!parameters->Windowed) {
+        UseFullScreenMode(Win32_SdlWindow(window), *parameters);
     }
     SDL_GLContext context = SDL_GL_CreateContext(Win32_SdlWindow(window));
     if (!context) {

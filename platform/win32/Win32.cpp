@@ -57,7 +57,9 @@ void PumpWindowEvents() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (event.type == SDL_QUIT) {
+        if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
+            SDL_free(event.drop.file);  // the event owns its text
+        } else if (event.type == SDL_QUIT) {
             if (HWND window = AnyWindow()) {
                 Post(window, WM_CLOSE);
             }

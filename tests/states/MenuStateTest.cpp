@@ -7,6 +7,9 @@
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
 #include "states/MenuState.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/objects/GameFlags.h"
+#include "world/player/Player.h"
 #include "support/GameDriver.h"
 #include "support/RecordingState.h"
 
@@ -231,6 +234,63 @@ TEST_F(Menu, ComingBackFromTheCreditsKeepsTheViewAndThePlanet) {
     // A full enter aims the camera at the planet again.
     ChangeState(&menuState);
     EXPECT_NEAR(perspectiveCamera.eye.y, 20.64f, 1e-4f);
+}
+
+// Every enter, full or back from credits and options, starts the menu's
+// music and turns the samples on again (the way back from a planet clears
+// them); only a full one resets the player with its "idle" request.
+TEST_F(Menu, EnterPlaysTheMusicAndEnablesSamplesAndAFullOneResetsThePlayer) {
+    Start();
+    PassTheFade();
+    SoundManager* sound = SoundManager::Existing();
+    ASSERT_NE(sound, nullptr);
+    Player* player = Player::Existing();
+    ASSERT_NE(player, nullptr);
+    // Walking, as the player may be when a planet run ends.
+    AnimationState* walk = nullptr;
+    ASSERT_NE(player->animationState, nullptr);
+    for (AnimationRelation* relation : player->animationState->relations) {
+        if (relation->target && relation->target->cycle == "walk" && relation->target->action.empty()) {
+            walk = relation->target;
+        }
+    }
+    ASSERT_NE(walk, nullptr);
+    AnimationRelation* idle = FindAnimationRelation(walk, "idle", 0, true);
+    ASSERT_NE(idle, nullptr);
+    const D3DXMATRIX home = player->initialWorld;
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full enter" : "back from the options");
+        sound->StopAmbient();
+        samplesEnabled = false;
+        D3DXMATRIX moved = home;
+        moved._41 += 50;
+        player->SetTransform(moved);
+        player->animationState = walk;
+        player->pendingRelation = nullptr;
+        menuState.fullEnter = full;
+        ChangeState(&menuState);
+        ASSERT_NE(sound->currentAmbient, nullptr);
+        EXPECT_EQ(sound->currentAmbient, &sound->ambients.at("menu_background"));
+        EXPECT_TRUE(samplesEnabled);
+        EXPECT_TRUE(menuState.fullEnter);
+        EXPECT_EQ(player->position.x, full ? home._41 : moved._41);
+        EXPECT_EQ(player->pendingRelation, full ? idle : nullptr);
+    }
+}
+
+// A turn ticks with "option_movement", unless the samples are off.
+TEST_F(Menu, ATurnTicksWhileSamplesAreEnabled) {
+    Start();
+    PassTheFade();
+    ASSERT_TRUE(driver.Tap(VK_DOWN));
+    EXPECT_TRUE(Playing("option_movement"));
+    FinishTurn();
+    samplesEnabled = false;
+    BassTest_Advance(1000);
+    ASSERT_FALSE(Playing("option_movement"));
+    ASSERT_TRUE(driver.Tap(VK_DOWN));
+    EXPECT_NE(menuState.planet.animationController, nullptr);
+    EXPECT_FALSE(Playing("option_movement"));
 }
 
 TEST_F(Menu, ALongFrameMovesTheFadeOnBySixtiethOfASecond) {

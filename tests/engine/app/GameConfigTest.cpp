@@ -1,7 +1,13 @@
 // config.xml: the two layers of defaults, clamping and the sane sizes.
 #include "engine/app/Game.h"
 #include "engine/app/GameConfig.h"
+#include "engine/render/RenderGlobals.h"
+#include "engine/render/RenderTarget.h"
+#include "platform/win32/Win32.h"
+#include "support/GlobalReset.h"
 #include "support/TestData.h"
+
+#include <SDL2/SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +107,43 @@ TEST(FullScreenMode, AModeTheAdapterLacksBecomes800x600) {
     EXPECT_EQ(gameConfig.refreshRate, -1);
     EXPECT_FLOAT_EQ(gameConfig.aspectRatio, k43);
     game.Shutdown();
+}
+
+// Full screen takes the display mode closest to the configured size and
+// rate that the display offers, and a back buffer of the configured size,
+// the size of the render target it shows.
+TEST(FullScreenMode, TheConfiguredSizeAndRateChooseTheDisplayMode) {
+    for (const char* video : {"<video fullscreen=\"1\" vsync=\"0\" width=\"800\" height=\"600\" rate=\"-1\"/>",
+                              "<video fullscreen=\"1\" vsync=\"0\" width=\"1024\" height=\"768\" rate=\"-1\"/>"}) {
+        SCOPED_TRACE(video);
+        TestData data;
+        data.Write("xml", "config.xml", ConfigXml(video));
+        data.WriteLocation();
+        Game game;
+        ASSERT_TRUE(game.Init());
+        SDL_Window* sdl = Win32_SdlWindow(game.window);
+        ASSERT_NE(sdl, nullptr);
+        EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN);
+        SDL_DisplayMode wanted{};
+        wanted.w = gameConfig.width;
+        wanted.h = gameConfig.height;
+        SDL_DisplayMode closest{};
+        ASSERT_NE(SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(sdl), &wanted, &closest), nullptr);
+        SDL_DisplayMode used{};
+        ASSERT_EQ(SDL_GetWindowDisplayMode(sdl, &used), 0);
+        EXPECT_EQ(used.w, closest.w);
+        EXPECT_EQ(used.h, closest.h);
+        EXPECT_EQ(used.refresh_rate, closest.refresh_rate);
+        EXPECT_EQ(direct3DDevice->BackBufferWidth(), static_cast<UINT>(gameConfig.width));
+        EXPECT_EQ(direct3DDevice->BackBufferHeight(), static_cast<UINT>(gameConfig.height));
+        ASSERT_NE(renderTarget.renderTexture, nullptr);
+        D3DSURFACE_DESC target{};
+        renderTarget.renderTexture->GetLevelDesc(0, &target);
+        EXPECT_EQ(target.Width, direct3DDevice->BackBufferWidth());
+        EXPECT_EQ(target.Height, direct3DDevice->BackBufferHeight());
+        game.Shutdown();
+        ResetGlobalState();
+    }
 }
 
 }  // namespace

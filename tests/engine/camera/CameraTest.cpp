@@ -40,7 +40,9 @@ TEST(Camera, ResetAimsAtTheInstalledSubject) {
     Camera camera;
     camera.Reset();
     ExpectVector(camera.at, 0, 10, 0);
-    EXPECT_GT(camera.pitch, 0.0f - 1.0f);
+    // Looking up at the subject: the pitch of an upward view is negative.
+    EXPECT_LT(camera.pitch, 0.0f);
+    EXPECT_NEAR(camera.pitch, -std::atan2(10.0f, 31.0f), 1e-5);
     EXPECT_LT(camera.forward.z, 0);
     EXPECT_GT(camera.forward.y, 0);
     SetCameraSubject(nullptr);

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -143,6 +145,78 @@ TEST_F(MaterialNames, BonesWithoutAModelOrEffectDoNothing) {
     Material broken("skinning_tech", "missing.png", "shader.fx");
     broken.SetBones(nullptr);
     SUCCEED();
+}
+
+// An effect that declares every parameter and records which ones a draw set.
+class RecordingEffect : public ID3DXEffect {
+public:
+    D3DXHANDLE GetParameterByName(D3DXHANDLE, const char* name) override { return names.insert(name).first->c_str(); }
+    D3DXHANDLE GetTechniqueByName(const char*) override { return nullptr; }
+    D3DXHANDLE GetCurrentTechnique() override { return nullptr; }
+    HRESULT SetTechnique(D3DXHANDLE) override { return D3D_OK; }
+    HRESULT SetMatrix(D3DXHANDLE h, const D3DXMATRIX*) override { return Set(h); }
+    HRESULT SetFloat(D3DXHANDLE h, float) override { return Set(h); }
+    HRESULT SetInt(D3DXHANDLE h, int) override { return Set(h); }
+    HRESULT SetVector(D3DXHANDLE h, const D3DXVECTOR4*) override { return Set(h); }
+    HRESULT SetFloatArray(D3DXHANDLE h, const float*, UINT) override { return Set(h); }
+    HRESULT SetVectorArray(D3DXHANDLE h, const D3DXVECTOR4*, UINT) override { return Set(h); }
+    HRESULT SetTexture(D3DXHANDLE h, IDirect3DTexture9* texture) override {
+        textures[h] = texture;
+        return Set(h);
+    }
+    HRESULT Begin(UINT*, DWORD) override { return D3D_OK; }
+    HRESULT BeginPass(UINT) override { return D3D_OK; }
+    HRESULT CommitChanges() override { return D3D_OK; }
+    HRESULT EndPass() override { return D3D_OK; }
+    HRESULT End() override { return D3D_OK; }
+
+    std::set<std::string> names;
+    std::set<std::string> set;
+    std::map<std::string, IDirect3DTexture9*> textures;
+
+private:
+    HRESULT Set(D3DXHANDLE h) {
+        set.insert(h);
+        return D3D_OK;
+    }
+};
+
+// Which techniques get the time, the light and camera positions and the
+// normal map; every draw gets the matrices and the diffuse texture.
+TEST_F(MaterialNames, EachTechniqueGetsItsOwnParameters) {
+    ASSERT_TRUE(device.ready);
+    const struct {
+        const char* technique;
+        bool time, light, normal;
+    } cases[] = {
+        {"basic_tech", false, true, false},         {"normal_tech", false, true, true},
+        {"skinning_tech", false, true, false},      {"skinning_normal_tech", false, true, true},
+        {"lava_normal_tech", true, true, true},     {"godray_tech", true, true, false},
+        {"title_tech", true, false, false},         {"quad_tech", true, false, false},
+        {"render_texture_tech", true, false, false}, {"particle_tech", false, false, false},
+        {"shadow_tech", false, false, false},       {"dummy_tech", false, false, false},
+        {"dummy2_tech", false, false, false},       {"fade_tech", false, false, false},
+        {"texture_fade_tech", false, false, false}, {"timeout_tech", false, false, false},
+        {"Basic_tech", false, false, false},
+    };
+    currentCamera = &perspectiveCamera;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.technique);
+        Material material(c.technique, "rock.png", "shader.fx");
+        ASSERT_TRUE(material.CanDraw());
+        RecordingEffect effect;
+        material.effect = &effect;
+        material.SetEffectParameters();
+        std::set<std::string> expected = {"world_view_proj", "world", "diffuse_texture"};
+        if (c.time) expected.insert("time");
+        if (c.light) expected.insert({"light_pos", "camera_pos"});
+        if (c.normal) expected.insert("normal_texture");
+        EXPECT_EQ(effect.set, expected);
+        EXPECT_EQ(effect.textures["diffuse_texture"], TextureCache::Instance()->Load("rock.png"));
+        if (c.normal) {
+            EXPECT_EQ(effect.textures["normal_texture"], TextureCache::Instance()->Load("rock_normalmap.png"));
+        }
+    }
 }
 
 }  // namespace
