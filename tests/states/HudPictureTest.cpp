@@ -4,6 +4,7 @@
 // left.
 #include "engine/app/Game.h"
 #include "engine/camera/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderGlobals.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
@@ -11,6 +12,7 @@
 #include "platform/harness/Harness.h"
 #include "states/BoilerHud.h"
 #include "states/IuranusHud.h"
+#include "states/ScreenQuad.h"
 #include "support/RecordingState.h"
 #include "support/TestData.h"
 
@@ -72,6 +74,8 @@ protected:
     }
     void TearDown() override {
         game.Shutdown();
+        // The start-up gave the screen quad a material on this game's effect.
+        DeleteMaterials(screenQuad.materials);
         BassTest_UseManualClock(false);
         stateTable[0] = saved[0];
         stateTable[1] = saved[1];
