@@ -4,11 +4,15 @@
 // left.
 #include "engine/app/Game.h"
 #include "engine/camera/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderGlobals.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
+#include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
 #include "states/BoilerHud.h"
 #include "states/IuranusHud.h"
+#include "states/ScreenQuad.h"
 #include "support/RecordingState.h"
 #include "support/TestData.h"
 
@@ -16,6 +20,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -50,12 +55,14 @@ int Bright(const harness::Frame& f, float left, float top, float right, float bo
 
 class HudPicture : public testing::Test {
 protected:
-    void Boot(const char* stateName) {
+    void Boot(const char* stateName, const char* sfx = "0") {
         screen.emplace(stateName);
         data.Write("xml", "config.xml",
                    ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>",
-                             "<options quality=\"low\" music=\"0\" sfx=\"0\"/>"));
+                             std::string("<options quality=\"low\" music=\"0\" sfx=\"") + sfx + "\"/>"));
+        data.CopyBuilt("xml", "xml", "sounds.xml");
         data.WriteLocation();
+        BassTest_UseManualClock(true);  // samples end only when the test says
         // The game starts in its menu; the HUD's own state takes over after.
         saved[0] = stateTable[0];
         saved[1] = stateTable[1];
@@ -67,6 +74,9 @@ protected:
     }
     void TearDown() override {
         game.Shutdown();
+        // The start-up gave the screen quad a material on this game's effect.
+        DeleteMaterials(screenQuad.materials);
+        BassTest_UseManualClock(false);
         stateTable[0] = saved[0];
         stateTable[1] = saved[1];
         currentState = nullptr;
@@ -155,6 +165,40 @@ TEST_F(HudPicture, TheBoilerHudShowsOneFacePerBurnLeft) {
         }
     }
     EXPECT_GT(dark, 100) << "the lost face";
+}
+
+// The last 20 seconds beep as the pulse rises through 0.8, in the play
+// state only: the pause state shows the same pulse silently.
+TEST_F(HudPicture, TheTimeoutBeepSoundsInThePlayStateOnly) {
+    Boot("iuranus_state", "100");
+    const auto beep = SoundManager::Instance()->samples.find("timeout_beep");
+    ASSERT_NE(beep, SoundManager::Instance()->samples.end());
+    IuranusHud hud;
+    hud.Load();
+    hud.secondsLeft = 12;
+    const float start = totalTime;
+    auto crossUpwards = [&] {
+        // sin(10 t) from 0 to 1 and back down.
+        for (float t : {0.0f, 0.05f, 0.12f, 0.2f, 0.3f}) {
+            totalTime = 100 * 2 * std::numbers::pi_v<float> / 10 + t;
+            Draw([&] { hud.Render(); });
+        }
+    };
+    crossUpwards();
+    EXPECT_EQ(BassHarness_ActiveVoices(beep->second), 1) << "one beep in play";
+    BassTest_Advance(3000);
+    ASSERT_EQ(BassHarness_ActiveVoices(beep->second), 0);
+
+    HudScreen pause("pause_iuranus_state");
+    currentState = &pause;
+    pause.draw = [&] { hud.Render(); };
+    for (float t : {0.0f, 0.05f, 0.12f, 0.2f, 0.3f}) {
+        totalTime = 101 * 2 * std::numbers::pi_v<float> / 10 + t;
+        RenderFrame();
+    }
+    EXPECT_EQ(BassHarness_ActiveVoices(beep->second), 0) << "silent in pause";
+    currentState = &*screen;
+    totalTime = start;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // game's own glyph textures; a picture is kept for a person.
 #include "engine/app/Game.h"
 #include "engine/camera/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderGlobals.h"
 #include "engine/state/IGameState.h"
 #include "engine/text/AlphabetRender.h"
@@ -58,6 +59,9 @@ protected:
                    ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>",
                              std::string("<options quality=\"") + GetParam() + "\" music=\"0\" sfx=\"0\"/>"));
         data.WriteLocation();
+        // The screen quad keeps its materials from an earlier start-up in
+        // this process; it draws the render target of this one.
+        DeleteMaterials(screenQuad.materials);
         saved = stateTable[0];
         stateTable[0] = &screen;
         ASSERT_TRUE(game.Init());
@@ -66,6 +70,7 @@ protected:
     }
     void TearDown() override {
         game.Shutdown();
+        DeleteMaterials(screenQuad.materials);
         stateTable[0] = saved;
         currentState = nullptr;
     }
@@ -85,6 +90,14 @@ TEST_P(StringRenderPicture, GlyphsLandWhereTheLayoutPutsThem) {
         render->Init();
         ASSERT_NE(render->texture, nullptr) << render->TextureName();
         ASSERT_NE(render->effect, nullptr);
+    }
+    // The quality's variant of string_render.fx holds the whole contract.
+    for (const char* technique : {"basic_tech", "timeout_tech"}) {
+        EXPECT_NE(alphabet.effect->GetTechniqueByName(technique), nullptr) << technique;
+    }
+    for (const char* parameter : {"world_view_proj", "letter_screen_width", "letter_screen_height", "letter_texture",
+                                  "texture_coords", "time", "diffuse_texture"}) {
+        EXPECT_NE(alphabet.effect->GetParameterByName(nullptr, parameter), nullptr) << parameter;
     }
     screen.draw = [&] {
         // Letters 0.05 wide (20 px) and as high at 4:3: "Hi" then, a line
