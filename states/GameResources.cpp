@@ -13,12 +13,14 @@
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/script/LuaVM.h"
 #include "states/ScreenQuad.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/CalCoreModelFactory.h"
 #include "world/collision/CollisionShapeCache.h"
+#include "world/collision/PolarAnglesPartitioner.h"
 #include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
@@ -78,12 +80,14 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"LuaVM", [] { LuaVM::Instance(); }},
         {"PlanetManager", [] { PlanetManager::Instance(); }},
         {"PlanetAtmosphereManager", [] { PlanetAtmosphereManager::Instance(); }},
+        {"PolarAnglesPartitioner", [] { PolarAnglesPartitioner::Instance(); }},
         {"LogicManager", [] { LogicManager::Instance(); }},
         {"Player", [] { Player::Instance(); }},
         {"perspective camera", UsePerspectiveCamera},
         {"render target", MakeRenderTarget},
         {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
+        {"IuranusEnemyManager", [] { IuranusEnemyManager::Instance(); }},
         {"states", LoadStates},
     };
     return steps;
@@ -94,6 +98,10 @@ const std::vector<ResourceStep>& ReloadSteps() {
         {"global fade", [] { globalFade.ReloadEffect(); }},
         {"screen quad", ReloadScreenQuad},
         {"states", ReloadStates},
+        {"IuranusEnemyManager",
+         [] {
+             if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) enemies->ReloadEffects();
+         }},
         {"PlanetAtmosphereManager",
          [] {
              if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->ReloadEffects();
@@ -109,6 +117,7 @@ const std::vector<ResourceStep>& ReloadSteps() {
 const std::vector<ResourceStep>& ReleaseSteps() {
     static const std::vector<ResourceStep> steps = {
         {"SoundManager", SoundManager::Destroy},
+        {"IuranusEnemyManager", IuranusEnemyManager::Destroy},
         {"PlanetManager", PlanetManager::Destroy},
         {"PlanetAtmosphereManager", PlanetAtmosphereManager::Destroy},
         {"LogicManager", LogicManager::Destroy},
@@ -122,6 +131,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"GridMeshCache", GridMeshCache::Destroy},
         {"QuadBatchCache", QuadBatchCache::Destroy},
         {"CollisionShapeCache", CollisionShapeCache::Destroy},
+        {"PolarAnglesPartitioner", PolarAnglesPartitioner::Destroy},
     };
     return steps;
 }

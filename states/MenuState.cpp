@@ -10,6 +10,7 @@
 #include "engine/render/RenderGlobals.h"
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
 #include "states/StateNames.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/RigidControllers.h"
@@ -29,15 +30,6 @@ const char* const kSectionNames[] = {"planet",         "start_action", "options_
 const D3DXVECTOR3 kMenuEye(419.05f, 20.64f, 394.65f);
 const D3DXVECTOR3 kMenuAimAbovePlanet(0, 5, 4);
 const float kBlack[3] = {0, 0, 0};
-
-// Twelve numbers, row by row (right, up, front, position); those that do
-// not parse keep the identity's values.
-D3DXMATRIX ParseTransform(const std::string& text) {
-    float v[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    std::sscanf(text.c_str(), "%f %f %f %f %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
-    return D3DXMATRIX(v[0], v[1], v[2], 0, v[3], v[4], v[5], 0, v[6], v[7], v[8], 0, v[9], v[10], v[11], 1);
-}
 
 std::unique_ptr<RigidAnimation> LoadRotation(const std::string& file) {
     auto rotation = std::make_unique<RigidAnimation>();
@@ -180,6 +172,9 @@ void MenuState::Enter() {
         if (AnimationRelation* idle = FindAnimationRelation(player->animationState, "idle", 0, true)) {
             player->pendingRelation = idle;
         }
+    }
+    if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) {
+        enemies->Clear();
     }
 }
 

@@ -64,6 +64,8 @@ void TestData::Write(const std::string& type, const std::string& name, const std
     if (folder.rfind(root.string(), 0) != 0) {
         folder = OwnFolder(type);
     }
+    // A name may reach into a planet's subfolder ("iuranus/...").
+    std::filesystem::create_directories(std::filesystem::path(folder + name).parent_path());
     std::ofstream(folder + name, std::ios::binary) << text;
 }
 

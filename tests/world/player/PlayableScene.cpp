@@ -27,8 +27,12 @@ PlayableScene::PlayableScene() {
     data.Write("xml", "config.xml",
                ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>",
                          "<options quality=\"medium\"/>"));
-    for (const auto& entry : std::filesystem::directory_iterator(TestData::BuiltData() / "xml")) {
-        const std::string name = entry.path().filename().string();
+    const std::filesystem::path xml = TestData::BuiltData() / "xml";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(xml)) {
+        if (entry.is_directory()) {
+            continue;
+        }
+        const std::string name = std::filesystem::relative(entry.path(), xml).string();
         if (name != "config.xml") {
             data.CopyBuilt("xml", "xml", name);
         }
