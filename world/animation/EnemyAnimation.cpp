@@ -146,6 +146,13 @@ void EnemyAnimation::FlightArc(AnimatedObject& owner, const Planet& planet, floa
         takeOffRadius = Length(owner.position - planet.position);
     }
     jumpRadius = takeOffRadius + e;
+    // A long frame past the top would dive the arc deep into the ground
+    // (a short leap at 10 Hz passes its whole arc in one frame): it stops
+    // at the ground, where the next frame lands it.
+    const float ground = GroundUnder(owner, planet);
+    if (jumpTime > kPi / 2 && jumpRadius < ground) {
+        jumpRadius = ground;
+    }
     owner.SetPosition(planet.position + owner.up * jumpRadius);
 }
 

@@ -17,8 +17,10 @@ public:
     // can replace single files before Start.
     explicit GameDriver(int millisecondsPerFrame = 20) : frameMs(millisecondsPerFrame) {
         const std::filesystem::path xml = TestData::BuiltData() / "xml";
-        for (const auto& entry : std::filesystem::directory_iterator(xml)) {
-            data.CopyBuilt("xml", "xml", entry.path().filename().string());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(xml)) {
+            if (!entry.is_directory()) {
+                data.CopyBuilt("xml", "xml", std::filesystem::relative(entry.path(), xml).string());
+            }
         }
         data.Write("xml", "config.xml", ConfigXml());
     }

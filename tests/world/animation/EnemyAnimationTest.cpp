@@ -65,6 +65,20 @@ TEST_F(EnemyAnimationTest, ALeapNeverLandsBeforeTheTopOfItsArcEvenFromBelowTheGr
     EXPECT_EQ(leap.jumpRadius, 0.0f);
 }
 
+TEST_F(EnemyAnimationTest, AShortLeapAtTenHertzStopsAtTheGroundInsteadOfDivingIntoIt) {
+    scene.Place(*enemy, enemy->position, scene.player().position, EnemyState::Leap, "fly_downwards");
+    EnemyAnimation& leap = EnemyScene::Animation(*enemy);
+    leap.jumpDuration = 0.125f;  // a leap at an enemy 0.5 away: 2.5 rad a frame at 10 Hz
+    leap.jumpTime = 0;
+    bool landed = false;
+    for (int frame = 0; frame < 5 && !landed; ++frame) {
+        leap.Update(enemy, 0.1f);
+        EXPECT_GT(Height(), Ground() - 0.05f) << frame;
+        landed = enemy->pendingRelation && enemy->pendingRelation->target->action == "attack_failed";
+    }
+    EXPECT_TRUE(landed);
+}
+
 TEST_F(EnemyAnimationTest, EmergingRisesOutOfTheGroundThenAsksForIdle) {
     ASSERT_EQ(EnemyScene::Cycle(*enemy), "emerge");
     EnemyAnimation& rise = EnemyScene::Animation(*enemy);
