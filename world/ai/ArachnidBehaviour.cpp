@@ -151,8 +151,6 @@ ArachnidBehaviour::ArachnidBehaviour(const Tuning& t)
 
 ArachnidBehaviour::ArachnidBehaviour(const ArachnidBehaviour& p)
     : IAIController(p),
-      slotOwner(p.slotOwner),
-      slotIndex(p.slotIndex),
       local_slot(p.local_slot),
       state(p.state),
       wanderElapsed(p.wanderElapsed),
@@ -179,7 +177,6 @@ ArachnidBehaviour::ArachnidBehaviour(const ArachnidBehaviour& p)
       max_player_attacants(p.max_player_attacants),
       stop_following_player_distance(p.stop_following_player_distance),
       entering(p.entering),
-      slotKind(p.slotKind),
       runawayTarget(p.runawayTarget),
       kickDirection(p.kickDirection) {}
 

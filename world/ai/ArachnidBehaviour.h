@@ -84,7 +84,9 @@ public:
     };
 
     explicit ArachnidBehaviour(const Tuning& tuning);
-    // Every field but the attack cry's channel: a copy has not cried.
+    // Every field but the place held and the attack cry's channel: a copy
+    // holds no place (its death would free the original's) and has not
+    // cried.
     ArachnidBehaviour(const ArachnidBehaviour& prototype);
     ArachnidBehaviour& operator=(const ArachnidBehaviour&) = delete;
     // Frees whatever place it holds, so that no element, partner or player

@@ -108,6 +108,21 @@ TEST_F(ArachnidTest, TakesAFreeAttackPlaceButNeverMoreThanTheKindAllows) {
     EXPECT_EQ(scene.player().AttackSlotAt(freed)->occupant, nullptr);
 }
 
+TEST_F(ArachnidTest, ACopyHoldsNoPlaceSoItsDeathLeavesTheOriginalsPlace) {
+    IntelligentObject* enemy = Enemy(scene.AroundPlayer(1.0f, 0), scene.player().position, EnemyState::Idle);
+    ASSERT_NE(enemy, nullptr);
+    enemy->aiController->Update(enemy, 1.0f / 60);
+    ASSERT_EQ(scene.player().attackSlots.at(0)->occupant, enemy);
+    {
+        IntelligentObject copy(*enemy);
+        auto* mind = dynamic_cast<ArachnidBehaviour*>(copy.aiController);
+        ASSERT_NE(mind, nullptr);
+        EXPECT_EQ(mind->slotOwner, nullptr);
+        EXPECT_EQ(mind->GetState(), enemy->aiController->GetState());
+    }
+    EXPECT_EQ(scene.player().attackSlots.at(0)->occupant, enemy);
+}
+
 TEST_F(ArachnidTest, ApproachesPreparesAndLeapsAtThePlayerThenWandersAfterAMiss) {
     IntelligentObject* enemy = Enemy(scene.AroundPlayer(3.0f, 0), scene.player().position, EnemyState::Idle);
     ASSERT_NE(enemy, nullptr);
