@@ -19,12 +19,14 @@
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/script/LuaVM.h"
 #include "states/ScreenQuad.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/CalCoreModelFactory.h"
 #include "world/collision/CollisionShapeCache.h"
+#include "world/collision/PolarAnglesPartitioner.h"
 #include "world/objects/Static2DObjectManager.h"
 #include "world/objects/StaticObjectManager.h"
 #include "world/planet/PlanetAtmosphereManager.h"
@@ -95,12 +97,14 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"StaticObjectManager", [] { StaticObjectManager::Instance(); }},
         {"Static2DObjectManager", [] { Static2DObjectManager::Instance(); }},
         {"PlanetAtmosphereManager", [] { PlanetAtmosphereManager::Instance(); }},
+        {"PolarAnglesPartitioner", [] { PolarAnglesPartitioner::Instance(); }},
         {"LogicManager", [] { LogicManager::Instance(); }},
         {"Player", [] { Player::Instance(); }},
         {"perspective camera", UsePerspectiveCamera},
         {"render target", MakeRenderTarget},
         {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
+        {"IuranusEnemyManager", [] { IuranusEnemyManager::Instance(); }},
         {"BoilerCollisionManager", [] { BoilerCollisionManager::Instance(); }},
         {"BoilerAnimatedObjectManager", [] { BoilerAnimatedObjectManager::Instance(); }},
         {"BoilerFireballManager", [] { BoilerFireballManager::Instance(); }},
@@ -123,6 +127,10 @@ const std::vector<ResourceStep>& ReloadSteps() {
         {"BoilerAnimatedObjectManager",
          [] {
              if (BoilerAnimatedObjectManager* objects = BoilerAnimatedObjectManager::Existing()) objects->ReloadEffects();
+         }},
+        {"IuranusEnemyManager",
+         [] {
+             if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) enemies->ReloadEffects();
          }},
         {"BoilerFireballManager",
          [] {
@@ -155,6 +163,7 @@ const std::vector<ResourceStep>& ReloadSteps() {
 const std::vector<ResourceStep>& ReleaseSteps() {
     static const std::vector<ResourceStep> steps = {
         {"SoundManager", SoundManager::Destroy},
+        {"IuranusEnemyManager", IuranusEnemyManager::Destroy},
         {"PlanetManager", PlanetManager::Destroy},
         {"StaticObjectManager", StaticObjectManager::Destroy},
         {"Static2DObjectManager", Static2DObjectManager::Destroy},
@@ -176,6 +185,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"QuadBatchCache", QuadBatchCache::Destroy},
         {"CollisionShapeCache", CollisionShapeCache::Destroy},
         {"screen quad", ReleaseScreenQuad},
+        {"PolarAnglesPartitioner", PolarAnglesPartitioner::Destroy},
     };
     return steps;
 }

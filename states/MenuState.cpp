@@ -11,6 +11,7 @@
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
 #include "planets/boiler/BoilerCollisionManager.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
 #include "states/StateNames.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/RigidControllers.h"
@@ -172,6 +173,9 @@ void MenuState::Enter() {
         if (AnimationRelation* idle = FindAnimationRelation(player->animationState, "idle", 0, true)) {
             player->pendingRelation = idle;
         }
+    }
+    if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) {
+        enemies->Clear();
     }
     if (BoilerCollisionManager* boilerCollisions = BoilerCollisionManager::Existing()) {
         boilerCollisions->Clear();

@@ -1,7 +1,9 @@
-// The iuranus enemy: a purple eight-legged critter half a unit tall with a
-// big-eyed head in front, its feet at the origin. Eighteen bones (body,
-// head, and an upper and a lower segment per leg) and one skinned submesh;
-// every animation the enemies ask for, the starting cycle "emerge" first.
+// The iuranus enemies: eight-legged critters about half a unit tall with a
+// big-eyed head in front, their feet at the origin, in three kinds told
+// apart by size and colour (purple "arachnid", small green "arachnid_bueno",
+// big orange "arachnid_feo"). Eighteen bones (body, head, and an upper and a
+// lower segment per leg) and one skinned submesh; every animation the
+// enemies ask for, the starting cycle "emerge" first.
 #include "Cal3dWriter.h"
 #include "CharacterShapes.h"
 #include "DdsWriter.h"
@@ -42,10 +44,10 @@ CalVector Cross(const CalVector& a, const CalVector& b) {
     return CalVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-Bones BuildSkeleton(CalSkeletonBuilder& s) {
+Bones BuildSkeleton(CalSkeletonBuilder& s, float k) {
     Bones b{};
-    b.body = s.AddBone("body", -1, CalVector(0, 0, 0.32f));
-    b.head = s.AddBone("head", b.body, CalVector(0, -0.22f, 0.02f));
+    b.body = s.AddBone("body", -1, CalVector(0, 0, 0.32f) * k);
+    b.head = s.AddBone("head", b.body, CalVector(0, -0.22f, 0.02f) * k);
     // Legs fan out from the body's sides: the front pair reaching forward,
     // the back pair backward.
     const float fan[kLegsPerSide] = {0.75f, 0.25f, -0.25f, -0.75f};
@@ -60,8 +62,8 @@ Bones BuildSkeleton(CalSkeletonBuilder& s) {
             leg.group = (i + sideIndex) % 2;
             leg.outward = CalVector(side * std::cos(fan[i]), -std::sin(fan[i]), 0);
             leg.liftAxis = Cross(leg.outward, kUp);
-            leg.upper = s.AddBone(name + "_upper", b.body, CalVector(side * 0.15f, along[i], 0));
-            leg.lower = s.AddBone(name + "_lower", leg.upper, leg.outward * 0.22f + CalVector(0, 0, 0.12f));
+            leg.upper = s.AddBone(name + "_upper", b.body, CalVector(side * 0.15f, along[i], 0) * k);
+            leg.lower = s.AddBone(name + "_lower", leg.upper, (leg.outward * 0.22f + CalVector(0, 0, 0.12f)) * k);
         }
     }
     return b;
@@ -74,33 +76,56 @@ const UvRect kLegLower = PixelRect(kTextureSize, 128, 128, 128, 64);
 
 std::vector<CalInfluence> On(int bone) { return {CalInfluence{bone, 1.0f}}; }
 
-void BuildMesh(CalMeshBuilder& m, const CalSkeletonBuilder& s, const Bones& b) {
-    AddEllipsoid(m, CalVector(0, 0.05f, 0.35f), CalVector(0.20f, 0.26f, 0.15f), 14, 10, kBody, On(b.body));
-    AddEllipsoid(m, CalVector(0, -0.28f, 0.36f), CalVector(0.13f, 0.11f, 0.11f), 12, 8, kHead, On(b.head));
+void BuildMesh(CalMeshBuilder& m, const CalSkeletonBuilder& s, const Bones& b, float k) {
+    AddEllipsoid(m, CalVector(0, 0.05f, 0.35f) * k, CalVector(0.20f, 0.26f, 0.15f) * k, 14, 10, kBody, On(b.body));
+    AddEllipsoid(m, CalVector(0, -0.28f, 0.36f) * k, CalVector(0.13f, 0.11f, 0.11f) * k, 12, 8, kHead, On(b.head));
     for (const Leg& leg : b.legs) {
         const CalVector hip = s.RestPosition(leg.upper);
         const CalVector knee = s.RestPosition(leg.lower);
-        const CalVector foot = knee + leg.outward * 0.20f + CalVector(0, 0, -knee.z);
+        const CalVector foot = knee + leg.outward * (0.20f * k) + CalVector(0, 0, -knee.z);
         const std::vector<CalInfluence> joint = {CalInfluence{leg.upper, 0.5f}, CalInfluence{leg.lower, 0.5f}};
-        AddTube(m, {{hip, 0.035f, 0.035f, On(leg.upper)}, {knee, 0.03f, 0.03f, joint}}, 6, kLegUpper, false, false);
-        AddEllipsoid(m, knee, CalVector(0.035f, 0.035f, 0.035f), 6, 4, kLegUpper, joint);
+        AddTube(m, {{hip, 0.035f * k, 0.035f * k, On(leg.upper)}, {knee, 0.03f * k, 0.03f * k, joint}}, 6, kLegUpper, false,
+                false);
+        AddEllipsoid(m, knee, CalVector(0.035f, 0.035f, 0.035f) * k, 6, 4, kLegUpper, joint);
         AddTube(m,
-                {{knee, 0.03f, 0.03f, joint},
-                 {knee + (foot - knee) * 0.5f, 0.024f, 0.024f, On(leg.lower)},
-                 {foot + CalVector(0, 0, 0.01f), 0.012f, 0.012f, On(leg.lower)}},
+                {{knee, 0.03f * k, 0.03f * k, joint},
+                 {knee + (foot - knee) * 0.5f, 0.024f * k, 0.024f * k, On(leg.lower)},
+                 {foot + CalVector(0, 0, 0.01f * k), 0.012f * k, 0.012f * k, On(leg.lower)}},
                 6, kLegLower, false, true);
     }
 }
 
-Image PaintTexture() {
-    const Rgba purple{120, 50, 150, 255};
-    Image t(kTextureSize, kTextureSize, purple);
-    // Body: purple, lighter on top, with yellow spots on the back.
-    t.LinearGradient(0, 0, 0, 128, Rgba{165, 90, 195, 255}, Rgba{80, 30, 100, 255});
+// The colours of a kind.
+struct Palette {
+    Rgba base, bodyTop, bodyBottom, spot, head, legDark, legBand;
+};
+
+struct Kind {
+    const char* name;
+    float scale;
+    Palette palette;
+};
+
+constexpr Kind kKinds[] = {
+    {"arachnid", 1.0f,
+     {{120, 50, 150, 255}, {165, 90, 195, 255}, {80, 30, 100, 255}, {245, 215, 70, 255}, {95, 35, 120, 255},
+      {55, 25, 70, 255}, {150, 80, 175, 255}}},
+    {"arachnid_bueno", 0.85f,
+     {{60, 140, 60, 255}, {120, 200, 100, 255}, {30, 90, 40, 255}, {250, 250, 230, 255}, {45, 115, 50, 255},
+      {25, 60, 30, 255}, {140, 210, 120, 255}}},
+    {"arachnid_feo", 1.25f,
+     {{200, 100, 30, 255}, {240, 150, 60, 255}, {130, 55, 20, 255}, {60, 30, 20, 255}, {170, 80, 25, 255},
+      {90, 40, 15, 255}, {235, 170, 80, 255}}},
+};
+
+Image PaintTexture(const Palette& c) {
+    Image t(kTextureSize, kTextureSize, c.base);
+    // Body: lighter on top, with spots on the back.
+    t.LinearGradient(0, 0, 0, 128, c.bodyTop, c.bodyBottom);
     const float spots[][2] = {{20, 30}, {50, 22}, {80, 30}, {110, 24}, {35, 50}, {95, 50}, {64, 40}};
-    for (const auto& spot : spots) t.Ellipse(spot[0], spot[1], 6, 5, Rgba{245, 215, 70, 255});
+    for (const auto& spot : spots) t.Ellipse(spot[0], spot[1], 6, 5, c.spot);
     // Head: two big eyes and a grin on the front (the middle of the strip).
-    t.FillRect(128, 0, 128, 128, Rgba{95, 35, 120, 255});
+    t.FillRect(128, 0, 128, 128, c.head);
     for (float side : {-1.0f, 1.0f}) {
         t.Ellipse(192 + side * 13, 52, 10, 16, Rgba{255, 255, 255, 255});
         t.Ellipse(192 + side * 11, 56, 4.5f, 8, Rgba{20, 10, 20, 255});
@@ -111,9 +136,9 @@ Image PaintTexture() {
         t.FillRect(x, static_cast<int>(80.0f - 5.0f * (1.0f - dx * dx)), 1, 3, Rgba{30, 10, 30, 255});
     }
     // Legs: dark, banded.
-    t.FillRect(0, 128, 256, 64, Rgba{55, 25, 70, 255});
-    for (int y = 136; y < 192; y += 16) t.FillRect(0, y, 256, 5, Rgba{150, 80, 175, 255});
-    t.FillRect(0, 192, 256, 64, Rgba{55, 25, 70, 255});
+    t.FillRect(0, 128, 256, 64, c.legDark);
+    for (int y = 136; y < 192; y += 16) t.FillRect(0, y, 256, 5, c.legBand);
+    t.FillRect(0, 192, 256, 64, c.legDark);
     t.AddNoise(0xa2ac, 12.0f, 3, 12.0f);
     return t;
 }
@@ -289,18 +314,21 @@ constexpr Clip kClips[] = {
 }  // namespace
 
 void GenerateArachnidCharacter(const std::filesystem::path& dataDir) {
-    CalSkeletonBuilder skeleton;
-    const Bones bones = BuildSkeleton(skeleton);
-    CalMeshBuilder mesh;
-    BuildMesh(mesh, skeleton, bones);
+    for (const Kind& kind : kKinds) {
+        CalSkeletonBuilder skeleton;
+        const Bones bones = BuildSkeleton(skeleton, kind.scale);
+        CalMeshBuilder mesh;
+        BuildMesh(mesh, skeleton, bones, kind.scale);
 
-    std::vector<CalClip> clips;
-    for (const Clip& clip : kClips) {
-        clips.push_back({clip.name, clip.duration,
-                         [&bones, &clip](CalPose& pose, float t) { clip.pose(Poser{pose, bones}, t, clip.duration); }});
+        std::vector<CalClip> clips;
+        for (const Clip& clip : kClips) {
+            clips.push_back({clip.name, clip.duration, [&bones, &clip](CalPose& pose, float t) {
+                                 clip.pose(Poser{pose, bones}, t, clip.duration);
+                             }});
+        }
+        SaveCalCharacter(dataDir / "cal", kind.name, skeleton, mesh, clips);
+        WriteDds(dataDir / "textures" / (std::string(kind.name) + ".dds"), PaintTexture(kind.palette));
     }
-    SaveCalCharacter(dataDir / "cal", "arachnid", skeleton, mesh, clips);
-    WriteDds(dataDir / "textures" / "arachnid.dds", PaintTexture());
 }
 
 }  // namespace datagen

@@ -20,7 +20,8 @@ void GenerateSoundSamples(const std::filesystem::path& dataDir);
 
 // cal/player.* (skeleton, mesh, every animation) and textures/player.dds.
 void GeneratePlayerCharacter(const std::filesystem::path& dataDir);
-// cal/arachnid.* and textures/arachnid.dds: the iuranus enemy.
+// cal/arachnid*.* and textures/arachnid*.dds: the three kinds of iuranus
+// enemy (arachnid, arachnid_bueno, arachnid_feo).
 void GenerateArachnidCharacter(const std::filesystem::path& dataDir);
 // roa/*.xml: the key-framed rigid motions of props, the menu and the player.
 void GenerateRigidAnimations(const std::filesystem::path& dataDir);

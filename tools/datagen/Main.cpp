@@ -6,8 +6,8 @@
 //   textures/loading_splash_pan.dds  1280x800 loading picture (wide screens)
 //   sounds/ambient/*.wav             looping music, 22050 Hz mono, 15-23 s each
 //   sounds/samples/*.wav             sound effects, 22050 Hz mono, under 3 s each
-//   cal/player.x?f, cal/arachnid.x?f Cal3D characters (XML skeleton, mesh, animations)
-//   textures/player.dds, arachnid.dds their textures
+//   cal/player.x?f, cal/arachnid*.x?f Cal3D characters (XML skeleton, mesh, animations)
+//   textures/player.dds, arachnid*.dds their textures
 //   roa/*.xml                        key-framed rigid motions (text, not XML)
 //   meshes/, heightmaps/, textures/  the planets, their grids, maps and halos
 //   meshes/boiler_*.mesh, fireball.mesh and their textures  the boiler's props

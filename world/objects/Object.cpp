@@ -4,7 +4,11 @@
 #include "engine/render/EffectCache.h"
 #include "engine/render/Mesh.h"
 
-Object::Object() : world(IdentityMatrix()), localTransform(IdentityMatrix()) {}
+namespace {
+unsigned long long objectsMade = 0;
+}  // namespace
+
+Object::Object() : world(IdentityMatrix()), localTransform(IdentityMatrix()), serial(++objectsMade) {}
 
 Object::Object(const Object& other)
     : position(other.position),
@@ -16,7 +20,8 @@ Object::Object(const Object& other)
       localTransform(other.localTransform),
       mesh(other.mesh),
       materials(CopyMaterials(other.materials)),
-      visible(other.visible) {}
+      visible(other.visible),
+      serial(++objectsMade) {}
 
 Object::~Object() { DeleteMaterials(materials); }
 

@@ -40,6 +40,9 @@ public:
     IMesh* mesh = nullptr;
     std::vector<Material*> materials;
     bool visible = true;
+    // Order of creation (copies get their own), for orders that must not
+    // depend on addresses.
+    unsigned long long serial;
 };
 
 // A new material on an already loaded texture, appended to the object.

@@ -38,6 +38,9 @@ const Character kArachnid{"arachnid",
                           {"emerge", "idle", "walk", "together", "scared", "prepare_attack", "fly_downwards",
                            "fly_upwards", "attack_ok", "enemy_victory"},
                           0.5f};
+// The other two kinds: the same skeleton, clips and gait at another size.
+const Character kArachnidBueno{"arachnid_bueno", kArachnid.animations, kArachnid.cycles, 0.5f * 0.85f};
+const Character kArachnidFeo{"arachnid_feo", kArachnid.animations, kArachnid.cycles, 0.5f * 1.25f};
 
 class GeneratedCharacter : public ::testing::TestWithParam<Character> {};
 
@@ -154,7 +157,8 @@ TEST_P(GeneratedCharacter, EveryAnimationCanPlayAndEveryCycleLoopsSmoothly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, GeneratedCharacter, ::testing::Values(kPlayer, kArachnid),
+INSTANTIATE_TEST_SUITE_P(Characters, GeneratedCharacter,
+                         ::testing::Values(kPlayer, kArachnid, kArachnidBueno, kArachnidFeo),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct PlayerModel {

@@ -1,0 +1,288 @@
+// The enemy's mind on the real iuranus scene with the player standing
+// still: it notices the player only inside its vision, takes one of the
+// player's attack places (never more than the kind allows), prepares and
+// leaps, is kicked only inside the kick window and flies off, keeps away
+// from the mouth, and leaves every place it holds when it dies.
+#include "EnemyScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+using enemytest::EnemyScene;
+
+namespace {
+
+class ArachnidTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scene.EnemiesReady());
+        samplesEnabled = true;
+    }
+    void TearDown() override {
+        samplesEnabled = true;
+        iaEnabled = true;
+    }
+
+    // A "malo" standing at p facing the point, in the state.
+    IntelligentObject* Enemy(const D3DXVECTOR3& p, const D3DXVECTOR3& facing, int state) {
+        IntelligentObject* enemy = scene.Spawn("malo", p);
+        if (enemy) scene.Place(*enemy, p, facing, state);
+        return enemy;
+    }
+    int OccupiedAttackSlots() const {
+        int n = 0;
+        for (AISlot* slot : scene.player().attackSlots) n += slot->occupant != nullptr;
+        return n;
+    }
+
+    EnemyScene scene;
+};
+
+TEST_F(ArachnidTest, NoticesThePlayerInsideItsVisionConeOrItsRadiusOnly) {
+    // malo: vision distance 7, a cone of 100 degrees (50 each side), radius 1.5.
+    struct Case {
+        float distance;
+        float degreesOffItsFront;
+        bool seen;
+    };
+    const Case cases[] = {{4, 0, true},   {4, 45, true},  {4, 60, false}, {4, 180, false},
+                          {1, 180, true}, {6.5f, 10, true}, {8, 0, false}};
+    for (const Case& c : cases) {
+        const D3DXVECTOR3 p = scene.AroundPlayer(c.distance, 0);
+        // Facing away from the player by the case's angle, about its up axis.
+        const D3DXVECTOR3 toPlayer = scene.player().position - p;
+        const D3DXVECTOR3 up = enemytest::Unit(p - scene.planet().position);
+        D3DXMATRIX turn;
+        D3DXMatrixRotationAxis(&turn, &up, c.degreesOffItsFront * 3.1415927f / 180.0f);
+        D3DXVECTOR3 look;
+        D3DXVec3TransformNormal(&look, &toPlayer, &turn);
+        IntelligentObject* enemy = Enemy(p, p + look, EnemyState::Idle);
+        ASSERT_NE(enemy, nullptr);
+        enemy->aiController->Update(enemy, 1.0f / 60);
+        const int state = enemy->aiController->GetState();
+        if (c.seen) {
+            EXPECT_EQ(state, EnemyState::Approach) << c.distance << " " << c.degreesOffItsFront;
+            ASSERT_FALSE(scene.player().attackSlots.empty());
+            EXPECT_EQ(scene.player().attackSlots[0]->occupant, enemy);
+        } else {
+            EXPECT_LT(state, EnemyState::TakeAttackSlot) << c.distance << " " << c.degreesOffItsFront;
+            EXPECT_EQ(OccupiedAttackSlots(), 0);
+        }
+        scene.enemies().Clear();
+        EXPECT_EQ(OccupiedAttackSlots(), 0) << "a dead enemy left its attack place taken";
+    }
+}
+
+TEST_F(ArachnidTest, TakesAFreeAttackPlaceButNeverMoreThanTheKindAllows) {
+    std::vector<IntelligentObject*> five;
+    for (int i = 0; i < 5; ++i) {
+        const D3DXVECTOR3 p = scene.AroundPlayer(1.0f, 72.0f * i);
+        five.push_back(Enemy(p, scene.player().position, EnemyState::Idle));
+        ASSERT_NE(five.back(), nullptr);
+    }
+    scene.enemies().UpdateAI(1.0f / 60);
+    std::set<Object*> holders;
+    int waiting = 0;
+    for (IntelligentObject* enemy : five) {
+        const int state = enemy->aiController->GetState();
+        if (state == EnemyState::Approach || state == EnemyState::PrepareAttack) {
+            EXPECT_EQ(scene.player().AttackSlotAt(EnemyScene::Behaviour(*enemy).slotIndex)->occupant, enemy);
+            holders.insert(enemy);
+        } else {
+            EXPECT_EQ(state, EnemyState::WaitForSlot);
+            EXPECT_EQ(EnemyScene::Behaviour(*enemy).slotOwner, nullptr);
+            ++waiting;
+        }
+    }
+    EXPECT_EQ(holders.size(), 3u);
+    EXPECT_EQ(waiting, 2);
+    EXPECT_EQ(scene.player().attackSlots.size(), 3u);
+
+    // One holder dies: its place is free for the next enemy that sees the player.
+    IntelligentObject* dying = static_cast<IntelligentObject*>(*holders.begin());
+    const int freed = EnemyScene::Behaviour(*dying).slotIndex;
+    scene.Kill(dying);
+    EXPECT_EQ(scene.player().AttackSlotAt(freed)->occupant, nullptr);
+}
+
+TEST_F(ArachnidTest, ACopyHoldsNoPlaceSoItsDeathLeavesTheOriginalsPlace) {
+    IntelligentObject* enemy = Enemy(scene.AroundPlayer(1.0f, 0), scene.player().position, EnemyState::Idle);
+    ASSERT_NE(enemy, nullptr);
+    enemy->aiController->Update(enemy, 1.0f / 60);
+    ASSERT_EQ(scene.player().attackSlots.at(0)->occupant, enemy);
+    {
+        IntelligentObject copy(*enemy);
+        auto* mind = dynamic_cast<ArachnidBehaviour*>(copy.aiController);
+        ASSERT_NE(mind, nullptr);
+        EXPECT_EQ(mind->slotOwner, nullptr);
+        EXPECT_EQ(mind->GetState(), enemy->aiController->GetState());
+    }
+    EXPECT_EQ(scene.player().attackSlots.at(0)->occupant, enemy);
+}
+
+TEST_F(ArachnidTest, ApproachesPreparesAndLeapsAtThePlayerThenWandersAfterAMiss) {
+    IntelligentObject* enemy = Enemy(scene.AroundPlayer(3.0f, 0), scene.player().position, EnemyState::Idle);
+    ASSERT_NE(enemy, nullptr);
+    std::vector<int> states;
+    bool flewAtThePlayer = false;
+    float nearest = 100;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        scene.EnemyFrame(1.0f / 60);
+        const int state = enemy->aiController->GetState();
+        if (states.empty() || states.back() != state) states.push_back(state);
+        flewAtThePlayer |= EnemyScene::Cycle(*enemy) == "fly_downwards";
+        nearest = std::min(nearest, playtest::Length(enemy->position - scene.player().position));
+        if (state == EnemyState::Wander && flewAtThePlayer) break;
+    }
+    auto seen = [&](int s) { return std::find(states.begin(), states.end(), s) != states.end(); };
+    EXPECT_TRUE(seen(EnemyState::Approach));
+    EXPECT_TRUE(seen(EnemyState::PrepareAttack));
+    EXPECT_TRUE(seen(EnemyState::Leap));
+    EXPECT_TRUE(flewAtThePlayer);
+    EXPECT_LT(nearest, 1.5f);
+    // No collision manager reports the touch here: the leap misses, lands
+    // with "attack_failed" and the enemy goes back to wandering.
+    EXPECT_EQ(states.back(), EnemyState::Wander);
+    EXPECT_EQ(OccupiedAttackSlots(), 0);
+}
+
+TEST_F(ArachnidTest, TouchingThePlayerLandsTheAttackOnlyDuringTheLeap) {
+    for (int state : {static_cast<int>(EnemyState::Idle), static_cast<int>(EnemyState::PrepareAttack),
+                      static_cast<int>(EnemyState::Leap)}) {
+        IntelligentObject* enemy = Enemy(scene.AroundPlayer(0.8f, 0), scene.player().position, state);
+        ASSERT_NE(enemy, nullptr);
+        scene.Place(*enemy, enemy->position, scene.player().position, state, "fly_downwards");
+        enemy->aiController->OnPlayerContact(enemy);
+        if (state == EnemyState::Leap) {
+            EXPECT_EQ(enemy->aiController->GetState(), EnemyState::Foolished);
+            ASSERT_NE(enemy->pendingRelation, nullptr);
+            EXPECT_EQ(enemy->pendingRelation->target->cycle, "attack_ok");
+            EXPECT_EQ(EnemyScene::Behaviour(*enemy).attackChannel, 0u);
+            ASSERT_NE(scene.player().pendingRelation, nullptr);
+            EXPECT_EQ(scene.player().pendingRelation->target->action, "hit");
+        } else {
+            EXPECT_EQ(enemy->aiController->GetState(), state);
+            EXPECT_EQ(enemy->pendingRelation, nullptr);
+        }
+        scene.enemies().Clear();
+    }
+}
+
+TEST_F(ArachnidTest, IsKickedOnlyInsideTheKickWindowAndFliesOffScared) {
+    PlayerAnimation& kick = scene.animation();
+    struct Case {
+        float kickTime;
+        bool hit;
+    };
+    for (const Case& c : {Case{0.09f, false}, Case{0.12f, true}, Case{0.14f, true}, Case{0.16f, false}}) {
+        IntelligentObject* enemy = Enemy(scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Idle);
+        ASSERT_NE(enemy, nullptr);
+        kick.kicking = true;
+        kick.kickTime = c.kickTime;
+        scene.enemies().ApplyPlayerAttack();
+        EXPECT_EQ(enemy->aiController->GetState() == EnemyState::Kicked, c.hit) << c.kickTime;
+        scene.enemies().Clear();
+    }
+    // Never while starting up (state 0) or already flying.
+    kick.kickTime = 0.12f;
+    IntelligentObject* starting = Enemy(scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Start);
+    IntelligentObject* flying = Enemy(scene.AroundPlayer(0.6f, 5), scene.player().position, EnemyState::Idle);
+    ASSERT_TRUE(starting && flying);
+    scene.Place(*flying, flying->position, scene.player().position, EnemyState::Idle, "fly_upwards");
+    scene.enemies().ApplyPlayerAttack();
+    EXPECT_EQ(starting->aiController->GetState(), EnemyState::Start);
+    EXPECT_EQ(flying->aiController->GetState(), EnemyState::Idle);
+    scene.enemies().Clear();
+
+    // A hit enemy flies off ahead of the player, lands dizzy and runs away.
+    scene.player().animationState = FindAnimationState(
+        AnimationStateGraphFactory::Instance()->Find("player"), "jog", "");
+    IntelligentObject* enemy = Enemy(scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Idle);
+    ASSERT_NE(enemy, nullptr);
+    scene.enemies().UpdateAI(1.0f / 60);  // the kick, then state 25 runs
+    kick.kicking = false;
+    EXPECT_EQ(enemy->aiController->GetState(), EnemyState::Foolished);
+    float farthest = 0;
+    bool flew = false;
+    bool ranAway = false;
+    for (int frame = 0; frame < 60 * 6 && !ranAway; ++frame) {
+        scene.EnemyFrame(1.0f / 60);
+        flew |= EnemyScene::Cycle(*enemy) == "fly_upwards";
+        farthest = std::max(farthest, playtest::Length(enemy->position - scene.player().position));
+        ranAway = enemy->aiController->GetState() == EnemyState::RunAway;
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_GT(farthest, 2.5f);  // hit_speed 6 x 0.8 for a jogging kick
+    EXPECT_TRUE(ranAway);
+}
+
+TEST_F(ArachnidTest, KeepsAwayFromTheMouthAndDodgesItOnTheWayToThePlayer) {
+    enemytest::StandInElements elements;
+    const D3DXVECTOR3 mouthAt = scene.AroundPlayer(6.0f, 180);
+    elements.mouth->SetTransform(scene.player().world);
+    elements.mouth->SetPosition(mouthAt);
+    elements.ass->SetPosition(scene.AroundPlayer(6.0f, 90));
+
+    // Wandering within reach of the mouth: it turns to walk to the ass.
+    IntelligentObject* wanderer = Enemy(mouthAt + scene.player().right * 1.5f, mouthAt, EnemyState::Wander);
+    ASSERT_NE(wanderer, nullptr);
+    EnemyScene::Behaviour(*wanderer).wanderDuration = 5;
+    EnemyScene::Behaviour(*wanderer).vision_distance = 0;  // blind to the player here
+    EnemyScene::Behaviour(*wanderer).vision_radius = 0;
+    wanderer->aiController->Update(wanderer, 1.0f / 60);
+    EXPECT_EQ(wanderer->aiController->GetState(), EnemyState::LeaveMouth);
+    wanderer->aiController->Update(wanderer, 1.0f / 60);
+    EXPECT_TRUE(enemytest::Near(EnemyScene::Animation(*wanderer).target, elements.ass->position));
+    EXPECT_FLOAT_EQ(EnemyScene::Animation(*wanderer).speed, 0.8f);
+
+    // Approaching from the mouth's side (nearer the mouth than the player): the dodge.
+    IntelligentObject* attacker = Enemy(scene.AroundPlayer(4.0f, 180), scene.player().position, EnemyState::Idle);
+    ASSERT_NE(attacker, nullptr);
+    attacker->aiController->Update(attacker, 1.0f / 60);
+    ASSERT_EQ(attacker->aiController->GetState(), EnemyState::Approach);
+    attacker->aiController->Update(attacker, 1.0f / 60);
+    EXPECT_EQ(attacker->aiController->GetState(), EnemyState::DodgeMouth);
+    attacker->aiController->Update(attacker, 1.0f / 60);
+    EXPECT_EQ(attacker->aiController->GetState(), EnemyState::Approach);
+    const D3DXVECTOR3 away = EnemyScene::Animation(*attacker).target - attacker->position;
+    EXPECT_GT(playtest::Dot(away, attacker->position - mouthAt), 0.0f) << "the dodge walks away from the mouth";
+    scene.enemies().Clear();
+}
+
+TEST_F(ArachnidTest, ADeadEnemyLeavesItsMouthPlaceAndItsPartner) {
+    enemytest::StandInElements elements;
+    elements.mouth->SetPosition(scene.AroundPlayer(8.0f, 180));
+    IAISlotController& mouthPlaces = *dynamic_cast<IAISlotController*>(elements.mouth->aiController);
+    IntelligentObject* eater = Enemy(elements.mouth->position + scene.player().right, elements.mouth->position,
+                                     EnemyState::WaitNearMouth);
+    IntelligentObject* a = Enemy(scene.AroundPlayer(9.0f, 90), scene.player().position, EnemyState::SeekPartner);
+    IntelligentObject* b = Enemy(scene.AroundPlayer(9.5f, 90), scene.player().position, EnemyState::Wander);
+    ASSERT_TRUE(eater && a && b);
+    for (IntelligentObject* e : {eater, a, b}) {
+        EnemyScene::Behaviour(*e).vision_distance = 0;
+        EnemyScene::Behaviour(*e).vision_radius = 0;
+    }
+    EnemyScene::Behaviour(*eater).timer.Arm(0);  // its wait is over
+    eater->aiController->Update(eater, 1.0f / 60);
+    ASSERT_EQ(eater->aiController->GetState(), EnemyState::GoToMouthSlot);
+    EXPECT_EQ(mouthPlaces.SlotAt(0)->occupant, eater);
+
+    a->aiController->Update(a, 1.0f / 60);
+    ASSERT_EQ(a->aiController->GetState(), EnemyState::GoToPartner);
+    EXPECT_EQ(EnemyScene::Behaviour(*a).slotOwner, b);
+    EXPECT_EQ(EnemyScene::Behaviour(*b).slotOwner, a);
+    EXPECT_EQ(b->aiController->GetState(), EnemyState::GoToPartner);
+
+    scene.Kill(a);
+    EXPECT_EQ(EnemyScene::Behaviour(*b).slotOwner, nullptr);
+    EXPECT_EQ(b->aiController->GetState(), EnemyState::Wander);
+
+    scene.enemies().Clear();
+    EXPECT_EQ(mouthPlaces.SlotAt(0)->occupant, nullptr);
+    EXPECT_EQ(mouthPlaces.SlotAt(0)->taken, -1);
+}
+
+}  // namespace

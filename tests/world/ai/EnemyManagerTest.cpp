@@ -1,0 +1,157 @@
+// The iuranus enemy manager on the real data: prototypes of three kinds,
+// enemies cloned from them with their own collision object, model and mind,
+// spawned under the ground at the birth points, eaten enemies deleted only
+// once eaten, and a minute of thirty enemies at a smooth and a choppy frame
+// rate that keeps every one on the planet and no place held by the dead.
+#include "EnemyScene.h"
+#include "planets/logic/LogicManager.h"
+#include "planets/logic/LogicSphere.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using enemytest::EnemyScene;
+
+namespace {
+
+class EnemyManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(scene.EnemiesReady()); }
+    EnemyScene scene;
+};
+
+TEST_F(EnemyManagerTest, AnEnemyIsAPrototypeCopyWithItsOwnCollisionModelAndMind) {
+    for (const char* kind : {"malo", "bueno", "feo"}) {
+        IntelligentObject* prototype = scene.enemies().prototypes.at(kind);
+        IntelligentObject* enemy = scene.Spawn(kind, scene.AroundPlayer(5, 90));
+        ASSERT_NE(enemy, nullptr) << kind;
+        EXPECT_EQ(enemy->mesh, prototype->mesh);
+        ASSERT_NE(enemy->mesh, nullptr);
+        EXPECT_EQ(enemy->shape, prototype->shape);
+        ASSERT_NE(enemy->collisionObject, nullptr);
+        EXPECT_NE(enemy->collisionObject, prototype->collisionObject);
+        ASSERT_NE(enemy->GetCalModel(), nullptr);
+        EXPECT_NE(enemy->GetCalModel(), prototype->GetCalModel());
+        EXPECT_EQ(enemy->animationState, prototype->animationState);
+        EXPECT_EQ(EnemyScene::Cycle(*enemy), "emerge");
+        EXPECT_EQ(enemy->materials.size(), 1u);
+        EXPECT_GT(enemy->baseTimeScale, 0.0f);
+
+        auto* mind = dynamic_cast<ArachnidBehaviour*>(enemy->aiController);
+        auto* model = dynamic_cast<ArachnidBehaviour*>(prototype->aiController);
+        ASSERT_TRUE(mind && model);
+        EXPECT_NE(mind, model);
+        EXPECT_EQ(mind->GetState(), EnemyState::Start);
+        EXPECT_EQ(mind->hit_speed, model->hit_speed);
+        EXPECT_GT(mind->hit_speed, 0.0f);
+        EXPECT_EQ(mind->max_player_attacants, 3);
+        EXPECT_NE(enemy->animationController, prototype->animationController);
+        ASSERT_NE(dynamic_cast<EnemyAnimation*>(enemy->animationController), nullptr);
+        // The mind changes its own copy only.
+        mind->SetState(EnemyState::Wander);
+        EXPECT_EQ(model->GetState(), EnemyState::Start);
+    }
+    // Bueno is drawn smaller than feo.
+    EXPECT_LT(scene.enemies().prototypes.at("bueno")->mesh->sphereRadius,
+              scene.enemies().prototypes.at("feo")->mesh->sphereRadius);
+    scene.enemies().SpawnEnemy("nobody", scene.AroundPlayer(5, 0));
+    EXPECT_EQ(scene.enemies().size(), 3u);
+}
+
+TEST_F(EnemyManagerTest, ASpawnStandsOneBelowTheGroundOnTheSameRadialLine) {
+    const D3DXVECTOR3 centre = scene.planet().position;
+    for (float scale : {0.2f, 0.9f, 1.0f, 1.5f, 4.0f}) {
+        for (const D3DXVECTOR3& direction : {D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0.3f, -0.8f, 0.5f)}) {
+            const D3DXVECTOR3 up = enemytest::Unit(direction);
+            IntelligentObject* enemy = scene.Spawn("malo", centre + up * (15 * scale));
+            ASSERT_NE(enemy, nullptr);
+            const float ground = scene.GroundBelow(centre + up * 15);
+            EXPECT_TRUE(enemytest::Near(enemy->position, centre + up * (ground - 1), 1e-3f)) << scale;
+            EXPECT_TRUE(enemytest::Near(enemy->up, up, 1e-3f));
+            EXPECT_NEAR(playtest::Dot(enemy->front, up), 0.0f, 1e-4f);
+            EXPECT_FALSE(std::isnan(enemy->right.x));
+        }
+    }
+}
+
+TEST_F(EnemyManagerTest, EatenEnemiesAreDeletedOnlyOnceEatenAndLeaveEveryList) {
+    IntelligentObject* chewing = scene.Spawn("malo", scene.AroundPlayer(6, 0));
+    IntelligentObject* eaten = scene.Spawn("feo", scene.AroundPlayer(6, 40));
+    ASSERT_TRUE(chewing && eaten);
+    chewing->aiController->SetState(EnemyState::ReleaseMouthSlot);
+    eaten->aiController->SetState(EnemyState::Eaten);
+    scene.enemies().AddScaredEnemy(eaten);
+    scene.enemies().AddEatenEnemy(chewing);
+    scene.enemies().AddEatenEnemy(eaten);
+    scene.enemies().AddEatenEnemy(eaten);  // listed twice
+
+    scene.enemies().KillEnemiesInMouth();
+    EXPECT_EQ(scene.enemies().size(), 1u);
+    EXPECT_EQ(scene.enemies().front(), chewing);
+    EXPECT_EQ(chewing->aiController->GetState(), EnemyState::Eaten);
+    EXPECT_TRUE(scene.enemies().eatenEnemies.empty());
+    EXPECT_TRUE(scene.enemies().scaredEnemies.empty());
+    EXPECT_EQ(PolarAnglesPartitioner::Existing()->dynamicCells.size(), 1u);
+
+    scene.enemies().KillEnemiesInMouth();  // the list was emptied: nothing dies
+    EXPECT_EQ(scene.enemies().size(), 1u);
+}
+
+TEST_F(EnemyManagerTest, MassCommandsForceTheStatesOfEveryEnemy) {
+    for (int i = 0; i < 4; ++i) scene.Spawn("bueno", scene.AroundPlayer(6, 90.0f * i));
+    scene.enemies().AnimEnemiesVictory();
+    for (IntelligentObject* e : scene.enemies()) EXPECT_EQ(e->aiController->GetState(), EnemyState::Victory);
+    scene.enemies().ResetEnemiesStates();
+    for (IntelligentObject* e : scene.enemies()) EXPECT_EQ(e->aiController->GetState(), EnemyState::Start);
+    // Without the volumes on the planet the expulsions leave everyone alone.
+    scene.enemies().ExpelEnemiesAroundAss();
+    for (IntelligentObject* e : scene.enemies()) EXPECT_EQ(e->aiController->GetState(), EnemyState::Start);
+}
+
+// Thirty enemies at the birth points for a minute.
+void RunAMinute(EnemyScene& scene, int hz) {
+    LogicManager* logic = LogicManager::Existing();
+    ASSERT_NE(logic, nullptr);
+    std::vector<D3DXVECTOR3> births;
+    for (int i = 1; i <= 4; ++i) {
+        auto* sphere =
+            dynamic_cast<LogicSphere*>(logic->iuranusVolumes.Find("birth_point_" + std::to_string(i)));
+        ASSERT_NE(sphere, nullptr) << i;
+        births.push_back(sphere->center);
+    }
+    const char* kinds[] = {"malo", "bueno", "feo"};
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_NE(scene.Spawn(kinds[i % 3], births[i % 4]), nullptr);
+    }
+    const float dt = 1.0f / static_cast<float>(hz);
+    std::set<int> statesSeen;
+    for (int frame = 0; frame < 60 * hz; ++frame) {
+        scene.EnemyFrame(dt);
+        PolarAnglesPartitioner::Existing()->UpdateAll();
+        const std::set<Object*> alive(scene.enemies().begin(), scene.enemies().end());
+        for (AISlot* slot : scene.player().attackSlots) {
+            ASSERT_TRUE(!slot->occupant || alive.count(slot->occupant)) << "frame " << frame;
+        }
+        for (IntelligentObject* e : scene.enemies()) {
+            statesSeen.insert(e->aiController->GetState());
+            const float r = playtest::Length(e->position - scene.planet().position);
+            ASSERT_FALSE(std::isnan(r) || std::isnan(e->front.x) || std::isnan(e->up.y)) << "frame " << frame;
+            const float ground = scene.GroundBelow(e->position);
+            ASSERT_GT(r, ground - 1.5f) << "sunk at frame " << frame;
+            ASSERT_LT(r, ground + 3.0f) << "flew off at frame " << frame;
+        }
+    }
+    EXPECT_EQ(scene.enemies().size(), 30u);
+    // They came out of the ground and got on with their lives.
+    EXPECT_GT(statesSeen.size(), 3u);
+    scene.enemies().Clear();
+    for (AISlot* slot : scene.player().attackSlots) EXPECT_EQ(slot->occupant, nullptr);
+    EXPECT_TRUE(PolarAnglesPartitioner::Existing()->dynamicCells.empty());
+}
+
+TEST_F(EnemyManagerTest, ThirtyEnemiesForAMinuteAtSixtyHertzStayOnThePlanet) { RunAMinute(scene, 60); }
+TEST_F(EnemyManagerTest, ThirtyEnemiesForAMinuteAtTenHertzStayOnThePlanet) { RunAMinute(scene, 10); }
+
+}  // namespace

@@ -1,0 +1,846 @@
+#include "world/ai/ArachnidBehaviour.h"
+
+#include "engine/math/Random.h"
+#include "engine/sound/SoundManager.h"
+#include "world/ai/IAISlotController.h"
+#include "world/ai/IEnemyFlock.h"
+#include "world/ai/IPlanetElements.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/animation/EnemyAnimation.h"
+#include "world/objects/GameFlags.h"
+#include "world/objects/IntelligentObject.h"
+#include "world/planet/Planet.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
+#include "world/player/PlayerAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+const std::string arachnidBehaviourTypeName = "arachnid_behaviour";
+bool runningAwayFromMouthPlayed = false;
+
+static const RegisterClone<ArachnidBehaviour, IAIController> registered("arachnid_behaviour");
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
+    D3DXVECTOR3 out;
+    D3DXVec3Normalize(&out, &v);
+    return out;
+}
+
+D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    D3DXVECTOR3 out;
+    D3DXVec3Cross(&out, &a, &b);
+    return out;
+}
+
+float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    const D3DXVECTOR3 d = a - b;
+    return D3DXVec3Length(&d);
+}
+
+float DistanceSq(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    const D3DXVECTOR3 d = a - b;
+    return D3DXVec3LengthSq(&d);
+}
+
+// The angle between two unit vectors; rounding never takes it out of acos's domain.
+float Angle(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.0f, 1.0f));
+}
+
+const std::string& CycleOf(const AnimatedObject& object) {
+    static const std::string none;
+    return object.animationState ? object.animationState->cycle : none;
+}
+
+const std::string& ActionOf(const AnimatedObject& object) {
+    static const std::string none;
+    return object.animationState ? object.animationState->action : none;
+}
+
+IntelligentObject* Element(const char* name) {
+    IPlanetElements* elements = IPlanetElements::Installed();
+    return elements ? elements->Find(name) : nullptr;
+}
+
+float ElementRadius(const char* name) {
+    IPlanetElements* elements = IPlanetElements::Installed();
+    return elements ? elements->GetRadius(name) : 0.0f;
+}
+
+IAISlotController* SlotsOf(Object* holder) {
+    IntelligentObject* element = dynamic_cast<IntelligentObject*>(holder);
+    return element ? dynamic_cast<IAISlotController*>(element->aiController) : nullptr;
+}
+
+ArachnidBehaviour* BehaviourOf(Object* enemy) {
+    IntelligentObject* other = dynamic_cast<IntelligentObject*>(enemy);
+    return other ? dynamic_cast<ArachnidBehaviour*>(other->aiController) : nullptr;
+}
+
+D3DXVECTOR3 WorldPoint(const Object& holder, const D3DXVECTOR3& local) {
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &local, &holder.world);
+    return out;
+}
+
+// One of the numbered samples "<pattern>" with n = floor(RandomFloat(1, top))
+// kept within 1..count.
+void FormatNumbered(char (&name)[128], const char* pattern, float top, int count) {
+    const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, top))), 1, count);
+    std::snprintf(name, sizeof name, pattern, n);
+}
+
+void PlayNumbered(const char* pattern, float top, int count) {
+    if (!samplesEnabled) {
+        return;
+    }
+    char name[128];
+    FormatNumbered(name, pattern, top, count);
+    PlayEnabledSample(name);
+}
+
+}  // namespace
+
+EnemyAnimation* EnemyAnimationOf(const IntelligentObject& owner) {
+    return dynamic_cast<EnemyAnimation*>(owner.animationController);
+}
+
+D3DXVECTOR3 RandomWanderPoint() {
+    Planet* planet = CurrentPlanet();
+    const D3DXVECTOR3 centre = planet ? planet->position : D3DXVECTOR3(0, 0, 0);
+    const float r = planet ? planet->radius : 0.0f;
+    const float e = RandomFloat(-kPi, kPi);
+    const float f = RandomFloat(0, r);
+    const float l = RandomFloat(0, r);
+    const float x = f * std::cos(e);
+    const float z = l * std::sin(e);
+    float y = std::sqrt(std::max(0.0f, r * r - x * x - z * z));
+    if (RandomFloat(0, 1) < 0.5f) {
+        y = -y;
+    }
+    return centre + D3DXVECTOR3(x, y, z);
+}
+
+ArachnidBehaviour::ArachnidBehaviour(const Tuning& t)
+    : local_slot(t.local_slot),
+      mouth_idle_distance(t.mouth_idle_distance),
+      mouth_slotable_distance(t.mouth_slotable_distance),
+      ass_idle_distance(t.ass_idle_distance),
+      ass_slotable_distance(t.ass_slotable_distance),
+      attack_distance(t.attack_distance),
+      attack_direction(t.attack_direction),
+      groupment_distance(t.groupment_distance),
+      foolished_time(t.foolished_time),
+      walk_speed(t.walk_speed),
+      prepare_attack_time(t.prepare_attack_time),
+      attack_speed(t.attack_speed),
+      hit_speed(t.hit_speed),
+      runaway_speed(t.runaway_speed),
+      vision_distance(t.vision_distance),
+      vision_angle(t.vision_angle),
+      vision_radius(t.vision_radius),
+      max_player_attacants(t.max_player_attacants),
+      stop_following_player_distance(t.stop_following_player_distance) {}
+
+ArachnidBehaviour::ArachnidBehaviour(const ArachnidBehaviour& p)
+    : IAIController(p),
+      local_slot(p.local_slot),
+      state(p.state),
+      wanderElapsed(p.wanderElapsed),
+      wanderDuration(p.wanderDuration),
+      wanderTarget(p.wanderTarget),
+      timer(p.timer),
+      mouth_idle_distance(p.mouth_idle_distance),
+      mouth_slotable_distance(p.mouth_slotable_distance),
+      ass_idle_distance(p.ass_idle_distance),
+      ass_slotable_distance(p.ass_slotable_distance),
+      attack_distance(p.attack_distance),
+      attack_direction(p.attack_direction),
+      groupment_distance(p.groupment_distance),
+      foolished_time(p.foolished_time),
+      expelledFromMouth(p.expelledFromMouth),
+      walk_speed(p.walk_speed),
+      prepare_attack_time(p.prepare_attack_time),
+      attack_speed(p.attack_speed),
+      hit_speed(p.hit_speed),
+      runaway_speed(p.runaway_speed),
+      vision_distance(p.vision_distance),
+      vision_angle(p.vision_angle),
+      vision_radius(p.vision_radius),
+      max_player_attacants(p.max_player_attacants),
+      stop_following_player_distance(p.stop_following_player_distance),
+      entering(p.entering),
+      runawayTarget(p.runawayTarget),
+      kickDirection(p.kickDirection) {}
+
+ArachnidBehaviour::~ArachnidBehaviour() { ReleaseSlot(); }
+
+void ArachnidBehaviour::Update(IntelligentObject* owner, float dt) {
+    if (!owner) {
+        return;
+    }
+    const bool watchful = (state >= 1 && state <= 18) || state == EnemyState::Eaten;
+    if (watchful && !VisionCheck(*owner)) {
+        ScareCheck(*owner);
+    }
+    Step(*owner, dt);
+}
+
+bool ArachnidBehaviour::VisionCheck(IntelligentObject& owner) {
+    Player* player = Player::Existing();
+    if (!player) {
+        return false;
+    }
+    const float d = Distance(owner.position, player->position);
+    const bool seen = d < vision_radius ||
+                      (d < vision_distance && Angle(owner.front, Unit(player->position - owner.position)) < vision_angle);
+    if (seen) {
+        entering = true;
+        state = EnemyState::TakeAttackSlot;
+    }
+    return seen;
+}
+
+void ArachnidBehaviour::ScareCheck(IntelligentObject& owner) {
+    IEnemyFlock* flock = IEnemyFlock::Installed();
+    if (flock && flock->IsScaredEnemyWithin(&owner, vision_distance)) {
+        entering = true;
+        state = EnemyState::RunAway;
+        RequestAnimation(&owner, "scared", 0, true);
+    }
+}
+
+template <class SetUp, class Expired>
+void ArachnidBehaviour::Timed(float dt, SetUp setUp, Expired expired) {
+    if (entering) {
+        entering = false;
+        setUp();
+    } else if (timer.IsExpired()) {
+        expired();
+    } else {
+        timer.elapsed += dt;
+    }
+}
+
+void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
+    switch (state) {
+        case EnemyState::Start:
+            if (CycleOf(owner) == "idle" && ActionOf(owner).empty()) {
+                state = EnemyState::ChooseIdle;
+            } else if (CycleOf(owner) == "enemy_victory") {
+                state = EnemyState::Wander;
+                Update(&owner, dt);
+            }
+            break;
+        case EnemyState::ChooseIdle: {
+            RequestAnimation(&owner, "idle", 0, false);
+            const float r = RandomFloat(0, 5);
+            state = r <= 2.5f ? EnemyState::GoToMouth : r <= 4.5f ? EnemyState::Idle : EnemyState::GoToAss;
+            break;
+        }
+        case EnemyState::Idle:
+            Timed(
+                dt,
+                [&] {
+                    RequestAnimation(&owner, "idle", 0, false);
+                    timer.Arm(RandomFloat(0, 0.2f));
+                },
+                [&] {
+                    const float r = RandomFloat(0, slotOwner ? 2.0f : 3.0f);
+                    state = r <= 1 ? EnemyState::Wander : r <= 2 ? EnemyState::Idle : EnemyState::SeekPartner;
+                    entering = true;
+                });
+            break;
+        case EnemyState::Wander:
+            ReleaseSlot();
+            if (entering) {
+                entering = false;
+                StartWander(owner, 5);
+            } else if (WanderOver()) {
+                state = EnemyState::Idle;
+                entering = true;
+            } else if (IsNearMouth(owner)) {
+                state = EnemyState::LeaveMouth;
+                entering = true;
+            } else {
+                WanderStep(owner, dt);
+            }
+            break;
+        case EnemyState::SeekPartner: {
+            if (slotOwner) {
+                state = EnemyState::Idle;
+                break;
+            }
+            IEnemyFlock* flock = IEnemyFlock::Installed();
+            IntelligentObject* partner = flock ? flock->FindNearestEnemy(&owner) : nullptr;
+            ArachnidBehaviour* other = BehaviourOf(partner);
+            if (!other || other == this) {
+                state = EnemyState::Idle;
+                break;
+            }
+            other->slotOwner = &owner;
+            other->slotIndex = 1;
+            other->SetState(EnemyState::GoToPartner);
+            other->slotKind = 2;
+            slotOwner = partner;
+            slotIndex = 1;
+            slotKind = 2;
+            state = EnemyState::GoToPartner;
+            break;
+        }
+        case EnemyState::GoToPartner: {
+            ArachnidBehaviour* other = slotKind == 2 ? BehaviourOf(slotOwner) : nullptr;
+            if (!other) {
+                ReleasePartner();
+                state = EnemyState::ChooseIdle;
+                break;
+            }
+            const D3DXVECTOR3 p = WorldPoint(*slotOwner, other->local_slot);
+            if (Distance(owner.position, p) <= groupment_distance) {
+                state = EnemyState::Together;
+                other->SetState(EnemyState::Together);
+            } else {
+                WalkTowards(owner, p, walk_speed);
+            }
+            break;
+        }
+        case EnemyState::Together:
+            Timed(
+                dt,
+                [&] {
+                    timer.Arm(RandomFloat(2.5f, 4));
+                    RequestAnimation(&owner, "together", 0, false);
+                },
+                [&] {
+                    ReleasePartner();
+                    state = EnemyState::ChooseIdle;
+                    entering = true;
+                });
+            break;
+        case EnemyState::GoToMouth:
+            GoToElement(owner, "mouth", mouth_idle_distance, EnemyState::WaitNearMouth);
+            break;
+        case EnemyState::WaitNearMouth:
+            WaitNearElement(owner, "mouth", 0, 2, EnemyState::GoToMouthSlot, dt);
+            break;
+        case EnemyState::GoToMouthSlot:
+            GoToElementSlot(owner, "mouth", mouth_slotable_distance, EnemyState::AtMouthSlot);
+            break;
+        case EnemyState::AtMouthSlot:
+            Timed(
+                dt,
+                [&] {
+                    RequestAnimation(&owner, "idle", 0, false);
+                    timer.Arm(RandomFloat(0, 4));
+                },
+                [&] {
+                    state = RandomFloat(0, 2) < 1 ? EnemyState::ReleaseMouthSlot : EnemyState::AtMouthSlot;
+                    entering = true;
+                });
+            break;
+        case EnemyState::LeaveMouth:
+            Timed(
+                dt,
+                [&] {
+                    timer.Arm(4);
+                    IntelligentObject* ass = Element("ass");
+                    WalkTowards(owner, ass ? ass->position : owner.position, 0.8f);
+                },
+                [&] {
+                    state = EnemyState::Wander;
+                    entering = true;
+                });
+            break;
+        case EnemyState::ReleaseMouthSlot:
+            ReleaseElementSlot();
+            state = EnemyState::LeaveMouth;
+            break;
+        case EnemyState::GoToAss:
+            GoToElement(owner, "ass", ass_idle_distance, EnemyState::WaitNearAss);
+            break;
+        case EnemyState::WaitNearAss:
+            WaitNearElement(owner, "ass", 1, 2.2f, EnemyState::GoToAssSlot, dt);
+            break;
+        case EnemyState::GoToAssSlot:
+            GoToElementSlot(owner, "ass", ass_slotable_distance, EnemyState::AtAssSlot);
+            break;
+        case EnemyState::AtAssSlot:
+            Timed(
+                dt,
+                [&] {
+                    RequestAnimation(&owner, "idle", 0, false);
+                    timer.Arm(RandomFloat(0, 4));
+                },
+                [&] {
+                    state = EnemyState::ReleaseAssSlot;
+                    entering = true;
+                });
+            break;
+        case EnemyState::ReleaseAssSlot:
+            ReleaseElementSlot();
+            state = EnemyState::Wander;
+            break;
+        case EnemyState::TakeAttackSlot:
+            TakeAttackSlotStep(owner);
+            break;
+        case EnemyState::Approach:
+            ApproachStep(owner);
+            break;
+        case EnemyState::DodgeMouth:
+            if (Player* player = Player::Existing()) {
+                WalkTowards(owner, MouthDodgePoint(owner, *player), attack_speed);
+            }
+            state = EnemyState::Approach;
+            break;
+        case EnemyState::WaitForSlot:
+            if (entering) {
+                entering = false;
+                StartWander(owner, 2.5f);
+            } else if (WanderOver()) {
+                state = EnemyState::Wander;
+                entering = true;
+            } else if (IsNearMouth(owner)) {
+                state = EnemyState::LeaveMouth;
+                entering = true;
+            } else {
+                WanderStep(owner, dt);
+            }
+            break;
+        case EnemyState::PrepareAttack:
+            PrepareAttackStep(owner, dt);
+            break;
+        case EnemyState::Leap:
+            if (CycleOf(owner) == "idle") {
+                StopAttackSound();
+                entering = true;
+                ReleaseSlot();
+                state = EnemyState::Wander;
+            }
+            break;
+        case EnemyState::Kicked:
+            KickedStep(owner);
+            break;
+        case EnemyState::Foolished:
+            FoolishedStep(owner);
+            break;
+        case EnemyState::RunAway:
+            RunAwayStep(owner, dt);
+            break;
+        case EnemyState::ExpelledFromMouth:
+            ExpelledStep(owner, "mouth", 0.5f, true);
+            break;
+        case EnemyState::ExpelledFromAss:
+            ExpelledStep(owner, "ass", 0.6f, false);
+            break;
+        case EnemyState::Victory:
+            VictoryStep(owner);
+            break;
+        case EnemyState::Celebrating:
+        case EnemyState::Eaten:
+            break;
+        default:
+            state = EnemyState::Wander;
+            entering = true;
+            break;
+    }
+}
+
+void ArachnidBehaviour::GoToElement(IntelligentObject& owner, const char* element, float idleDistance, int next) {
+    IntelligentObject* target = Element(element);
+    if (!target) {
+        state = EnemyState::Wander;  // nothing to go to
+        entering = true;
+        return;
+    }
+    if (Distance(owner.position, target->position) < idleDistance + ElementRadius(element)) {
+        state = next;
+    } else {
+        WalkTowards(owner, target->position, walk_speed);
+    }
+}
+
+void ArachnidBehaviour::WaitNearElement(IntelligentObject& owner, const char* element, int kind, float wait, int next,
+                                        float dt) {
+    Timed(
+        dt,
+        [&] {
+            RequestAnimation(&owner, "idle", 0, false);
+            timer.Arm(RandomFloat(0, wait));
+        },
+        [&] {
+            if (!slotOwner) {
+                IntelligentObject* holder = Element(element);
+                IAISlotController* slots = SlotsOf(holder);
+                AISlot* slot = slots ? slots->GetFreeSlot() : nullptr;
+                const int index = slot ? slots->IndexOfSlot(slot) : -1;
+                if (slot && index != -1) {
+                    TakeSlot(owner, slot, holder, index, kind);
+                    state = next;
+                } else {
+                    state = EnemyState::Wander;
+                }
+            }
+            entering = true;
+        });
+}
+
+void ArachnidBehaviour::GoToElementSlot(IntelligentObject& owner, const char* element, float slotableDistance,
+                                        int next) {
+    IAISlotController* slots = SlotsOf(slotOwner);
+    AISlot* slot = slots ? slots->SlotAt(slotIndex) : nullptr;
+    if (!slot) {
+        ReleaseElementSlot();
+        state = EnemyState::Wander;
+        return;
+    }
+    const D3DXVECTOR3 p = WorldPoint(*slotOwner, slot->localPoint);
+    if (Distance(owner.position, p) > slotableDistance + ElementRadius(element)) {
+        WalkTowards(owner, p, walk_speed);
+    } else {
+        state = next;
+    }
+}
+
+void ArachnidBehaviour::TakeAttackSlotStep(IntelligentObject& owner) {
+    ReleaseSlot();
+    Player* player = Player::Existing();
+    AISlot* slot = player ? player->GetFreeAttackSlot(max_player_attacants) : nullptr;
+    const int index = slot ? player->IndexOfAttackSlot(slot) : -1;
+    if (slot && index != -1) {
+        TakeSlot(owner, slot, player, index, 3);
+        state = EnemyState::Approach;
+    } else {
+        state = EnemyState::WaitForSlot;
+    }
+}
+
+void ArachnidBehaviour::ApproachStep(IntelligentObject& owner) {
+    Player* player = Player::Existing();
+    AISlot* slot = player && slotOwner == player ? player->AttackSlotAt(slotIndex) : nullptr;
+    if (!slot) {
+        state = EnemyState::Wander;
+        return;
+    }
+    if (!IsPlayerNearerMouth(owner, *player)) {
+        state = EnemyState::DodgeMouth;
+        return;
+    }
+    const D3DXVECTOR3 p = AttackSlotPoint(slotIndex, *player);
+    const float d = Distance(owner.position, p);
+    if (d > stop_following_player_distance) {
+        state = EnemyState::Wander;
+    } else if (d < attack_distance) {
+        state = EnemyState::PrepareAttack;
+    } else {
+        WalkTowards(owner, p, attack_speed);
+    }
+}
+
+void ArachnidBehaviour::PrepareAttackStep(IntelligentObject& owner, float dt) {
+    Timed(
+        dt,
+        [&] {
+            if (samplesEnabled) {
+                char name[128];
+                FormatNumbered(name, "enemy_attacking_%d", 4.5f, 4);
+                SoundManager* sound = SoundManager::Existing();
+                attackChannel = sound ? sound->PlaySampleChannel(name) : 0;
+            }
+            RequestAnimation(&owner, "prepare_attack", 0, true);
+            Player* player = Player::Existing();
+            const D3DXVECTOR3 at = player ? player->position : owner.position;
+            if (EnemyAnimation* animation = EnemyAnimationOf(owner)) {
+                animation->jumpTime = 0;
+                animation->jumpDuration = 1.5f * Distance(owner.position, at) / hit_speed;
+            }
+            SetMoveTarget(owner, at, hit_speed * 0.8f);
+            timer.Arm(prepare_attack_time);
+        },
+        [&] {
+            RequestAnimation(&owner, "fly_downwards", 0, true);
+            state = EnemyState::Leap;
+            entering = true;
+        });
+}
+
+void ArachnidBehaviour::OnPlayerContact(IntelligentObject* owner) {
+    if (!owner || state != EnemyState::Leap) {
+        return;
+    }
+    state = EnemyState::Foolished;
+    entering = true;
+    RequestAnimation(owner, "attack_ok", 0, true);
+    if (Player* player = Player::Existing()) {
+        PlayerAnimation::Hit(&owner->front, player, dynamic_cast<PlayerAnimation*>(player->animationController));
+    }
+    StopAttackSound();
+}
+
+void ArachnidBehaviour::KickedStep(IntelligentObject& owner) {
+    ReleaseSlot();
+    if (IEnemyFlock* flock = IEnemyFlock::Installed()) {
+        flock->RemoveScaredEnemy(&owner);
+    }
+    Player* player = Player::Existing();
+    kickDirection = player ? player->front : owner.front;
+    const float h = player ? KickedSpeed(*player) : 0.0f;
+    if (EnemyAnimation* animation = EnemyAnimationOf(owner)) {
+        animation->jumpTime = 0;
+        animation->jumpDuration = 0.6f;
+    }
+    RequestAnimation(&owner, "fly_upwards", 0, true);
+    SetMoveTarget(owner, owner.position + kickDirection * h, h);
+    state = EnemyState::Foolished;
+    entering = true;
+}
+
+void ArachnidBehaviour::FoolishedStep(IntelligentObject& owner) {
+    if (entering) {
+        entering = false;
+        ReleaseSlot();
+        if (expelledFromMouth) {
+            if (!runningAwayFromMouthPlayed) {
+                if (SoundManager* sound = SoundManager::Existing()) {
+                    sound->PlaySample("enemy_running_away_from_mouth");
+                }
+                runningAwayFromMouthPlayed = true;
+            }
+        } else {
+            PlayNumbered("enemy_foolished_%d", 4.5f, 4);
+        }
+        return;
+    }
+    if (CycleOf(owner) == "scared" && ActionOf(owner).empty()) {
+        if (IEnemyFlock* flock = IEnemyFlock::Installed()) {
+            flock->AddScaredEnemy(&owner);
+        }
+        state = EnemyState::RunAway;
+        entering = true;
+    }
+}
+
+void ArachnidBehaviour::RunAwayStep(IntelligentObject& owner, float dt) {
+    if (entering) {
+        entering = false;
+        runningAwayFromMouthPlayed = false;
+        PlayNumbered("enemy_running_away_%d", 3.5f, 3);
+        if (IEnemyFlock* flock = IEnemyFlock::Installed()) {
+            flock->RemoveScaredEnemy(&owner);
+        }
+        runawayTarget = SidestepFromMouth(owner);
+        WalkTowards(owner, runawayTarget, runaway_speed);
+        timer.Arm(1);
+    } else if (timer.IsExpired()) {
+        entering = true;
+        state = expelledFromMouth ? EnemyState::GoToMouth : EnemyState::Wander;
+        expelledFromMouth = false;
+        if (EnemyAnimation* animation = EnemyAnimationOf(owner)) {
+            animation->expelledFromMouth = false;
+        }
+    } else if (IsNearMouth(owner)) {
+        state = EnemyState::LeaveMouth;
+        entering = true;
+    } else {
+        timer.elapsed += dt;
+    }
+}
+
+void ArachnidBehaviour::ExpelledStep(IntelligentObject& owner, const char* element, float duration, bool fromMouth) {
+    ReleaseSlot();
+    entering = true;
+    IntelligentObject* from = Element(element);
+    const D3DXVECTOR3 dir = from ? Unit(owner.position - from->position) : owner.up;
+    if (EnemyAnimation* animation = EnemyAnimationOf(owner)) {
+        animation->jumpTime = 0;
+        animation->jumpDuration = duration;
+        if (fromMouth) {
+            animation->expelledFromMouth = true;
+        }
+    }
+    RequestAnimation(&owner, "fly_upwards", 0, true);
+    SetMoveTarget(owner, owner.position + dir * 3, hit_speed);
+    if (fromMouth) {
+        expelledFromMouth = true;
+    }
+    state = EnemyState::Foolished;
+}
+
+void ArachnidBehaviour::VictoryStep(IntelligentObject& owner) {
+    ReleaseSlot();
+    if (IEnemyFlock* flock = IEnemyFlock::Installed()) {
+        flock->RemoveScaredEnemy(&owner);
+    }
+    if (EnemyAnimation* animation = EnemyAnimationOf(owner)) {
+        animation->jumpTime = 0;
+        animation->jumpDuration = 0.6f;
+    }
+    RequestAnimation(&owner, "enemy_victory", 0, true);
+    state = EnemyState::Celebrating;
+    entering = true;
+}
+
+bool ArachnidBehaviour::IsNearMouth(const IntelligentObject& owner) const {
+    IntelligentObject* mouth = Element("mouth");
+    return mouth && Distance(owner.position, mouth->position) < mouth_slotable_distance + ElementRadius("mouth");
+}
+
+bool ArachnidBehaviour::IsPlayerNearerMouth(const IntelligentObject& owner, const Player& player) const {
+    IntelligentObject* mouth = Element("mouth");
+    return !mouth || DistanceSq(mouth->position, player.position) < DistanceSq(mouth->position, owner.position);
+}
+
+void ArachnidBehaviour::SetMoveTarget(IntelligentObject& owner, const D3DXVECTOR3& point, float s) const {
+    if (EnemyAnimation* animation = EnemyAnimationOf(owner)) {
+        animation->target = point;
+        animation->speed = s;
+    }
+}
+
+void ArachnidBehaviour::WalkTowards(IntelligentObject& owner, const D3DXVECTOR3& point, float s) const {
+    RequestAnimation(&owner, "walk", 0, false);
+    SetMoveTarget(owner, point, s);
+}
+
+void ArachnidBehaviour::StartWander(IntelligentObject& owner, float seconds) {
+    owner.speed = walk_speed;
+    wanderElapsed = 0;
+    wanderDuration = seconds;
+    wanderTarget = RandomWanderPoint();
+    WalkTowards(owner, wanderTarget, walk_speed);
+}
+
+void ArachnidBehaviour::WanderStep(IntelligentObject& owner, float dt) {
+    wanderElapsed += dt;
+    if (IsNearMouth(owner)) {
+        wanderTarget = SidestepFromMouth(owner);
+        WalkTowards(owner, wanderTarget, walk_speed);
+    } else if (Distance(wanderTarget, owner.position) <= 0.5f && wanderElapsed < wanderDuration) {
+        StartWander(owner, wanderDuration - wanderElapsed);
+    }
+}
+
+D3DXVECTOR3 ArachnidBehaviour::SidestepFromMouth(const IntelligentObject& owner) const {
+    D3DXVECTOR3 side = RandomFloat(0, 1) < 0.5f ? owner.right : -owner.right;
+    if (IntelligentObject* mouth = Element("mouth")) {
+        if (Angle(Unit(side), Unit(mouth->position - owner.position)) < kPi / 2) {
+            side = -side;
+        }
+    }
+    return owner.position + side * 3;
+}
+
+D3DXVECTOR3 ArachnidBehaviour::MouthDodgePoint(const IntelligentObject& owner, const Player& player) const {
+    IntelligentObject* mouth = Element("mouth");
+    D3DXVECTOR3 a = Unit(owner.position - player.position);
+    if (mouth) {
+        const D3DXVECTOR3 m = Unit(mouth->position - player.position);
+        if (Angle(a, m) < kPi) {
+            a = Unit(Unit(owner.position - mouth->position) * 5 - a);
+        } else {
+            a = -a;
+        }
+    }
+    return owner.position + a * 3;
+}
+
+D3DXVECTOR3 ArachnidBehaviour::AttackSlotPoint(int index, const Player& player) const {
+    IntelligentObject* mouth = Element("mouth");
+    const D3DXVECTOR3 v = mouth ? Unit(player.position - mouth->position) : player.front;
+    switch (index) {
+        case 0: return player.position + Unit(Unit(Cross(v, player.up)) + v) * attack_distance;
+        case 1: return player.position + v * attack_distance;
+        case 2: return player.position + Unit(Unit(Cross(player.up, v)) + v) * attack_distance;
+        default: return D3DXVECTOR3(0, 0, 0);
+    }
+}
+
+float ArachnidBehaviour::KickedSpeed(const Player& player) const {
+    const std::string& cycle = CycleOf(player);
+    if (cycle == "jog") return hit_speed * 0.8f;
+    if (cycle == "walk") return hit_speed * 0.6f;
+    if (cycle == "idle") return hit_speed * 0.4f;
+    return 0;
+}
+
+void ArachnidBehaviour::TakeSlot(IntelligentObject& owner, AISlot* slot, Object* holder, int index, int kind) {
+    slot->occupant = &owner;
+    slot->taken = 1;
+    slotOwner = holder;
+    slotIndex = index;
+    slotKind = kind;
+}
+
+void ArachnidBehaviour::ReleaseSlot() {
+    if (slotOwner) {
+        switch (slotKind) {
+            case 0:
+            case 1: ReleaseElementSlot(); break;
+            case 2: ReleasePartner(); break;
+            case 3: ReleasePlayerSlot(); break;
+            default: break;
+        }
+    }
+    slotKind = 4;
+}
+
+void ArachnidBehaviour::ReleaseElementSlot() {
+    if (!slotOwner) {
+        return;
+    }
+    if (slotKind == 2 || slotKind == 3) {
+        // Not an element's place: freed by its own kind, so that nobody
+        // keeps pointing at this enemy.
+        ReleaseSlot();
+        return;
+    }
+    if (IAISlotController* slots = SlotsOf(slotOwner)) {
+        if (AISlot* slot = slots->SlotAt(slotIndex)) {
+            slot->occupant = nullptr;
+            slot->taken = -1;
+        }
+    }
+    slotIndex = -1;
+    slotOwner = nullptr;
+}
+
+void ArachnidBehaviour::ReleasePlayerSlot() {
+    Player* player = Player::Existing();
+    if (player && slotOwner == player) {
+        if (AISlot* slot = player->AttackSlotAt(slotIndex)) {
+            slot->occupant = nullptr;
+            slot->taken = -1;
+        }
+    }
+    slotIndex = -1;
+    slotOwner = nullptr;
+}
+
+void ArachnidBehaviour::ReleasePartner() {
+    if (slotOwner && slotKind != 2) {
+        ReleaseSlot();  // not a partner: freed by its own kind
+        return;
+    }
+    if (slotOwner) {
+        if (ArachnidBehaviour* other = BehaviourOf(slotOwner)) {
+            other->slotOwner = nullptr;
+            other->slotIndex = -1;
+            other->SetState(EnemyState::Wander);
+        }
+    }
+    slotIndex = -1;
+    slotOwner = nullptr;
+}
+
+void ArachnidBehaviour::StopAttackSound() {
+    if (attackChannel != 0) {
+        BASS_ChannelStop(attackChannel);
+    }
+    attackChannel = 0;
+}
