@@ -13,15 +13,19 @@
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
+#include "planets/boiler/BoilerFixedParticlesManager.h"
+#include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/script/LuaVM.h"
 #include "states/ScreenQuad.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/CalCoreModelFactory.h"
 #include "world/collision/CollisionShapeCache.h"
+#include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
+#include "world/shadows/BlobShadowRenderer.h"
 
 Object screenQuad;
 
@@ -79,11 +83,15 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"PlanetManager", [] { PlanetManager::Instance(); }},
         {"PlanetAtmosphereManager", [] { PlanetAtmosphereManager::Instance(); }},
         {"LogicManager", [] { LogicManager::Instance(); }},
+        {"ParticlesManager", [] { ParticlesManager::Instance(); }},
         {"Player", [] { Player::Instance(); }},
         {"perspective camera", UsePerspectiveCamera},
         {"render target", MakeRenderTarget},
         {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
+        {"IuranusFixedParticlesManager", [] { IuranusFixedParticlesManager::Instance(); }},
+        {"BlobShadowRenderer", [] { BlobShadowRenderer::Instance(); }},
+        {"BoilerFixedParticlesManager", [] { BoilerFixedParticlesManager::Instance(); }},
         {"states", LoadStates},
     };
     return steps;
@@ -102,6 +110,22 @@ const std::vector<ResourceStep>& ReloadSteps() {
          [] {
              if (PlanetManager* planets = PlanetManager::Existing()) planets->ReloadEffects();
          }},
+        {"ParticlesManager",
+         [] {
+             if (ParticlesManager* particles = ParticlesManager::Existing()) particles->ReloadEffects();
+         }},
+        {"IuranusFixedParticlesManager",
+         [] {
+             if (auto* fixed = IuranusFixedParticlesManager::Existing()) fixed->ReloadEffects();
+         }},
+        {"BlobShadowRenderer",
+         [] {
+             if (BlobShadowRenderer* shadows = BlobShadowRenderer::Existing()) shadows->ReloadEffects();
+         }},
+        {"BoilerFixedParticlesManager",
+         [] {
+             if (auto* fixed = BoilerFixedParticlesManager::Existing()) fixed->ReloadEffects();
+         }},
     };
     return steps;
 }
@@ -113,7 +137,11 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"PlanetAtmosphereManager", PlanetAtmosphereManager::Destroy},
         {"LogicManager", LogicManager::Destroy},
         {"LuaVM", LuaVM::Destroy},
+        {"ParticlesManager", ParticlesManager::Destroy},
         {"Player", Player::Destroy},
+        {"IuranusFixedParticlesManager", IuranusFixedParticlesManager::Destroy},
+        {"BlobShadowRenderer", BlobShadowRenderer::Destroy},
+        {"BoilerFixedParticlesManager", BoilerFixedParticlesManager::Destroy},
         {"MeshCache", MeshCache::Destroy},
         {"TextureCache", TextureCache::Destroy},
         {"EffectCache", EffectCache::Destroy},

@@ -27,6 +27,9 @@ void GenerateRigidAnimations(const std::filesystem::path& dataDir);
 // meshes/menu_*.mesh and textures/menu_*.dds: the main menu's scene; reads
 // the player character's files, so it runs after that generator.
 void GenerateMenu(const std::filesystem::path& dataDir);
+// textures/particle_*.dds, pirolisis.dds and shadow.dds: the particle
+// sprites and the blob shadow.
+void GenerateParticleTextures(const std::filesystem::path& dataDir);
 
 struct Generator {
     const char* name;
@@ -44,6 +47,7 @@ inline constexpr Generator kGenerators[] = {
     {"ambient music", GenerateAmbientMusic},
     {"sound samples", GenerateSoundSamples},
     {"menu", GenerateMenu},
+    {"particle textures", GenerateParticleTextures},
 };
 
 }  // namespace datagen

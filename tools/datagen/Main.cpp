@@ -12,6 +12,8 @@
 //   meshes/, heightmaps/, textures/  the planets, their grids, maps and halos
 //   meshes/menu_*.mesh, textures/menu_*.dds  the main menu's planet, plaques,
 //                                    sky and title
+//   textures/particle_*.dds, pirolisis.dds, shadow.dds  64x64 particle
+//                                    sprites and the blob shadow
 //
 // Exits 0 when everything was written, 1 with one line on stderr otherwise.
 #include "Generators.h"

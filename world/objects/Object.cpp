@@ -18,7 +18,18 @@ Object::Object(const Object& other)
       materials(CopyMaterials(other.materials)),
       visible(other.visible) {}
 
-Object::~Object() { DeleteMaterials(materials); }
+namespace {
+ObjectDeletedHook objectDeletedHook = nullptr;
+}  // namespace
+
+void SetObjectDeletedHook(ObjectDeletedHook hook) { objectDeletedHook = hook; }
+
+Object::~Object() {
+    if (objectDeletedHook) {
+        objectDeletedHook(this);
+    }
+    DeleteMaterials(materials);
+}
 
 void Object::CopyFields(const Object& prototype) {
     if (&prototype == this) {

@@ -18,7 +18,13 @@ public:
     explicit GameDriver(int millisecondsPerFrame = 20) : frameMs(millisecondsPerFrame) {
         const std::filesystem::path xml = TestData::BuiltData() / "xml";
         for (const auto& entry : std::filesystem::directory_iterator(xml)) {
-            data.CopyBuilt("xml", "xml", entry.path().filename().string());
+            const std::string name = entry.path().filename().string();
+            if (entry.is_directory()) {
+                std::filesystem::copy(entry.path(), data.OwnFolder("xml") + name,
+                                      std::filesystem::copy_options::recursive);
+            } else {
+                data.CopyBuilt("xml", "xml", name);
+            }
         }
         data.Write("xml", "config.xml", ConfigXml());
     }

@@ -29,7 +29,10 @@ PlayableScene::PlayableScene() {
                          "<options quality=\"medium\"/>"));
     for (const auto& entry : std::filesystem::directory_iterator(TestData::BuiltData() / "xml")) {
         const std::string name = entry.path().filename().string();
-        if (name != "config.xml") {
+        if (entry.is_directory()) {
+            std::filesystem::copy(entry.path(), data.OwnFolder("xml") + name,
+                                  std::filesystem::copy_options::recursive);
+        } else if (name != "config.xml") {
             data.CopyBuilt("xml", "xml", name);
         }
     }
