@@ -2,7 +2,8 @@
 // state's transparent pass draws them and read back: the shadows darken the
 // ground where the player and the queued enemies stand (the 51st enemy's
 // from the second batch too, an index past the batches nowhere), and the
-// hit flash and landing ring show where their owners are. The frame is left
+// hit flash and landing ring show where their owners are, and an emitter
+// draws no more particles than its batch holds. The frame is left
 // as test-frames/particles_and_shadows.png.
 #include "engine/app/Game.h"
 #include "engine/camera/Camera.h"
@@ -13,6 +14,7 @@
 #include "support/TestData.h"
 #include "support/WorldTestKit.h"
 #include "world/objects/AnimatedObject.h"
+#include "world/particles/FinishJumpParticles.h"
 #include "world/particles/ParticleEmitter.h"
 #include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetManager.h"
@@ -86,6 +88,7 @@ protected:
             shadows->Queue(*enemies[2], 200);
             shadows->Render();
             ParticlesManager::Instance()->Render();
+            if (smallBatch) smallBatch->Render();
             direct3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         });
     }
@@ -104,6 +107,7 @@ protected:
     Planet* planet = nullptr;
     std::unique_ptr<AnimatedObject> enemies[3];
     std::unique_ptr<AnimatedObject> hidden;
+    std::unique_ptr<ParticleEmitter> smallBatch;
 };
 
 TEST_F(ParticlesPicture, ShadowsDarkenTheGroundAndParticlesShowAboveTheirOwners) {
@@ -123,6 +127,19 @@ TEST_F(ParticlesPicture, ShadowsDarkenTheGroundAndParticlesShowAboveTheirOwners)
     ASSERT_NE(particles->AddEmitter("playerHit", &flashOwner, false, true), nullptr);
     ASSERT_NE(particles->AddEmitter("finishJump", &ringOwner, true, true), nullptr);
     particles->Update(0.01f);  // the ring rises to 0.2
+    // A ring of ten on a batch of three, spread wide by its owner's scale:
+    // only the first three are drawn.
+    AnimatedObject wideOwner;
+    Stand(wideOwner, 0.0f, 0.2f);
+    D3DXMATRIX wide = wideOwner.world;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) wide.m[r][c] *= 6;
+    }
+    wideOwner.world = wide;
+    smallBatch = std::make_unique<FinishJumpParticles>();
+    smallBatch->owner = &wideOwner;
+    smallBatch->SetUp(3);
+    smallBatch->Update(0.01f);
 
     const harness::Frame plain = Draw(false);
     const harness::Frame drawn = Draw(true);
@@ -166,6 +183,15 @@ TEST_F(ParticlesPicture, ShadowsDarkenTheGroundAndParticlesShowAboveTheirOwners)
         }
     }
     EXPECT_GT(red, blue + 17 * 17 * 10);  // a red burst around a white core
+    for (size_t i : {0u, 1u, 2u, 5u, 6u}) {
+        SCOPED_TRACE(i);
+        D3DXVECTOR3 at;
+        D3DXVec3TransformCoord(&at, &smallBatch->particles[i].position, &wideOwner.world);
+        Project(at, drawn, x, y);
+        const bool shown = i < 3;
+        EXPECT_EQ(Brightness(drawn, x, y) > Brightness(plain, x, y) + 60, shown) << "at " << x << ", " << y;
+    }
+    smallBatch.reset();
     Project(ringOwner.position + ringOwner.up * 0.2f + ringOwner.right * 0.3f, drawn, x, y);
     EXPECT_GT(Brightness(drawn, x, y), Brightness(plain, x, y) + 60);
 }
