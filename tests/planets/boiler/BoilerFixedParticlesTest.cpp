@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,6 +80,27 @@ TEST_F(BoilerFixedParticles, WithoutTheBoilerPlanetNothingIsPlaced) {
     EXPECT_EQ(emitters[0]->owner->position, D3DXVECTOR3(0, 0, 0));
     manager->Update(0.1f);
     EXPECT_EQ(emitters[0]->count, 8);
+}
+
+// The game's own file on the game's own planets: both kinds, every anchor
+// four units below the radius of boiler.
+TEST_F(BoilerFixedParticles, GameFilePlacesEveryEffectBelowBoilersRadius) {
+    data.CopyBuilt("xml", "xml", "planets.xml");
+    std::filesystem::create_directories(data.OwnFolder("xml") + "boiler");
+    std::ifstream built(TestData::BuiltData() / "xml" / "boiler" / "boiler_fixed_particles.xml");
+    data.Write("xml", "boiler/boiler_fixed_particles.xml", std::string(std::istreambuf_iterator<char>(built), {}));
+    data.WriteLocation();
+    const Planet* boiler = PlanetManager::Instance()->FindPlanet("boiler");
+    ASSERT_NE(boiler, nullptr);
+    manager = BoilerFixedParticlesManager::Instance();
+    ASSERT_EQ(manager->size(), 3u);
+    for (ParticleEmitter* e : *manager) {
+        SCOPED_TRACE(e->TypeName());
+        const D3DXVECTOR3 out = e->owner->position - boiler->position;
+        EXPECT_NEAR(D3DXVec3Length(&out), boiler->radius - 4, 1e-3f);
+        ASSERT_NE(e->quads, nullptr);
+        EXPECT_EQ(e->quads->faceCount, 100);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -152,6 +155,38 @@ TEST_F(IuranusFixedParticles, EffectsRunOnlyWhileUpdated) {
     EXPECT_EQ(emitters[0]->count, 0);
     EXPECT_GT(emitters[1]->count, 0);
     EXPECT_EQ(std::vector<ParticleEmitter*>(manager->begin(), manager->end()), emitters);
+}
+
+// The game's own file on the game's own planets: every effect it names is
+// made, and each anchor stands on iuranus's ground, upright.
+TEST_F(IuranusFixedParticles, GameFileStandsEveryEffectOnIuranus) {
+    data.CopyBuilt("xml", "xml", "planets.xml");
+    std::filesystem::create_directories(data.OwnFolder("xml") + "iuranus");
+    std::ifstream built(TestData::BuiltData() / "xml" / "iuranus" / "iuranus_fixed_particles.xml");
+    data.Write("xml", "iuranus/iuranus_fixed_particles.xml", std::string(std::istreambuf_iterator<char>(built), {}));
+    data.WriteLocation();
+    const Planet* iuranus = PlanetManager::Instance()->currentPlanet;
+    ASSERT_NE(iuranus, nullptr);
+    ASSERT_EQ(iuranus->name, "iuranus");
+    manager = IuranusFixedParticlesManager::Instance();
+    ASSERT_EQ(manager->size(), 4u);
+    for (ParticleEmitter* e : *manager) {
+        SCOPED_TRACE(e->TypeName());
+        const auto& anchor = static_cast<const AnimatedObject&>(*e->owner);
+        D3DXVECTOR3 out = anchor.position - iuranus->position;
+        const float height = D3DXVec3Length(&out);
+        D3DXVec3Normalize(&out, &out);
+        float longitude = 0;
+        float latitude = 0;
+        iuranus->GetPolarAngles(anchor.position, longitude, latitude);
+        EXPECT_GT(height, 0.8f * iuranus->radius);
+        EXPECT_LT(height, 1.2f * iuranus->radius);
+        const D3DXVECTOR3 tilt = anchor.up - out;
+        EXPECT_LT(D3DXVec3Length(&tilt), 1e-3f);
+        ASSERT_NE(e->quads, nullptr);
+        EXPECT_EQ(e->quads->faceCount / 2, e->TypeName() == "mouth" ? 40 : 50);
+        EXPECT_GT(e->count, 0);
+    }
 }
 
 }  // namespace
