@@ -17,9 +17,11 @@
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
 #include "planets/boiler/BoilerCollisionManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
+#include "planets/boiler/BoilerFixedParticlesManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
+#include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/script/LuaVM.h"
 #include "states/ScreenQuad.h"
@@ -29,9 +31,11 @@
 #include "world/collision/PolarAnglesPartitioner.h"
 #include "world/objects/Static2DObjectManager.h"
 #include "world/objects/StaticObjectManager.h"
+#include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
+#include "world/shadows/BlobShadowRenderer.h"
 
 Object screenQuad;
 
@@ -99,13 +103,17 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"PlanetAtmosphereManager", [] { PlanetAtmosphereManager::Instance(); }},
         {"PolarAnglesPartitioner", [] { PolarAnglesPartitioner::Instance(); }},
         {"LogicManager", [] { LogicManager::Instance(); }},
+        {"ParticlesManager", [] { ParticlesManager::Instance(); }},
         {"Player", [] { Player::Instance(); }},
         {"perspective camera", UsePerspectiveCamera},
         {"render target", MakeRenderTarget},
         {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
+        {"IuranusFixedParticlesManager", [] { IuranusFixedParticlesManager::Instance(); }},
         {"IuranusEnemyManager", [] { IuranusEnemyManager::Instance(); }},
+        {"BlobShadowRenderer", [] { BlobShadowRenderer::Instance(); }},
         {"BoilerCollisionManager", [] { BoilerCollisionManager::Instance(); }},
+        {"BoilerFixedParticlesManager", [] { BoilerFixedParticlesManager::Instance(); }},
         {"BoilerAnimatedObjectManager", [] { BoilerAnimatedObjectManager::Instance(); }},
         {"BoilerFireballManager", [] { BoilerFireballManager::Instance(); }},
         {"FirePlatformsManager", [] { FirePlatformsManager::Instance(); }},
@@ -136,6 +144,22 @@ const std::vector<ResourceStep>& ReloadSteps() {
          [] {
              if (BoilerFireballManager* balls = BoilerFireballManager::Existing()) balls->ReloadEffects();
          }},
+        {"BlobShadowRenderer",
+         [] {
+             if (BlobShadowRenderer* shadows = BlobShadowRenderer::Existing()) shadows->ReloadEffects();
+         }},
+        {"ParticlesManager",
+         [] {
+             if (ParticlesManager* particles = ParticlesManager::Existing()) particles->ReloadEffects();
+         }},
+        {"IuranusFixedParticlesManager",
+         [] {
+             if (auto* fixed = IuranusFixedParticlesManager::Existing()) fixed->ReloadEffects();
+         }},
+        {"BoilerFixedParticlesManager",
+         [] {
+             if (auto* fixed = BoilerFixedParticlesManager::Existing()) fixed->ReloadEffects();
+         }},
         {"PlanetAtmosphereManager",
          [] {
              if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->ReloadEffects();
@@ -163,6 +187,7 @@ const std::vector<ResourceStep>& ReloadSteps() {
 const std::vector<ResourceStep>& ReleaseSteps() {
     static const std::vector<ResourceStep> steps = {
         {"SoundManager", SoundManager::Destroy},
+        {"BlobShadowRenderer", BlobShadowRenderer::Destroy},
         {"IuranusEnemyManager", IuranusEnemyManager::Destroy},
         {"PlanetManager", PlanetManager::Destroy},
         {"StaticObjectManager", StaticObjectManager::Destroy},
@@ -171,6 +196,9 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"LogicManager", LogicManager::Destroy},
         {"BoilerCollisionManager", BoilerCollisionManager::Destroy},
         {"BoilerStaticCollisionsManager", BoilerStaticCollisionsManager::Destroy},
+        {"ParticlesManager", ParticlesManager::Destroy},
+        {"IuranusFixedParticlesManager", IuranusFixedParticlesManager::Destroy},
+        {"BoilerFixedParticlesManager", BoilerFixedParticlesManager::Destroy},
         {"BoilerAnimatedObjectManager", BoilerAnimatedObjectManager::Destroy},
         {"BoilerFireballManager", BoilerFireballManager::Destroy},
         {"FirePlatformsManager", FirePlatformsManager::Destroy},

@@ -145,6 +145,47 @@ void Material::SetBones(CalModel* model) {
     effect->SetFloatArray(handle, palette, count * 12);
 }
 
+void Material::SetParticleData(const D3DXVECTOR4* data, int count) {
+    if (!effect) {
+        return;
+    }
+    count = std::clamp(count, 0, kMaxParticleQuads);
+    if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, "particle_data"); handle && data && count > 0) {
+        effect->SetVectorArray(handle, data, static_cast<UINT>(2 * count));
+    }
+    if (!currentCamera) {
+        return;
+    }
+    const D3DXVECTOR4 up(currentCamera->cameraUp.x, currentCamera->cameraUp.y, currentCamera->cameraUp.z, 0);
+    const D3DXVECTOR4 right(-currentCamera->left.x, -currentCamera->left.y, -currentCamera->left.z, 0);
+    if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, "camera_up")) {
+        effect->SetVector(handle, &up);
+    }
+    if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, "camera_left")) {
+        effect->SetVector(handle, &right);
+    }
+}
+
+void Material::SetShadowData(const ShadowRecord* records, int count, const D3DXVECTOR3& planetCentre) {
+    if (!effect) {
+        return;
+    }
+    count = std::clamp(count, 0, kMaxParticleQuads);
+    if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, "particle_data"); handle && records && count > 0) {
+        D3DXVECTOR4 data[2 * kMaxParticleQuads];
+        for (int i = 0; i < count; ++i) {
+            const ShadowRecord& r = records[i];
+            data[2 * i] = D3DXVECTOR4(r.front.x, r.front.y, r.front.z, r.groundRadius);
+            data[2 * i + 1] = D3DXVECTOR4(r.right.x, r.right.y, r.right.z, r.size);
+        }
+        effect->SetVectorArray(handle, data, static_cast<UINT>(2 * count));
+    }
+    const D3DXVECTOR4 centre(planetCentre.x, planetCentre.y, planetCentre.z, 0);
+    if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, "planet_center")) {
+        effect->SetVector(handle, &centre);
+    }
+}
+
 void DrawThroughMaterial(Material& material, IMesh& mesh, unsigned subset, const D3DXMATRIX& world) {
     if (!material.CanDraw() || subset >= mesh.subsets.size() || !currentCamera) {
         return;

@@ -13,6 +13,19 @@
 class CalModel;
 class IMesh;
 
+// The most particles (or shadows) one draw uploads: "particle_data" holds
+// two float4 for each.
+constexpr int kMaxParticleQuads = 50;
+
+// One blob shadow as the effect reads it: two float4.
+struct ShadowRecord {
+    D3DXVECTOR3 front{0, 0, 0};
+    float groundRadius = 0;  // from the planet's centre to the ground + 0.1
+    D3DXVECTOR3 right{0, 0, 0};
+    float size = 0;
+};
+static_assert(sizeof(ShadowRecord) == 32);
+
 struct TextureLayer {
     IDirect3DTexture9* texture = nullptr;
     IDirect3DTexture9* normalMap = nullptr;
@@ -38,6 +51,14 @@ public:
     // skeleton's order, at most kMaxBones of them. Nothing without a model
     // or an effect.
     void SetBones(CalModel* model);
+    // "particle_data" := the first 2 x count vectors (count at most
+    // kMaxParticleQuads): per particle (position, size), (r, g, b, a); then
+    // "camera_up" := (current camera's up, 0) and "camera_left" := (its
+    // negated left, that is its right, 0).
+    void SetParticleData(const D3DXVECTOR4* data, int count);
+    // "particle_data" := the records (at most kMaxParticleQuads) as two
+    // float4 each; "planet_center" := (planetCentre, 0).
+    void SetShadowData(const ShadowRecord* records, int count, const D3DXVECTOR3& planetCentre);
     // Drawable: it has a layer and an effect.
     bool CanDraw() const { return effect && !textureLayers.empty(); }
 

@@ -32,6 +32,9 @@ void GenerateBoilerScenery(const std::filesystem::path& dataDir);
 // meshes/menu_*.mesh and textures/menu_*.dds: the main menu's scene; reads
 // the player character's files, so it runs after that generator.
 void GenerateMenu(const std::filesystem::path& dataDir);
+// textures/particle_*.dds, pirolisis.dds and shadow.dds: the particle
+// sprites and the blob shadow.
+void GenerateParticleTextures(const std::filesystem::path& dataDir);
 
 // textures/alphabet, pad_buttons, timeout_numbers, ui_numbers and
 // xbox_buttons.dds: the text renderers' glyph grids.
@@ -65,6 +68,7 @@ inline constexpr Generator kGenerators[] = {
     {"glyph textures", GenerateGlyphTextures},
     {"scenery", GenerateScenery},
     {"HUD pictures", GenerateHudPictures},
+    {"particle textures", GenerateParticleTextures},
 };
 
 }  // namespace datagen

@@ -18,6 +18,8 @@
 //   meshes/, textures/ boiler_*, iuranus_*, godray  the static scenery
 //   textures/ seconds_counter, enemy_counter, happy_face, fired_face_low,
 //            welcome_*.dds           the planet HUDs' pictures
+//   textures/particle_*.dds, pirolisis.dds, shadow.dds  64x64 particle
+//                                    sprites and the blob shadow
 //
 // Exits 0 when everything was written, 1 with one line on stderr otherwise.
 #include "Generators.h"

@@ -23,7 +23,18 @@ Object::Object(const Object& other)
       visible(other.visible),
       serial(++objectsMade) {}
 
-Object::~Object() { DeleteMaterials(materials); }
+namespace {
+ObjectDeletedHook objectDeletedHook = nullptr;
+}  // namespace
+
+void SetObjectDeletedHook(ObjectDeletedHook hook) { objectDeletedHook = hook; }
+
+Object::~Object() {
+    if (objectDeletedHook) {
+        objectDeletedHook(this);
+    }
+    DeleteMaterials(materials);
+}
 
 void Object::CopyFields(const Object& prototype) {
     if (&prototype == this) {

@@ -45,6 +45,12 @@ public:
     unsigned long long serial;
 };
 
+// Told of every object that is being deleted, from Object's destructor, so
+// that what still points at it lets go (the particle emitters it owns).
+// None by default.
+using ObjectDeletedHook = void (*)(Object* dying);
+void SetObjectDeletedHook(ObjectDeletedHook hook);
+
 // A new material on an already loaded texture, appended to the object.
 void AddTextureMaterial(Object& object, IDirect3DTexture9* texture, const std::string& effectFile,
                         const std::string& technique);

@@ -211,8 +211,15 @@ protected:
     // looked at (a missing file leaves the manager empty).
     void ReadFile(const std::string& literal) { LoadFile(DataLocatorManager::Instance()->GetPath("xml") + literal); }
 
-    // The object an opening element makes.
-    virtual ObjectType* NewObject(XMLAttributes&) { return new ObjectType; }
+    // The object an opening element makes (an abstract type's manager says
+    // which kind).
+    virtual ObjectType* NewObject(XMLAttributes&) {
+        if constexpr (std::is_abstract_v<ObjectType>) {
+            return nullptr;
+        } else {
+            return new ObjectType;
+        }
+    }
     // Every start tag inside an open object, its own name included.
     virtual void ReadChild(ObjectType& object, const std::string& name, XMLAttributes& attributes) = 0;
     // Tags a manager reads wherever they come, tested before anything else;

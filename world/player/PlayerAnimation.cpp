@@ -5,6 +5,7 @@
 #include "world/objects/GameFlags.h"
 #include "world/objects/UserEvents.h"
 #include "world/objects/AnimatedObject.h"
+#include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
 #include "world/player/PlayerMotion.h"
@@ -31,6 +32,13 @@ void PlayOneOfTwo(const char* format) {
     char name[64];
     std::snprintf(name, sizeof name, format, n);
     PlayEnabledSample(name);
+}
+
+// Through the particles manager of the game (none is made here).
+void AddParticles(const std::string& kind, AnimatedObject& owner, bool detach, bool follow) {
+    if (ParticlesManager* particles = ParticlesManager::Existing()) {
+        particles->AddEmitter(kind, &owner, detach, follow);
+    }
 }
 
 float ArcHeight(float phase, float rate, float height) {
@@ -91,8 +99,18 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         }
     }
 
-    jogTime = cycle == "jog" ? jogTime + dt : 0;
-    hitTime = action == "hit" ? hitTime + dt : 0;
+    if (cycle == "jog") {
+        if (jogTime == 0) AddParticles("playerRun", *owner, false, false);
+        jogTime += dt;
+    } else {
+        jogTime = 0;
+    }
+    if (action == "hit") {
+        if (hitTime == 0) AddParticles("playerHit", *owner, false, true);
+        hitTime += dt;
+    } else {
+        hitTime = 0;
+    }
 
     if (action == "hit") {
         if (planet) PushOnSurface(*owner, *planet, hitDirection, 4, dt);
@@ -124,6 +142,7 @@ void PlayerAnimation::Arc(AnimatedObject& owner, const Planet& planet, float dt,
         owner.SetPosition(planet.position + owner.up * ground);
         jumpPhase = 0;
         RequestAnimation(&owner, "finish_jump", 1, true);
+        AddParticles("finishJump", owner, true, true);
         radius = 0;
         return;
     }

@@ -1,0 +1,42 @@
+#include "planets/iuranus/IuranusFixedParticlesManager.h"
+
+#include "world/particles/AssParticles.h"
+#include "world/particles/BirthPointsParticles.h"
+#include "world/particles/MouthParticles.h"
+#include "world/planet/Placement.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/PlayerMotion.h"
+
+IuranusFixedParticlesManager::IuranusFixedParticlesManager() { ReadFile("iuranus/iuranus_fixed_particles.xml"); }
+
+ParticleEmitter* IuranusFixedParticlesManager::MakeKind(const std::string& type) {
+    if (type == BirthPointsParticles::kind) return new BirthPointsParticles;
+    if (type == MouthParticles::kind) return new MouthParticles;
+    if (type == AssParticles::kind) return new AssParticles;
+    return nullptr;
+}
+
+void IuranusFixedParticlesManager::Place(AnimatedObject& anchor, const D3DXMATRIX& m) {
+    const Planet* planet = CurrentPlanet();
+    if (!planet) {
+        return;
+    }
+    anchor.SetTransform(m);
+    const D3DXVECTOR3 centre = planet->position;
+    const D3DXVECTOR3 q = PointAtRadius(*planet, anchor.position);
+    D3DXVECTOR3 n = q - centre;
+    if (D3DXVec3Length(&n) < 1e-6f) {
+        n = planet->up;  // at the centre: no direction of its own
+    }
+    D3DXVec3Normalize(&n, &n);
+    float longitude = 0;
+    float latitude = 0;
+    planet->GetPolarAngles(q, longitude, latitude);
+    const float newHeight = GroundHeight(*planet, longitude, latitude);
+    const float oldHeight = GroundHeight(*planet, anchor.longitude, anchor.latitude);
+    anchor.longitude = longitude;
+    anchor.latitude = latitude;
+    const D3DXVECTOR3 p = centre + n * (0.8f * oldHeight + 0.2f * newHeight);
+    anchor.SetPosition(p);
+    StandOnSurface(anchor, *planet, p);
+}
