@@ -4,6 +4,7 @@
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
 #include "world/objects/IAnimationController.h"
+#include "world/objects/StaticObjectManager.h"
 #include "world/player/Player.h"
 
 namespace {
@@ -23,7 +24,11 @@ std::vector<const CollisionableObject*> BoilerCollisionManager::Obstacles() {
             obstacles.push_back(door);
         }
     }
-    // boiler body: the StaticObjectManager's boiler body, when it has one, goes last here.
+    if (StaticObjectManager* statics = StaticObjectManager::Existing()) {
+        if (statics->planetBody) {
+            obstacles.push_back(statics->planetBody);
+        }
+    }
     return obstacles;
 }
 

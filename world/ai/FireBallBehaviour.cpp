@@ -1,6 +1,8 @@
 #include "world/ai/FireBallBehaviour.h"
 
 #include "world/animation/FireballAnimation.h"
+#include "world/objects/IntelligentObject.h"
+#include "world/particles/ParticlesManager.h"
 
 const std::string fireBallBehaviourTypeName = "fireball_behaviour";
 
@@ -22,8 +24,10 @@ void FireBallBehaviour::Update(IntelligentObject* owner, float dt) {
             const FireballAnimation* flight = Flight(owner);
             const float distance = DistanceFromBoiler(owner);
             if (flight && flight->landed && distance >= 0 && distance < kBoilerReach) {
-                // particles: ParticlesManager::AddEmitter("temporal_lava_bubbles", owner, true, true)
-                // (a detached emitter left at the landing point).
+                // A detached emitter stays at the landing point.
+                if (ParticlesManager* particles = ParticlesManager::Existing()) {
+                    particles->AddEmitter("temporal_lava_bubbles", owner, true, true);
+                }
                 PutBack(owner);
                 state = 2;
             }

@@ -1,5 +1,7 @@
 #include "world/ai/FixedFirePlatformBehaviour.h"
 
+#include "world/particles/ParticlesManager.h"
+
 const std::string fixedFirePlatformBehaviourTypeName = "fixed_fire_platform_behaviour";
 
 namespace {
@@ -10,8 +12,11 @@ void FixedFirePlatformBehaviour::Fire(Object* anchor) {
     if (state != 1) {
         return;
     }
-    (void)anchor;
-    // particles: ParticlesManager::AddEmitter(particleKind, anchor, false, true), and when
-    // particleKind is "fire_platform" also AddEmitter("fire_platform_base", anchor, false, true).
+    if (ParticlesManager* particles = ParticlesManager::Existing()) {
+        particles->AddEmitter(particleKind, anchor, false, true);
+        if (particleKind == "fire_platform") {
+            particles->AddEmitter("fire_platform_base", anchor, false, true);
+        }
+    }
     state = 0;
 }

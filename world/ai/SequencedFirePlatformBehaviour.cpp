@@ -1,5 +1,8 @@
 #include "world/ai/SequencedFirePlatformBehaviour.h"
 
+#include "world/objects/IntelligentObject.h"
+#include "world/particles/ParticlesManager.h"
+
 const std::string sequencedFirePlatformBehaviourTypeName = "sequenced_fire_platform_behaviour";
 
 namespace {
@@ -25,7 +28,6 @@ SequencedFirePlatformBehaviour::SequencedFirePlatformBehaviour(float fire, float
 }
 
 void SequencedFirePlatformBehaviour::Update(IntelligentObject* owner, float dt) {
-    (void)owner;
     switch (state) {
         case 0: {
             const bool starting = entering;
@@ -33,7 +35,9 @@ void SequencedFirePlatformBehaviour::Update(IntelligentObject* owner, float dt) 
                 entering = true;
                 state = 1;
             } else if (starting) {
-                // particles: ParticlesManager::AddEmitter(particleKind, owner, false, true).
+                if (ParticlesManager* particles = ParticlesManager::Existing()) {
+                    particles->AddEmitter(particleKind, owner, false, true);
+                }
             }
             break;
         }

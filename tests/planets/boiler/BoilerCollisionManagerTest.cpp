@@ -3,6 +3,7 @@
 // the real player is pushed out of a volume, never into it.
 #include "boiler/BoilerTestKit.h"
 #include "world/animation/FireballAnimation.h"
+#include "world/objects/StaticObjectManager.h"
 #include "world/player/PlayerAnimation.h"
 
 #include <cmath>
@@ -88,11 +89,22 @@ protected:
     DT_ShapeHandle ball = nullptr;
 };
 
-TEST_F(BoilerCollisionTest, ObstaclesAreTheVolumesThenTheDoorOnly) {
+TEST_F(BoilerCollisionTest, ObstaclesAreTheVolumesThenTheDoorWithoutScenery) {
     const auto obstacles = BoilerCollisionManager::Obstacles();
     ASSERT_EQ(obstacles.size(), 2u);
     EXPECT_EQ(obstacles[0], BoilerStaticCollisionsManager::Instance()->front());
     EXPECT_EQ(obstacles[1], BoilerAnimatedObjectManager::Instance()->Find("door"));
+}
+
+TEST_F(BoilerCollisionTest, TheBoilerBodyIsTheLastObstacleWhenTheSceneryHasOne) {
+    StaticObjectManager* statics = StaticObjectManager::Instance();
+    CollisionableObject body;
+    statics->planetBody = &body;
+    const auto obstacles = BoilerCollisionManager::Obstacles();
+    statics->planetBody = nullptr;
+    ASSERT_EQ(obstacles.size(), 3u);
+    EXPECT_EQ(obstacles[1], BoilerAnimatedObjectManager::Instance()->Find("door"));
+    EXPECT_EQ(obstacles[2], &body);
 }
 
 TEST_F(BoilerCollisionTest, PressingIntoAVolumeBouncesAlongTheWayOut) {

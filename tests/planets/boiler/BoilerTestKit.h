@@ -15,7 +15,9 @@
 #include "support/TestData.h"
 #include "world/collision/CollisionShapeCache.h"
 #include "world/objects/GameFlags.h"
+#include "world/objects/StaticObjectManager.h"
 #include "world/objects/UserEvents.h"
+#include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
 
@@ -82,6 +84,8 @@ protected:
         BoilerAnimatedObjectManager::Destroy();
         BoilerFireballManager::Destroy();
         FirePlatformsManager::Destroy();
+        ParticlesManager::Destroy();
+        StaticObjectManager::Destroy();
         Player::Destroy();
         PlanetManager::Destroy();
         MeshCache::Destroy();

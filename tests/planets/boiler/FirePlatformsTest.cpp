@@ -4,6 +4,8 @@
 #include "boiler/BoilerTestKit.h"
 #include "world/ai/FixedFirePlatformBehaviour.h"
 #include "world/ai/SequencedFirePlatformBehaviour.h"
+#include "world/particles/ParticleEmitter.h"
+#include "world/particles/ParticlesManager.h"
 
 #include <cmath>
 #include <map>
@@ -109,6 +111,40 @@ TEST_F(FirePlatformsTest, ASequencedPlatformIgnoresStartAndStopOnlyPutsItOutForI
     EXPECT_FALSE(platforms->IsFiring(5));
     platforms->Update(0.1f);
     EXPECT_TRUE(platforms->IsFiring(5));
+}
+
+// The kinds of the manager's emitters, each with whether it follows `owner`.
+std::vector<std::pair<std::string, bool>> Emitters(const Object* owner) {
+    std::vector<std::pair<std::string, bool>> kinds;
+    for (const ParticleEmitter* emitter : ParticlesManager::Instance()->Emitters()) {
+        kinds.push_back({emitter->TypeName(), emitter->owner == owner});
+    }
+    return kinds;
+}
+
+TEST_F(FirePlatformsTest, LightingAPlatformStartsItsFlamesOnTheAnchor) {
+    using Kinds = std::vector<std::pair<std::string, bool>>;
+    FirePlatformsManager* platforms =
+        Read(Platform(1, "", kFixed) +
+             Platform(2, "", "<ai_controller platform_type=\"fixed\" particle_type=\"boiler_fire_platform\"/>") +
+             Platform(3, "", "<ai_controller platform_type=\"sequenced\" particle_type=\"fire_platform\""
+                             " seq_fire_time=\"1\" seq_stop_time=\"0\"/>"));
+    ParticlesManager::Instance();
+    // A fire_platform flame brings its base; lighting a lit platform adds nothing.
+    platforms->StartFiring(1);
+    platforms->StartFiring(1);
+    EXPECT_EQ(Emitters(platforms->Find(1)), (Kinds{{"fire_platform", true}, {"fire_platform_base", true}}));
+    ParticlesManager::Instance()->Clear();
+    platforms->StartFiring(2);
+    EXPECT_EQ(Emitters(platforms->Find(2)), (Kinds{{"boiler_fire_platform", true}}));
+    ParticlesManager::Instance()->Clear();
+    // A sequenced platform lights itself once on entering its burning state.
+    for (int frame = 0; frame < 5; ++frame) {
+        platforms->Update(0.1f);
+    }
+    ASSERT_TRUE(platforms->IsFiring(3));
+    EXPECT_EQ(Emitters(platforms->Find(3)), (Kinds{{"fire_platform", true}}));
+    ParticlesManager::Destroy();
 }
 
 // Every switch of a sequenced platform, as frame counts, over `seconds` of

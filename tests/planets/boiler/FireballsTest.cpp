@@ -4,6 +4,8 @@
 #include "world/ai/CanonBallBehaviour.h"
 #include "world/ai/FireBallBehaviour.h"
 #include "world/animation/FireballAnimation.h"
+#include "world/particles/ParticleEmitter.h"
+#include "world/particles/ParticlesManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +133,30 @@ TEST_F(FireballsTest, AFireballWaitsFliesLandsBubblesAndWaitsAgain) {
     EXPECT_NEAR((states[3].first - states[2].first) * dt, 0.5f, 2 * dt);
     // The arc's top: v / 4 above the start.
     EXPECT_NEAR(peak, 4 * std::cos(0.5f) / 4, 0.01f);
+}
+
+TEST_F(FireballsTest, ALandingLeavesBubblesBehindAtTheLandingPoint) {
+    samplesEnabled = false;
+    BoilerFireballManager* balls = Read(Ball(
+        "fire", kOnTop, Flight("speed=\"4\" angle=\"0.5\" time_sequence=\"1\" time_movement=\"0.5\" aicontroller=\"fireball_behaviour\"")));
+    IntelligentObject* ball = balls->Find("fire");
+    ParticlesManager* particles = ParticlesManager::Instance();
+    const float dt = 1.0f / 60.0f;
+    int frame = 0;
+    while (ball->aiController->GetState() != 2 && ++frame < 60 * 4) {
+        Frame(*balls, dt);
+        if (ball->aiController->GetState() != 2) {
+            EXPECT_TRUE(particles->Emitters().empty()) << "frame " << frame;
+        }
+    }
+    ASSERT_EQ(ball->aiController->GetState(), 2);
+    ASSERT_EQ(particles->Emitters().size(), 1u);
+    const ParticleEmitter* bubbles = particles->Emitters().front();
+    EXPECT_EQ(bubbles->TypeName(), "temporal_lava_bubbles");
+    // Detached: the bubbles keep their own anchor while the ball is put back.
+    ASSERT_NE(bubbles->owner, nullptr);
+    EXPECT_NE(bubbles->owner, ball);
+    ParticlesManager::Destroy();
 }
 
 TEST_F(FireballsTest, AnArcLandingBeyondTheBoilersReachFallsForEver) {
