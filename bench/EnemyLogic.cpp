@@ -9,6 +9,7 @@
 #include "world/planet/Planet.h"
 #include "world/planet/PlanetManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +17,7 @@
 namespace {
 
 // Microseconds per frame over `frames` frames of 1/60 s, after a second of
-// warming up (the enemies are out of the ground by then).
+// warming up.
 double MeasureFrames(IuranusEnemyManager& enemies, int frames) {
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 60; ++i) {
@@ -59,7 +60,9 @@ int main() {
             const D3DXVECTOR3 direction(std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b));
             enemies->SpawnEnemy(kinds[i % 3], planet->position + direction * planet->radius);
         }
-        const double perFrame = MeasureFrames(*enemies, 600);
+        // The best of three runs: the least disturbed by other work on the machine.
+        double perFrame = MeasureFrames(*enemies, 300);
+        for (int run = 0; run < 2; ++run) perFrame = std::min(perFrame, MeasureFrames(*enemies, 300));
         std::printf("%7d  %8.1f  %8.2f\n", count, perFrame, perFrame / count);
     }
     enemies->Clear();

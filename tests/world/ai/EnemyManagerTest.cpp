@@ -76,6 +76,25 @@ TEST_F(EnemyManagerTest, ASpawnStandsOneBelowTheGroundOnTheSameRadialLine) {
     }
 }
 
+TEST_F(EnemyManagerTest, SpawnsAtOnePointFaceEveryWay) {
+    // The heading is drawn from the game's generator: twenty spawns at one
+    // birth point fill all four quarters of the turn.
+    const D3DXVECTOR3 at = scene.AroundPlayer(8, 90);
+    int quarters[4] = {};
+    D3DXVECTOR3 reference(0, 0, 0);
+    for (int i = 0; i < 20; ++i) {
+        IntelligentObject* enemy = scene.Spawn("malo", at);
+        ASSERT_NE(enemy, nullptr);
+        if (i == 0) reference = enemy->front;
+        D3DXVECTOR3 across;
+        D3DXVec3Cross(&across, &enemy->up, &reference);
+        const float a = std::atan2(playtest::Dot(enemy->front, across), playtest::Dot(enemy->front, reference));
+        const int q = static_cast<int>(std::floor((a + 3.1415927f) / (3.1415927f / 2))) % 4;
+        ++quarters[q];
+    }
+    for (int q = 0; q < 4; ++q) EXPECT_GT(quarters[q], 0) << q;
+}
+
 TEST_F(EnemyManagerTest, EatenEnemiesAreDeletedOnlyOnceEatenAndLeaveEveryList) {
     IntelligentObject* chewing = scene.Spawn("malo", scene.AroundPlayer(6, 0));
     IntelligentObject* eaten = scene.Spawn("feo", scene.AroundPlayer(6, 40));
