@@ -11,11 +11,13 @@
 #include "world/collision/CollisionShapeCache.h"
 #include "world/collision/PolarAnglesPartitioner.h"
 #include "world/objects/GameFlags.h"
+#include "world/particles/ParticlesManager.h"
 #include "world/planet/Planet.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
 #include "world/player/PlayerAnimation.h"
 #include "world/player/PlayerMotion.h"
+#include "world/shadows/BlobShadowRenderer.h"
 
 #include <cal3d/mixer.h>
 #include <cal3d/model.h>
@@ -236,7 +238,9 @@ void IuranusEnemyManager::Render() {
         if (IsObjectVisible(*enemy)) {
             enemy->visible = true;
             enemy->Render();
-            // blob shadows: BlobShadowRenderer::Queue(enemy, drawn)
+            if (BlobShadowRenderer* shadows = BlobShadowRenderer::Existing()) {
+                shadows->Queue(*enemy, drawn);
+            }
             ++drawn;
         } else {
             enemy->visible = false;
@@ -272,7 +276,9 @@ void IuranusEnemyManager::ApplyPlayerAttack() {
                 std::snprintf(name, sizeof name, "enemy_hit_received_%d", n);
                 PlayEnabledSample(name);
             }
-            // particles: ParticlesManager::AddEmitter("enemyHit", enemy, false, true)
+            if (ParticlesManager* particles = ParticlesManager::Existing()) {
+                particles->AddEmitter("enemyHit", enemy, false, true);
+            }
             enemy->aiController->SetState(EnemyState::Kicked);
         }
     }
@@ -321,7 +327,9 @@ void IuranusEnemyManager::DeleteEnemy(IntelligentObject* enemy) {
     if (PolarAnglesPartitioner* partitioner = PolarAnglesPartitioner::Existing()) {
         partitioner->RemoveDynamic(enemy);
     }
-    // particles: ParticlesManager::RemoveOwner(enemy)
+    if (ParticlesManager* particles = ParticlesManager::Existing()) {
+        particles->RemoveOwner(enemy);
+    }
     scaredEnemies.remove(enemy);
     eatenEnemies.remove(enemy);
     delete enemy;

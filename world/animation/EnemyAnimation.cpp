@@ -2,6 +2,7 @@
 
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/AnimatedObject.h"
+#include "world/particles/ParticlesManager.h"
 #include "world/planet/Planet.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/PlayerMotion.h"
@@ -130,7 +131,9 @@ void EnemyAnimation::FlightArc(AnimatedObject& owner, const Planet& planet, floa
             RequestAnimation(&owner, "attack_failed", 1, true);
         } else {
             if (landing == Landing::Thrown && !expelledFromMouth) {
-                // particles: ParticlesManager::AddEmitter("enemyFoolished", &owner, false, true)
+                if (ParticlesManager* particles = ParticlesManager::Existing()) {
+                    particles->AddEmitter("enemyFoolished", &owner, false, true);
+                }
             }
             RequestAnimation(&owner, "foolished", 1, true);
         }

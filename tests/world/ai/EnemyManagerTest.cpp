@@ -6,6 +6,9 @@
 #include "EnemyScene.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/LogicSphere.h"
+#include "world/particles/ParticleEmitter.h"
+#include "world/particles/ParticlesManager.h"
+#include "world/shadows/BlobShadowRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,54 @@ TEST_F(EnemyManagerTest, EatenEnemiesAreDeletedOnlyOnceEatenAndLeaveEveryList) {
 
     scene.enemies().KillEnemiesInMouth();  // the list was emptied: nothing dies
     EXPECT_EQ(scene.enemies().size(), 1u);
+}
+
+// The kinds of the emitters owned by the object, in list order.
+std::vector<std::string> EffectsOf(const Object* owner) {
+    std::vector<std::string> kinds;
+    for (const ParticleEmitter* emitter : ParticlesManager::Instance()->Emitters()) {
+        if (emitter->owner == owner) kinds.push_back(emitter->TypeName());
+    }
+    return kinds;
+}
+
+TEST_F(EnemyManagerTest, AKickFlashesOnTheEnemyItsLandingShowsStarsAndItsEffectsDieWithIt) {
+    ParticlesManager::Instance()->Clear();
+    scene.player().animationState =
+        FindAnimationState(AnimationStateGraphFactory::Instance()->Find("player"), "jog", "");
+    IntelligentObject* enemy = scene.Spawn("malo", scene.AroundPlayer(0.7f, 0));
+    ASSERT_NE(enemy, nullptr);
+    scene.Place(*enemy, scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Idle, "idle");
+    PlayerAnimation& kick = scene.animation();
+    kick.kicking = true;
+    kick.kickTime = 0.12f;
+    scene.enemies().ApplyPlayerAttack();
+    kick.kicking = false;
+    ASSERT_EQ(enemy->aiController->GetState(), EnemyState::Kicked);
+    EXPECT_EQ(EffectsOf(enemy), std::vector<std::string>{"enemyHit"});
+
+    bool stars = false;
+    for (int frame = 0; frame < 60 * 6 && !stars; ++frame) {
+        scene.EnemyFrame(1.0f / 60);
+        const std::vector<std::string> effects = EffectsOf(enemy);
+        stars = std::find(effects.begin(), effects.end(), "enemyFoolished") != effects.end();
+    }
+    EXPECT_TRUE(stars);
+    scene.enemies().Clear();
+    EXPECT_TRUE(ParticlesManager::Instance()->Emitters().empty());
+}
+
+TEST_F(EnemyManagerTest, EveryEnemyDrawnQueuesItsShadowInDrawingOrder) {
+    for (int i = 0; i < 6; ++i) ASSERT_NE(scene.Spawn("feo", scene.AroundPlayer(3, 60.0f * i)), nullptr);
+    BlobShadowRenderer* shadows = BlobShadowRenderer::Instance();
+    shadows->counts = {};
+    scene.enemies().Render();
+    int drawn = 0;
+    for (IntelligentObject* e : scene.enemies()) drawn += e->visible ? 1 : 0;
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(shadows->counts[0], drawn);
+    EXPECT_EQ(shadows->counts[1], 0);
+    shadows->counts = {};
 }
 
 TEST_F(EnemyManagerTest, MassCommandsForceTheStatesOfEveryEnemy) {
