@@ -135,6 +135,9 @@ TEST(XInputGetState, SurvivesSdlShuttingDown) {
     ASSERT_TRUE(pad->Attached()) << SDL_GetError();
     ReadPad();
     SDL_Quit();
+    // The pad goes while SDL is down, so that it gives back no share of a
+    // subsystem that later pads and the layer take again.
+    pad.reset();
     XINPUT_STATE state{};
     EXPECT_EQ(XInputGetState(0, &state), ERROR_DEVICE_NOT_CONNECTED);
     pad = std::make_unique<VirtualPad>();
