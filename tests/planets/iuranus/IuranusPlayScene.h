@@ -45,10 +45,6 @@ public:
             const std::string name = std::filesystem::relative(entry.path(), xml).generic_string();
             if (!entry.is_directory() && name != "config.xml") data.CopyBuilt("xml", "xml", name);
         }
-        data.WriteLocation();
-        harness::UseManualClock(1000);
-        harness::SetMillisecondsPerFrame(0);
-        BassTest_UseManualClock(true);
     }
     ~PlayScene() {
         if (started) game.Shutdown();
@@ -56,9 +52,14 @@ public:
     PlayScene(const PlayScene&) = delete;
     PlayScene& operator=(const PlayScene&) = delete;
 
-    // Game::Init, then the planet made current; true when everything the
-    // play needs is there.
+    // Game::Init on the manual clocks, then the planet made current; true
+    // when everything the play needs is there. Again after a Shutdown and
+    // the global reset, it starts the game afresh.
     bool Start() {
+        data.WriteLocation();
+        harness::UseManualClock(1000);
+        harness::SetMillisecondsPerFrame(0);
+        BassTest_UseManualClock(true);
         started = game.Init();
         if (!started) return false;
         game.StartClock();
