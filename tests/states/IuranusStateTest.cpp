@@ -8,6 +8,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/ICameraController.h"
 #include "engine/input/IOStatus.h"
+#include "engine/render/RenderGlobals.h"
 #include "engine/state/IGameState.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/logic/LogicManager.h"
@@ -275,6 +276,41 @@ TEST_F(IuranusPlay, ThePartitionFollowsTheEnemiesEveryTenthOfASecond) {
     iuranusState.Update(0.06f);
     EXPECT_NE(enemy->cell, moved);
     EXPECT_EQ(iuranusState.repartitionTimer, 0);
+}
+
+TEST_F(IuranusPlay, EachPassLeavesTheRenderStatesAsItFoundThem) {
+    ASSERT_TRUE(Enter());
+    ASSERT_NE(scene->Spawn(scene->AheadOfPlayer(3)), nullptr);
+    iuranusState.Update(1.0f / 60);
+    const D3DRENDERSTATETYPE watched[] = {D3DRS_ZENABLE,         D3DRS_ZWRITEENABLE, D3DRS_ALPHABLENDENABLE,
+                                          D3DRS_ALPHATESTENABLE, D3DRS_SRCBLEND,     D3DRS_DESTBLEND,
+                                          D3DRS_ZFUNC};
+    auto read = [&] {
+        std::vector<DWORD> values;
+        for (D3DRENDERSTATETYPE state : watched) {
+            DWORD value = 0;
+            direct3DDevice->GetRenderState(state, &value);
+            values.push_back(value);
+        }
+        return values;
+    };
+    // As the frame driver leaves them between passes.
+    direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    direct3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    direct3DDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    direct3DDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    direct3DDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    direct3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    const std::vector<DWORD> before = read();
+    direct3DDevice->BeginScene();
+    iuranusState.RenderOpaque();
+    EXPECT_EQ(read(), before) << "opaque";
+    iuranusState.RenderTransparent();
+    EXPECT_EQ(read(), before) << "transparent";
+    iuranusState.RenderHud();
+    EXPECT_EQ(read(), before) << "hud";
+    direct3DDevice->EndScene();
 }
 
 // A scripted run: enemies spawned around the player, the player walking and
