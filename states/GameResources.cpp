@@ -20,6 +20,7 @@
 #include "planets/boiler/BoilerFixedParticlesManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/logic/LogicManager.h"
@@ -109,6 +110,7 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"render target", MakeRenderTarget},
         {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
+        {"IuranusCollisionManager", [] { IuranusCollisionManager::Instance(); }},
         {"IuranusFixedParticlesManager", [] { IuranusFixedParticlesManager::Instance(); }},
         {"IuranusEnemyManager", [] { IuranusEnemyManager::Instance(); }},
         {"BlobShadowRenderer", [] { BlobShadowRenderer::Instance(); }},
@@ -194,6 +196,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"Static2DObjectManager", Static2DObjectManager::Destroy},
         {"PlanetAtmosphereManager", PlanetAtmosphereManager::Destroy},
         {"LogicManager", LogicManager::Destroy},
+        {"IuranusCollisionManager", IuranusCollisionManager::Destroy},
         {"BoilerCollisionManager", BoilerCollisionManager::Destroy},
         {"BoilerStaticCollisionsManager", BoilerStaticCollisionsManager::Destroy},
         {"ParticlesManager", ParticlesManager::Destroy},

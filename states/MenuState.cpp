@@ -11,6 +11,7 @@
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
 #include "planets/boiler/BoilerCollisionManager.h"
+#include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "states/StateNames.h"
 #include "world/animation/AnimationStateGraph.h"
@@ -173,6 +174,9 @@ void MenuState::Enter() {
         if (AnimationRelation* idle = FindAnimationRelation(player->animationState, "idle", 0, true)) {
             player->pendingRelation = idle;
         }
+    }
+    if (IuranusCollisionManager* iuranusCollisions = IuranusCollisionManager::Existing()) {
+        iuranusCollisions->Clear();
     }
     if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) {
         enemies->Clear();

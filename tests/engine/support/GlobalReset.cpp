@@ -16,6 +16,7 @@
 #include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
 #include "states/GameState.h"
+#include "states/IuranusState.h"
 #include "states/MenuState.h"
 #include "states/ScreenQuad.h"
 #include "world/objects/GameFlags.h"
@@ -73,6 +74,7 @@ void ResetGlobalState() {
     std::copy(std::begin(initialStateTable), std::end(initialStateTable), std::begin(stateTable));
     currentState = nullptr;
     Rebuild(menuState);
+    Rebuild(iuranusState);
     continuesLeft = maxContinues;
 
     Rebuild(perspectiveCamera);

@@ -1,0 +1,177 @@
+#include "states/IuranusState.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraControllers.h"
+#include "engine/camera/Frustum.h"
+#include "engine/render/RenderGlobals.h"
+#include "planets/iuranus/IuranusCollisionManager.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
+#include "planets/iuranus/IuranusFixedParticlesManager.h"
+#include "planets/logic/LogicManager.h"
+#include "states/StateNames.h"
+#include "world/collision/PolarAnglesPartitioner.h"
+#include "world/objects/GameFlags.h"
+#include "world/objects/IAnimationController.h"
+#include "world/objects/Static2DObjectManager.h"
+#include "world/objects/StaticObjectManager.h"
+#include "world/particles/ParticlesManager.h"
+#include "world/planet/PlanetAtmosphereManager.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
+#include "world/player/PlayerControllers.h"
+#include "world/shadows/BlobShadowRenderer.h"
+
+IuranusState iuranusState;
+
+namespace {
+
+constexpr DWORD kAlphaReference = 5;
+
+void SetState(D3DRENDERSTATETYPE state, DWORD value) { direct3DDevice->SetRenderState(state, value); }
+
+void AlphaTestOn() {
+    SetState(D3DRS_ALPHATESTENABLE, TRUE);
+    SetState(D3DRS_ALPHAREF, kAlphaReference);
+    SetState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+}
+
+void AlphaTestOff() { SetState(D3DRS_ALPHATESTENABLE, FALSE); }
+
+template <class Manager>
+void RenderExisting() {
+    if (Manager* manager = Manager::Existing()) manager->Render();
+}
+
+}  // namespace
+
+const std::string& IuranusState::GetName() { return iuranusStateName; }
+
+void IuranusState::Load() { hud.Load(); }
+
+void IuranusState::ReloadEffects() { hud.ReloadEffects(); }
+
+void IuranusState::Enter() {
+    if (!restartOnEnter) {
+        restartOnEnter = true;
+        return;
+    }
+    if (currentCamera) {
+        currentCamera->up = D3DXVECTOR3(0, 1, 0);
+        currentCamera->UseDefaultSSPlayerController();
+        if (auto* follow = dynamic_cast<SSPlayerCameraController*>(currentCamera->GetController())) {
+            follow->distance = 16;
+            follow->eyeRate = 1.8f;
+            follow->targetRate = 12;
+        }
+    }
+    if (LogicManager* logic = LogicManager::Existing()) {
+        logic->FireUserEvent("iuranus_restart_planet");
+    }
+    forceRepartition = true;
+    repartitionTimer = 0;
+}
+
+void IuranusState::Leave() { cameraVibrationFlag = false; }
+
+void IuranusState::Update(float dt) {
+    if (currentCamera) {
+        currentCamera->Update(dt);
+        ExtractFrustumPlanes();
+        ExtractPlanetFrustumPlanes();
+    }
+    Player* player = Player::Existing();
+    if (player && !playerControlOutFlag && !playerControlOutButAnimFlag) {
+        player->previousWorld = player->world;
+        if (player->controller) player->controller->Update(player, dt);
+    }
+    IuranusEnemyManager* enemies = IuranusEnemyManager::Existing();
+    if (iaEnabled) {
+        if (enemies) enemies->UpdateAI(dt);
+        // planet elements: IuranusPlanetElementsManager::UpdateAI(dt) goes here.
+    }
+    if (animationEnabled) {
+        if (player && !playerControlOutFlag && player->animationController) {
+            player->animationController->Update(player, dt);
+        }
+        if (enemies) enemies->UpdateAnimations(dt);
+        // planet elements: IuranusPlanetElementsManager::UpdateAnimations(dt) goes here.
+        // animated objects: IuranusAnimatedObjectManager::UpdateAnimations(dt) goes here.
+    }
+    if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
+    if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
+    if (IuranusFixedParticlesManager* fixed = IuranusFixedParticlesManager::Existing()) fixed->Update(dt);
+
+    repartitionTimer += dt;
+    if (repartitionTimer >= repartitionPeriod || forceRepartition) {
+        forceRepartition = false;
+        repartitionTimer = 0;
+        if (PolarAnglesPartitioner* partitioner = PolarAnglesPartitioner::Existing()) partitioner->UpdateAll();
+    }
+    if (collisionsEnabled) {
+        if (IuranusCollisionManager* collisions = IuranusCollisionManager::Existing()) {
+            collisions->Detect();
+            collisions->Respond();
+        }
+    }
+    if (logicEnabled) {
+        if (LogicManager* logic = LogicManager::Existing()) logic->Update(dt);
+    }
+    // planet logic: the HUD's inputs (numEnemiesEatenForVictory, enemiesEaten,
+    // victoryConditionAchieved) are copied from IuranusPlanetLogic here.
+    hud.Update(dt);
+
+    if (playerWinFlag) {
+        SwitchToState(endIuranusStateName);
+    } else if (playerLoseFlag || playerLoseTimeoutFlag) {
+        SwitchToState(lostIuranusStateName);
+    } else if (PausePressed()) {
+        SwitchToState(pauseIuranusStateName);
+    }
+}
+
+void IuranusState::RenderOpaqueScene() {
+    SetState(D3DRS_ZENABLE, TRUE);
+    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    SetState(D3DRS_ZWRITEENABLE, TRUE);
+    if (Player* player = Player::Existing()) player->Render();
+    RenderExisting<PlanetManager>();
+    RenderExisting<IuranusEnemyManager>();
+    // planet elements: IuranusPlanetElementsManager::Render() goes here.
+    AlphaTestOn();
+    AlphaBlendOn();
+    RenderExisting<StaticObjectManager>();
+    AlphaBlendOff();
+    AlphaTestOff();
+    SetState(D3DRS_ZWRITEENABLE, FALSE);
+    SetState(D3DRS_ZENABLE, FALSE);
+}
+
+void IuranusState::RenderTransparentScene() {
+    AlphaBlendOn();
+    SetState(D3DRS_ZENABLE, TRUE);
+    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    AlphaTestOn();
+    // animated objects: IuranusAnimatedObjectManager::Render() goes here.
+    RenderExisting<BlobShadowRenderer>();
+    AlphaTestOff();
+    RenderExisting<ParticlesManager>();
+    RenderExisting<IuranusFixedParticlesManager>();
+    SetState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    SetState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    RenderExisting<Static2DObjectManager>();
+    RenderExisting<PlanetAtmosphereManager>();
+    // Back to the blending every other pass expects.
+    SetState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetState(D3DRS_ZENABLE, FALSE);
+    AlphaBlendOff();
+}
+
+void IuranusState::RenderOpaque() { RenderOpaqueScene(); }
+
+void IuranusState::RenderTransparent() { RenderTransparentScene(); }
+
+void IuranusState::RenderHud() {
+    AlphaBlendOn();
+    hud.Render();
+    AlphaBlendOff();
+}

@@ -1,0 +1,41 @@
+// The play state of the first planet. Each frame: the camera, the player,
+// the minds and animations of the enemies (and the planet's elements), the
+// particles, the surface partition (every 0.1 s, and at once after a
+// restart), the contacts and the planet logic, each gated by its enable
+// flag, then the HUD; then the switch to the end, lost or pause state. Its
+// two scene passes are the iuranus lists the other iuranus states reuse.
+#pragma once
+
+#include "states/GameState.h"
+#include "states/IuranusHud.h"
+
+#include <string>
+
+class IuranusState : public GameState {
+public:
+    void Load() override;
+    void ReloadEffects() override;
+    // Unless resumed (restartOnEnter cleared): the follow camera over the
+    // player and the event "iuranus_restart_planet"; the partition is
+    // brought up to date in the next frame.
+    void Enter() override;
+    // The camera stops shaking.
+    void Leave() override;
+    void Update(float dt) override;
+    const std::string& GetName() override;
+    void RenderOpaque() override;
+    void RenderTransparent() override;
+    void RenderHud() override;
+
+    // The scene lists, as the other iuranus states draw them.
+    static void RenderOpaqueScene();
+    static void RenderTransparentScene();
+
+    float repartitionPeriod = 0.1f;
+    float repartitionTimer = 0;
+    IuranusHud hud;
+    bool restartOnEnter = true;
+    bool forceRepartition = true;
+};
+
+extern IuranusState iuranusState;

@@ -1,0 +1,133 @@
+// The first planet on the real data as its play state finds it: the game
+// started on a copy of the built data, "iuranus" current, the player on it,
+// the enemy kinds read; helpers that stand enemies where a test wants them.
+#pragma once
+
+#include "engine/app/Game.h"
+#include "engine/app/GameConfig.h"
+#include "platform/bass/BassHarness.h"
+#include "platform/harness/Harness.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
+#include "support/TestData.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/collision/PolarAnglesPartitioner.h"
+#include "world/planet/Planet.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace iuranustest {
+
+inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
+    D3DXVECTOR3 out;
+    D3DXVec3Normalize(&out, &v);
+    return out;
+}
+
+inline float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    const D3DXVECTOR3 d = a - b;
+    return D3DXVec3Length(&d);
+}
+
+inline bool Finite(const D3DXVECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+class PlayScene {
+public:
+    explicit PlayScene(const char* quality = "medium") {
+        data.Write("xml", "config.xml",
+                   ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>",
+                             std::string("<options quality=\"") + quality + "\" music=\"0\" sfx=\"0\"/>"));
+        const std::filesystem::path xml = TestData::BuiltData() / "xml";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(xml)) {
+            const std::string name = std::filesystem::relative(entry.path(), xml).generic_string();
+            if (!entry.is_directory() && name != "config.xml") data.CopyBuilt("xml", "xml", name);
+        }
+    }
+    ~PlayScene() {
+        if (started) game.Shutdown();
+    }
+    PlayScene(const PlayScene&) = delete;
+    PlayScene& operator=(const PlayScene&) = delete;
+
+    // Game::Init on the manual clocks, then the planet made current; true
+    // when everything the play needs is there. Again after a Shutdown and
+    // the global reset, it starts the game afresh.
+    bool Start() {
+        data.WriteLocation();
+        harness::UseManualClock(1000);
+        harness::SetMillisecondsPerFrame(0);
+        BassTest_UseManualClock(true);
+        started = game.Init();
+        if (!started) return false;
+        game.StartClock();
+        if (PlanetManager* planets = PlanetManager::Existing()) {
+            planets->SetCurrentPlanet("iuranus");
+            planet = planets->currentPlanet;
+        }
+        player = Player::Existing();
+        enemies = IuranusEnemyManager::Existing();
+        return planet && planet->name == "iuranus" && player && player->collisionObject && enemies &&
+               !enemies->prototypes.empty();
+    }
+
+    // The ground under a point, on the radial line through it.
+    D3DXVECTOR3 OnGround(const D3DXVECTOR3& p) const {
+        float longitude = 0, latitude = 0;
+        planet->GetPolarAngles(p, longitude, latitude);
+        float ground = planet->GetHeight(longitude, latitude);
+        if (ground <= 0) ground = planet->radius;
+        return planet->position + Unit(p - planet->position) * ground;
+    }
+    // A point on the ground `distance` ahead of the player and `side` to its right.
+    D3DXVECTOR3 AheadOfPlayer(float distance, float side = 0) const {
+        return OnGround(player->position + player->front * distance + player->right * side);
+    }
+
+    // A new enemy of the first kind spawned under the point, the newest in the list.
+    IntelligentObject* Spawn(const D3DXVECTOR3& point) {
+        const size_t before = enemies->size();
+        enemies->SpawnEnemy(enemies->prototypes.begin()->first, point);
+        return enemies->size() == before + 1 ? enemies->back() : nullptr;
+    }
+
+    // Stands an object on the ground at p with the player's axes, in the
+    // cycle (when its graph has it), its previous pose where it came from,
+    // and files it in the partition.
+    void Stand(AnimatedObject& object, const D3DXVECTOR3& p, const D3DXVECTOR3* cameFrom = nullptr,
+               const char* cycle = "idle") const {
+        object.previousWorld = Pose(cameFrom ? *cameFrom : p);
+        object.SetTransform(Pose(p));
+        planet->GetPolarAngles(object.position, object.longitude, object.latitude);
+        if (object.animationState) {
+            const AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find("arachnid");
+            if (AnimationState* state = FindAnimationState(graph, cycle, "")) {
+                object.animationState = state;
+                object.pendingRelation = nullptr;
+            }
+        }
+        if (auto* intelligent = dynamic_cast<IntelligentObject*>(&object)) {
+            if (PolarAnglesPartitioner* partitioner = PolarAnglesPartitioner::Existing()) {
+                partitioner->UpdateDynamic(intelligent);
+            }
+        }
+    }
+    // The player's orientation moved onto the ground at p.
+    D3DXMATRIX Pose(const D3DXVECTOR3& p) const {
+        D3DXMATRIX m = player->world;
+        const D3DXVECTOR3 at = OnGround(p);
+        m._41 = at.x, m._42 = at.y, m._43 = at.z;
+        return m;
+    }
+
+    TestData data;
+    Game game;
+    bool started = false;
+    Planet* planet = nullptr;
+    Player* player = nullptr;
+    IuranusEnemyManager* enemies = nullptr;
+};
+
+}  // namespace iuranustest

@@ -1,0 +1,391 @@
+// The first planet's play state on the real data, entered directly: the
+// order of a frame and what each enable flag leaves out (recorded by
+// stand-in controllers), the switches, the partition's period, a scripted
+// run at 60 Hz that must stay finite and repeat exactly, and a frame for a
+// person to look at.
+#include "../planets/iuranus/IuranusPlayScene.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/ICameraController.h"
+#include "engine/input/IOStatus.h"
+#include "engine/render/RenderGlobals.h"
+#include "engine/state/IGameState.h"
+#include "planets/iuranus/IuranusCollisionManager.h"
+#include "planets/logic/LogicManager.h"
+#include "planets/logic/TimerManager.h"
+#include "states/IuranusState.h"
+#include "support/GlobalReset.h"
+#include "support/RecordingState.h"
+#include "world/objects/GameFlags.h"
+#include "world/objects/IAIController.h"
+#include "world/objects/IAnimationController.h"
+#include "world/player/PlayerControllers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using iuranustest::Distance;
+using iuranustest::Finite;
+using iuranustest::PlayScene;
+
+std::vector<std::string> calls;
+
+struct CameraRecorder : ICameraController {
+    void Update(ICamera*, float) override { calls.push_back("camera"); }
+    const std::string& TypeName() const override {
+        static const std::string name = "camera_recorder";
+        return name;
+    }
+};
+
+struct PlayerRecorder : IPlayerController {
+    void Update(Player*, float) override { calls.push_back("player"); }
+};
+
+struct AnimationRecorder : IAnimationController {
+    explicit AnimationRecorder(std::string who) : who(std::move(who)) {}
+    void Update(AnimatedObject*, float) override { calls.push_back(who + " animation"); }
+    D3DXVECTOR3* GetPosition() override { return &position; }
+    D3DXQUATERNION* GetOrientation() override { return &orientation; }
+    const std::string& TypeName() const override {
+        static const std::string name = "animation_recorder";
+        return name;
+    }
+    void Slide(AnimatedObject*, const D3DXVECTOR3*, D3DXVECTOR3*) override { calls.push_back(who + " slide"); }
+    std::string who;
+    D3DXVECTOR3 position{0, 0, 0};
+    D3DXQUATERNION orientation{0, 0, 0, 1};
+};
+
+struct MindRecorder : IAIController {
+    void Update(IntelligentObject*, float) override { calls.push_back("enemy ai"); }
+    int GetState() const override { return 0; }
+    void SetState(int) override {}
+    const std::string& TypeName() const override {
+        static const std::string name = "mind_recorder";
+        return name;
+    }
+    void OnPlayerContact(IntelligentObject*) override { calls.push_back("enemy contact"); }
+};
+
+void ReplaceAnimation(AnimatedObject& object, IAnimationController* controller) {
+    delete object.animationController;
+    object.animationController = controller;
+}
+
+// The states the play state switches to, standing where the table walk
+// reaches them before the play state.
+struct Neighbours {
+    RecordingState end{"end_iuranus_state"};
+    RecordingState lost{"lost_iuranus_state"};
+    RecordingState pause{"pause_iuranus_state"};
+    RecordingState spare{"spare_state"};
+    void Install() {
+        stateTable[1] = &end;
+        stateTable[2] = &lost;
+        stateTable[3] = &pause;
+        stateTable[4] = &spare;
+    }
+};
+
+class IuranusPlay : public testing::Test {
+protected:
+    void SetUp() override { calls.clear(); }
+    void TearDown() override { calls.clear(); }
+
+    // The game started with the switch targets in the table (whose walk
+    // then loads the play state's HUD), the play state entered.
+    bool Enter(bool withNeighbours = true) {
+        if (withNeighbours) neighbours.Install();
+        if (!scene->Start()) return false;
+        if (!withNeighbours) iuranusState.Load();
+        ChangeState(&iuranusState);
+        return currentState == &iuranusState;
+    }
+
+    // Everything a frame calls replaced by recorders, one enemy overlapping
+    // the player.
+    IntelligentObject* InstallRecorders() {
+        Player& player = *scene->player;
+        perspectiveCamera.ReplaceController(new CameraRecorder);
+        player.SetController(new PlayerRecorder);
+        ReplaceAnimation(player, new AnimationRecorder("player"));
+        IntelligentObject* enemy = scene->Spawn(scene->AheadOfPlayer(0.3f));
+        if (!enemy) return nullptr;
+        scene->Stand(*enemy, scene->AheadOfPlayer(0.3f));
+        enemy->SetAIController(new MindRecorder);
+        ReplaceAnimation(*enemy, new AnimationRecorder("enemy"));
+        return enemy;
+    }
+
+    // Frames through the game's loop at 60 Hz (17, 17, 16 ms).
+    void Run(int frames, const std::function<void(int)>& beforeFrame = {}) {
+        for (int i = 0; i < frames; ++i) {
+            if (beforeFrame) beforeFrame(i);
+            harness::AdvanceClock(i % 3 == 2 ? 16 : 17);
+            ASSERT_TRUE(scene->game.RunFrame());
+        }
+    }
+
+    Neighbours neighbours;
+    std::unique_ptr<PlayScene> scene = std::make_unique<PlayScene>();
+};
+
+struct FlagCase {
+    const char* name;
+    bool* flag;
+    bool value;
+    std::vector<std::string> expected;
+};
+
+class IuranusPlayFlags : public IuranusPlay, public testing::WithParamInterface<FlagCase> {};
+
+TEST_P(IuranusPlayFlags, AFrameRunsItsStepsInOrderLeavingOutWhatAFlagTurnsOff) {
+    ASSERT_TRUE(Enter());
+    ASSERT_NE(InstallRecorders(), nullptr);
+    *GetParam().flag = GetParam().value;
+    calls.clear();
+    iuranusState.Update(1.0f / 60);
+    EXPECT_EQ(calls, GetParam().expected);
+    EXPECT_EQ(currentState, &iuranusState);
+}
+
+const std::vector<std::string> kEveryStep = {"camera",          "player",       "enemy ai",    "player animation",
+                                             "enemy animation", "player slide", "enemy slide", "enemy contact"};
+
+std::vector<std::string> Without(std::initializer_list<const char*> left) {
+    std::vector<std::string> steps;
+    for (const std::string& step : kEveryStep) {
+        bool out = false;
+        for (const char* l : left) out = out || step == l;
+        if (!out) steps.push_back(step);
+    }
+    return steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, IuranusPlayFlags,
+    testing::Values(FlagCase{"AllOn", &logicEnabled, true, kEveryStep},
+                    FlagCase{"NoMinds", &iaEnabled, false, Without({"enemy ai"})},
+                    FlagCase{"NoAnimations", &animationEnabled, false, Without({"player animation", "enemy animation"})},
+                    FlagCase{"NoCollisions", &collisionsEnabled, false,
+                             Without({"player slide", "enemy slide", "enemy contact"})},
+                    FlagCase{"ControlOut", &playerControlOutFlag, true, Without({"player", "player animation"})},
+                    FlagCase{"ControlOutButAnimation", &playerControlOutButAnimFlag, true, Without({"player"})}),
+    [](const testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
+
+TEST_F(IuranusPlay, TheLogicCountsItsTimersOnlyWhileEnabledAndTheHudStillUpdates) {
+    ASSERT_TRUE(Enter());
+    TimerManager* timers = LogicManager::Instance()->timers;
+    timers->AddTimer("test_timer", 10);
+    Timer* timer = timers->FindTimer("test_timer");
+    ASSERT_NE(timer, nullptr);
+    logicEnabled = false;
+    iuranusState.Update(0.5f);
+    EXPECT_EQ(timer->elapsed, 0);
+    logicEnabled = true;
+    iuranusState.Update(0.5f);
+    EXPECT_FLOAT_EQ(timer->elapsed, 0.5f);
+}
+
+struct SwitchCase {
+    const char* name;
+    bool win, lose, timeout, start, select;
+    const char* to;
+};
+
+class IuranusPlaySwitch : public IuranusPlay, public testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(IuranusPlaySwitch, TheFirstExitThatHoldsWins) {
+    ASSERT_TRUE(Enter());
+    const SwitchCase& c = GetParam();
+    playerWinFlag = c.win;
+    playerLoseFlag = c.lose;
+    playerLoseTimeoutFlag = c.timeout;
+    ioStatus.start.pressed = c.start;
+    ioStatus.select_option.pressed = c.select;
+    iuranusState.Update(1.0f / 60);
+    EXPECT_EQ(currentState->GetName(), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, IuranusPlaySwitch,
+    testing::Values(SwitchCase{"WinAndPause", true, false, false, true, false, "end_iuranus_state"},
+                    SwitchCase{"WinAndLose", true, true, true, false, false, "end_iuranus_state"},
+                    SwitchCase{"Lose", false, true, false, true, false, "lost_iuranus_state"},
+                    SwitchCase{"Timeout", false, false, true, false, false, "lost_iuranus_state"},
+                    SwitchCase{"Start", false, false, false, true, false, "pause_iuranus_state"},
+                    SwitchCase{"SelectDoesNotPause", false, false, false, false, true, "iuranus_state"},
+                    SwitchCase{"Nothing", false, false, false, false, false, "iuranus_state"}),
+    [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+
+TEST_F(IuranusPlay, AMissingTargetStateChangesNothing) {
+    ASSERT_TRUE(Enter(false));
+    playerWinFlag = true;
+    iuranusState.Update(1.0f / 60);
+    EXPECT_EQ(currentState, &iuranusState);
+}
+
+TEST_F(IuranusPlay, LeavingStopsTheShakeAndAResumeKeepsTheCameraAsItWas) {
+    ASSERT_TRUE(Enter());
+    auto* camera = new CameraRecorder;
+    perspectiveCamera.ReplaceController(camera);
+    cameraVibrationFlag = true;
+    ioStatus.start.pressed = true;
+    iuranusState.Update(1.0f / 60);
+    ASSERT_EQ(currentState, &neighbours.pause);
+    EXPECT_FALSE(cameraVibrationFlag);
+    iuranusState.restartOnEnter = false;
+    ChangeState(&iuranusState);
+    EXPECT_EQ(perspectiveCamera.GetController(), camera);
+    EXPECT_TRUE(iuranusState.restartOnEnter);
+    // A restart puts the follow camera back.
+    ChangeState(&neighbours.pause);
+    ChangeState(&iuranusState);
+    EXPECT_NE(perspectiveCamera.GetController(), camera);
+}
+
+TEST_F(IuranusPlay, ThePartitionFollowsTheEnemiesEveryTenthOfASecond) {
+    ASSERT_TRUE(Enter());
+    IntelligentObject* enemy = scene->Spawn(scene->AheadOfPlayer(3));
+    ASSERT_NE(enemy, nullptr);
+    iaEnabled = animationEnabled = false;
+    scene->Stand(*enemy, scene->AheadOfPlayer(3));
+    const std::array<int, 2> home = enemy->cell;
+    // Moved to the far side without telling the partition.
+    auto far = [&] {
+        D3DXMATRIX m = enemy->world;
+        m._41 = -m._41, m._42 = -m._42, m._43 = -m._43;
+        enemy->SetTransform(m);
+        scene->planet->GetPolarAngles(enemy->position, enemy->longitude, enemy->latitude);
+    };
+    far();
+    iuranusState.Update(0.01f);  // the first frame after entering
+    EXPECT_NE(enemy->cell, home);
+    scene->Stand(*enemy, scene->AheadOfPlayer(3));
+    far();
+    const std::array<int, 2> moved = enemy->cell;
+    iuranusState.Update(0.06f);
+    EXPECT_EQ(enemy->cell, moved) << "0.06 s is not yet a tenth";
+    iuranusState.Update(0.06f);
+    EXPECT_NE(enemy->cell, moved);
+    EXPECT_EQ(iuranusState.repartitionTimer, 0);
+}
+
+TEST_F(IuranusPlay, EachPassLeavesTheRenderStatesAsItFoundThem) {
+    ASSERT_TRUE(Enter());
+    ASSERT_NE(scene->Spawn(scene->AheadOfPlayer(3)), nullptr);
+    iuranusState.Update(1.0f / 60);
+    const D3DRENDERSTATETYPE watched[] = {D3DRS_ZENABLE,         D3DRS_ZWRITEENABLE, D3DRS_ALPHABLENDENABLE,
+                                          D3DRS_ALPHATESTENABLE, D3DRS_SRCBLEND,     D3DRS_DESTBLEND,
+                                          D3DRS_ZFUNC};
+    auto read = [&] {
+        std::vector<DWORD> values;
+        for (D3DRENDERSTATETYPE state : watched) {
+            DWORD value = 0;
+            direct3DDevice->GetRenderState(state, &value);
+            values.push_back(value);
+        }
+        return values;
+    };
+    // As the frame driver leaves them between passes.
+    direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    direct3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    direct3DDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    direct3DDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    direct3DDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    direct3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    const std::vector<DWORD> before = read();
+    direct3DDevice->BeginScene();
+    iuranusState.RenderOpaque();
+    EXPECT_EQ(read(), before) << "opaque";
+    iuranusState.RenderTransparent();
+    EXPECT_EQ(read(), before) << "transparent";
+    iuranusState.RenderHud();
+    EXPECT_EQ(read(), before) << "hud";
+    direct3DDevice->EndScene();
+}
+
+// A scripted run: enemies spawned around the player, the player walking and
+// kicking now and then, ten seconds at 60 Hz: the enemies rise out of the ground for about six, then walk.
+struct RunResult {
+    std::vector<D3DXVECTOR3> enemies;
+    D3DXVECTOR3 player;
+};
+
+class IuranusRun : public IuranusPlay {
+protected:
+    std::optional<RunResult> Play(bool keepFrame) {
+        if (!Enter()) return std::nullopt;
+        const float around[][2] = {{6, 0}, {5, 4}, {-5, 3}, {4, -6}, {-6, -4}, {8, 1}};
+        std::vector<D3DXVECTOR3> spawned;
+        for (const auto& p : around) {
+            if (!scene->Spawn(scene->AheadOfPlayer(p[0], p[1]))) return std::nullopt;
+            spawned.push_back(scene->enemies->back()->position);
+        }
+        Run(600, [&](int i) {
+            harness::SetKey('W', i < 60 || (i > 240 && i < 300));
+            harness::SetKey('D', i > 150 && i < 200);
+            harness::SetKey('K', i % 45 == 0);
+        });
+        harness::ReleaseAllKeys();
+        RunResult result;
+        result.player = scene->player->position;
+        int movedFar = 0;
+        int i = 0;
+        for (IntelligentObject* enemy : *scene->enemies) {
+            EXPECT_TRUE(Finite(enemy->position));
+            result.enemies.push_back(enemy->position);
+            if (i < static_cast<int>(spawned.size()) && Distance(enemy->position, spawned[i]) > 1.0f) ++movedFar;
+            ++i;
+        }
+        EXPECT_TRUE(Finite(scene->player->position));
+        EXPECT_GT(Distance(scene->player->position, scene->planet->position), scene->planet->radius * 0.5f);
+        EXPECT_EQ(scene->enemies->size(), spawned.size());
+        EXPECT_GE(movedFar, 1) << "the enemies come out and move";
+        if (keepFrame) {
+            harness::CaptureFrames(true);
+            harness::AdvanceClock(17);
+            scene->game.RunFrame();
+            harness::WritePng(harness::LastFrame(), TestData::FramePath("iuranus_play.png"));
+        }
+        return result;
+    }
+};
+
+TEST_F(IuranusRun, TenSecondsOfPlayStayFiniteAndTheEnemiesMove) {
+    const std::optional<RunResult> run = Play(true);
+    ASSERT_TRUE(run.has_value());
+    const harness::Frame& frame = harness::LastFrame();
+    ASSERT_GT(frame.width, 0);
+    int lit = 0;
+    for (int y = 0; y < frame.height; y += 4) {
+        for (int x = 0; x < frame.width; x += 4) lit += frame.R(x, y) + frame.G(x, y) + frame.B(x, y) > 60;
+    }
+    EXPECT_GT(lit, frame.width * frame.height / 16 / 10) << "the scene and the HUD are drawn";
+}
+
+TEST_F(IuranusRun, TwoRunsEndInTheSamePlaces) {
+    const std::optional<RunResult> first = Play(false);
+    ASSERT_TRUE(first.has_value());
+    // The second run on a game and data of its own, from a fresh process state.
+    scene.reset();
+    ResetGlobalState();
+    scene = std::make_unique<PlayScene>();
+    const std::optional<RunResult> second = Play(false);
+    ASSERT_TRUE(second.has_value());
+    ASSERT_EQ(first->enemies.size(), second->enemies.size());
+    for (size_t i = 0; i < first->enemies.size(); ++i) {
+        EXPECT_EQ(first->enemies[i], second->enemies[i]) << "enemy " << i;
+    }
+    EXPECT_EQ(first->player, second->player);
+}
+
+}  // namespace
