@@ -22,6 +22,7 @@
 #include "planets/boiler/FirePlatformsManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/script/LuaVM.h"
 #include "states/ScreenQuad.h"
@@ -110,6 +111,7 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
         {"IuranusFixedParticlesManager", [] { IuranusFixedParticlesManager::Instance(); }},
+        {"IuranusPlanetElementsManager", [] { IuranusPlanetElementsManager::Instance(); }},
         {"IuranusEnemyManager", [] { IuranusEnemyManager::Instance(); }},
         {"BlobShadowRenderer", [] { BlobShadowRenderer::Instance(); }},
         {"BoilerCollisionManager", [] { BoilerCollisionManager::Instance(); }},
@@ -164,6 +166,10 @@ const std::vector<ResourceStep>& ReloadSteps() {
          [] {
              if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->ReloadEffects();
          }},
+        {"IuranusPlanetElementsManager",
+         [] {
+             if (auto* elements = IuranusPlanetElementsManager::Existing()) elements->ReloadEffects();
+         }},
         {"PlanetManager",
          [] {
              if (PlanetManager* planets = PlanetManager::Existing()) planets->ReloadEffects();
@@ -189,6 +195,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"SoundManager", SoundManager::Destroy},
         {"BlobShadowRenderer", BlobShadowRenderer::Destroy},
         {"IuranusEnemyManager", IuranusEnemyManager::Destroy},
+        {"IuranusPlanetElementsManager", IuranusPlanetElementsManager::Destroy},
         {"PlanetManager", PlanetManager::Destroy},
         {"StaticObjectManager", StaticObjectManager::Destroy},
         {"Static2DObjectManager", Static2DObjectManager::Destroy},
