@@ -20,6 +20,7 @@
 #include "planets/boiler/BoilerFixedParticlesManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
@@ -111,6 +112,7 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
         {"IuranusFixedParticlesManager", [] { IuranusFixedParticlesManager::Instance(); }},
+        {"IuranusAnimatedObjectManager", [] { IuranusAnimatedObjectManager::Instance(); }},
         {"IuranusPlanetElementsManager", [] { IuranusPlanetElementsManager::Instance(); }},
         {"IuranusEnemyManager", [] { IuranusEnemyManager::Instance(); }},
         {"BlobShadowRenderer", [] { BlobShadowRenderer::Instance(); }},
@@ -134,6 +136,10 @@ const std::vector<ResourceStep>& ReloadSteps() {
         {"global fade", [] { globalFade.ReloadEffect(); }},
         {"screen quad", ReloadScreenQuad},
         {"states", ReloadStates},
+        {"IuranusAnimatedObjectManager",
+         [] {
+             if (auto* objects = IuranusAnimatedObjectManager::Existing()) objects->ReloadEffects();
+         }},
         {"BoilerAnimatedObjectManager",
          [] {
              if (BoilerAnimatedObjectManager* objects = BoilerAnimatedObjectManager::Existing()) objects->ReloadEffects();
@@ -199,6 +205,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"PlanetManager", PlanetManager::Destroy},
         {"StaticObjectManager", StaticObjectManager::Destroy},
         {"Static2DObjectManager", Static2DObjectManager::Destroy},
+        {"IuranusAnimatedObjectManager", IuranusAnimatedObjectManager::Destroy},
         {"PlanetAtmosphereManager", PlanetAtmosphereManager::Destroy},
         {"LogicManager", LogicManager::Destroy},
         {"BoilerCollisionManager", BoilerCollisionManager::Destroy},

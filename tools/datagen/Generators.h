@@ -49,7 +49,7 @@ void GenerateScenery(const std::filesystem::path& dataDir);
 void GenerateHudPictures(const std::filesystem::path& dataDir);
 
 // cal/mouth, land, ass, ass_inside, tongue (.x?f) and their textures: the
-// iuranus planet's acting elements.
+// iuranus planet's acting elements; meshes/bush.mesh and textures/bush.dds.
 void GeneratePlanetElements(const std::filesystem::path& dataDir);
 
 struct Generator {

@@ -2,11 +2,13 @@
 // texture: a pair of lips whose jaw drops and snaps shut ("eat"), the land
 // around them that heaves while it eats, two buttocks that part and puff
 // ("little_fart"), the dark inside between them, and a tongue that curls
-// ("moving"). Every model cycles "idle" (animation id 0).
+// ("moving"). Every model cycles "idle" (animation id 0). Also the rigid
+// bush the iuranus scenery sways: three leafy blobs on the ground.
 #include "CharacterShapes.h"
 #include "DdsWriter.h"
 #include "Generators.h"
 #include "Image.h"
+#include "MeshWriter.h"
 
 #include <cmath>
 #include <string>
@@ -137,6 +139,42 @@ const Element kElements[] = {
     {"tongue", {230, 90, 110, 255}, {200, 70, 90, 255}, BuildTongue, TongueClips},
 };
 
+// A sphere about centre (Y up), u around, v from the top.
+MeshData Blob(Float3 centre, float radius, int slices, int stacks) {
+    MeshData mesh;
+    for (int i = 0; i <= stacks; ++i) {
+        const float polar = kPi * static_cast<float>(i) / static_cast<float>(stacks);
+        for (int j = 0; j <= slices; ++j) {
+            const float around = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
+            const Float3 n{std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)};
+            MeshVertex v;
+            v.position = {centre.x + radius * n.x, centre.y + radius * n.y, centre.z + radius * n.z};
+            v.normal = n;
+            v.tangent = {-std::sin(around), 0, std::cos(around)};
+            v.u = static_cast<float>(j) / static_cast<float>(slices);
+            v.v = static_cast<float>(i) / static_cast<float>(stacks);
+            mesh.vertices.push_back(v);
+        }
+    }
+    const int row = slices + 1;
+    for (int i = 0; i < stacks; ++i) {
+        for (int j = 0; j < slices; ++j) {
+            const auto a = static_cast<uint16_t>(i * row + j);
+            const auto b = static_cast<uint16_t>(a + row);
+            mesh.indices.insert(mesh.indices.end(), {a, static_cast<uint16_t>(a + 1), b, b,
+                                                     static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1)});
+        }
+    }
+    return mesh;
+}
+
+MeshData Bush() {
+    MeshData bush = Blob({0, 0.7f, 0}, 0.8f, 12, 8);
+    bush.Append(Blob({0.55f, 0.45f, 0.2f}, 0.55f, 10, 6));
+    bush.Append(Blob({-0.5f, 0.5f, -0.25f}, 0.6f, 10, 6));
+    return bush;
+}
+
 }  // namespace
 
 void GeneratePlanetElements(const std::filesystem::path& dataDir) {
@@ -147,6 +185,8 @@ void GeneratePlanetElements(const std::filesystem::path& dataDir) {
         SaveCalCharacter(dataDir / "cal", element.name, skeleton, mesh, element.clips(skeleton));
         WriteDds(dataDir / "textures" / (std::string(element.name) + ".dds"), Texture(element.base, element.spots));
     }
+    WriteMesh(dataDir / "meshes" / "bush.mesh", Bush());
+    WriteDds(dataDir / "textures" / "bush.dds", Texture({60, 150, 60, 255}, {35, 110, 40, 255}));
 }
 
 }  // namespace datagen
