@@ -63,7 +63,7 @@ std::vector<CalClip> MouthClips(const CalSkeletonBuilder& s) {
 void BuildLand(CalSkeletonBuilder& s, CalMeshBuilder& m) {
     const int root = s.AddBone("root", -1, CalVector(0, 0, 0));
     const int top = s.AddBone("top", root, CalVector(0, 0, 0.3f));
-    AddEllipsoid(m, CalVector(0, 0, 0), CalVector(3.2f, 3.2f, 0.5f), 20, 8, kWhole, {{root, 0.5f}, {top, 0.5f}});
+    AddEllipsoid(m, CalVector(0, 0, 0), CalVector(2.6f, 2.6f, 0.45f), 20, 8, kWhole, {{root, 0.5f}, {top, 0.5f}});
 }
 
 std::vector<CalClip> LandClips(const CalSkeletonBuilder& s) {
