@@ -183,6 +183,24 @@ TEST(IuranusPlanetElementsData, TheRealElementsAreModelsInTheirGraphsThatAnswerT
     for (const char* name : {"mouth", "land", "ass", "ass_inside"}) {
         EXPECT_NE(m->Find(name)->pendingRelation, nullptr) << name;
     }
+
+    // The tongue curls once its wait is over and rests again back in "idle".
+    IntelligentObject* tongue = m->Find("tongue");
+    auto* stir = dynamic_cast<TongueAnimation*>(tongue->animationController);
+    ASSERT_NE(stir, nullptr);
+    stir->waited = stir->wait;
+    stir->Update(tongue, 0.05f);
+    EXPECT_EQ(tongue->animationState->action, "moving");
+    float t = 0;
+    while (tongue->animationState->action == "moving" && t < 5) {
+        stir->Update(tongue, 0.05f);
+        t += 0.05f;
+    }
+    EXPECT_EQ(tongue->animationState->cycle, "idle");
+    EXPECT_LT(t, 5.0f);
+    EXPECT_LT(stir->waited, 0.1f);
+    EXPECT_GE(stir->wait, 5.0f);
+    EXPECT_LE(stir->wait, 15.0f);
 }
 
 }  // namespace
