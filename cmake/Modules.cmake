@@ -16,11 +16,13 @@ endfunction()
 
 # game_test_suite(<name> <libraries...>)
 # One GoogleTest executable of every .cpp below the calling folder, run by
-# ctest twice: whole in its file order, and shuffled. Every test resets the
+# ctest twice: whole in its file order, and shuffled (with GAME_TEST_SHARDS
+# above 1: in that many shuffled shards instead). Every test resets the
 # game's global state first, so both orders must pass in one process.
 # Headless: SDL's offscreen video (GL on Mesa's llvmpipe, kept to one thread
 # so that runs are repeatable and the leak checker can stop every thread)
 # and its dummy audio.
+set(GAME_TEST_SHARDS 1 CACHE STRING "Shuffled shards per test binary (1: one whole and one shuffled run)")
 set(GAME_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0)
 function(game_test_suite name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -30,9 +32,20 @@ function(game_test_suite name)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND test_${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  add_test(NAME ${name}.shuffled COMMAND test_${name} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  # The list stays one property value (three variables), not three arguments.
-  set_tests_properties(${name} ${name}.shuffled PROPERTIES ENVIRONMENT "${GAME_TEST_ENVIRONMENT}" TIMEOUT 1200)
+  if(GAME_TEST_SHARDS GREATER 1)
+    # Shuffled shards that run side by side (the slow sanitizer build).
+    math(EXPR last "${GAME_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.shard${shard} COMMAND test_${name} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      # The list stays one property value, not one argument per variable.
+      set_tests_properties(${name}.shard${shard} PROPERTIES TIMEOUT 1200 ENVIRONMENT
+        "${GAME_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${GAME_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND test_${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    add_test(NAME ${name}.shuffled COMMAND test_${name} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    # The list stays one property value (three variables), not three arguments.
+    set_tests_properties(${name} ${name}.shuffled PROPERTIES ENVIRONMENT "${GAME_TEST_ENVIRONMENT}" TIMEOUT 1200)
+  endif()
   add_dependencies(test_${name} game_data)
 endfunction()

@@ -20,9 +20,11 @@
 #include "planets/boiler/BoilerFixedParticlesManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/script/LuaVM.h"
 #include "states/ScreenQuad.h"
@@ -112,6 +114,8 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"screen quad", MakeScreenQuad},
         {"IuranusCollisionManager", [] { IuranusCollisionManager::Instance(); }},
         {"IuranusFixedParticlesManager", [] { IuranusFixedParticlesManager::Instance(); }},
+        {"IuranusAnimatedObjectManager", [] { IuranusAnimatedObjectManager::Instance(); }},
+        {"IuranusPlanetElementsManager", [] { IuranusPlanetElementsManager::Instance(); }},
         {"IuranusEnemyManager", [] { IuranusEnemyManager::Instance(); }},
         {"BlobShadowRenderer", [] { BlobShadowRenderer::Instance(); }},
         {"BoilerCollisionManager", [] { BoilerCollisionManager::Instance(); }},
@@ -134,6 +138,10 @@ const std::vector<ResourceStep>& ReloadSteps() {
         {"global fade", [] { globalFade.ReloadEffect(); }},
         {"screen quad", ReloadScreenQuad},
         {"states", ReloadStates},
+        {"IuranusAnimatedObjectManager",
+         [] {
+             if (auto* objects = IuranusAnimatedObjectManager::Existing()) objects->ReloadEffects();
+         }},
         {"BoilerAnimatedObjectManager",
          [] {
              if (BoilerAnimatedObjectManager* objects = BoilerAnimatedObjectManager::Existing()) objects->ReloadEffects();
@@ -166,6 +174,10 @@ const std::vector<ResourceStep>& ReloadSteps() {
          [] {
              if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->ReloadEffects();
          }},
+        {"IuranusPlanetElementsManager",
+         [] {
+             if (auto* elements = IuranusPlanetElementsManager::Existing()) elements->ReloadEffects();
+         }},
         {"PlanetManager",
          [] {
              if (PlanetManager* planets = PlanetManager::Existing()) planets->ReloadEffects();
@@ -191,9 +203,11 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"SoundManager", SoundManager::Destroy},
         {"BlobShadowRenderer", BlobShadowRenderer::Destroy},
         {"IuranusEnemyManager", IuranusEnemyManager::Destroy},
+        {"IuranusPlanetElementsManager", IuranusPlanetElementsManager::Destroy},
         {"PlanetManager", PlanetManager::Destroy},
         {"StaticObjectManager", StaticObjectManager::Destroy},
         {"Static2DObjectManager", Static2DObjectManager::Destroy},
+        {"IuranusAnimatedObjectManager", IuranusAnimatedObjectManager::Destroy},
         {"PlanetAtmosphereManager", PlanetAtmosphereManager::Destroy},
         {"LogicManager", LogicManager::Destroy},
         {"IuranusCollisionManager", IuranusCollisionManager::Destroy},

@@ -48,6 +48,10 @@ void GenerateScenery(const std::filesystem::path& dataDir);
 // fired_face_low, welcome_iuranus and welcome_zarazud.
 void GenerateHudPictures(const std::filesystem::path& dataDir);
 
+// cal/mouth, land, ass, ass_inside, tongue (.x?f) and their textures: the
+// iuranus planet's acting elements; meshes/bush.mesh and textures/bush.dds.
+void GeneratePlanetElements(const std::filesystem::path& dataDir);
+
 struct Generator {
     const char* name;
     void (*run)(const std::filesystem::path& dataDir);
@@ -69,6 +73,7 @@ inline constexpr Generator kGenerators[] = {
     {"scenery", GenerateScenery},
     {"HUD pictures", GenerateHudPictures},
     {"particle textures", GenerateParticleTextures},
+    {"planet elements", GeneratePlanetElements},
 };
 
 }  // namespace datagen

@@ -1,0 +1,97 @@
+#include "planets/iuranus/IuranusAnimatedObjectManager.h"
+
+#include "engine/render/MeshCache.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/animation/BushAnimation.h"
+#include "world/animation/CalCoreModelFactory.h"
+#include "world/animation/RigidControllers.h"
+#include "world/objects/IAnimationController.h"
+#include "world/planet/Placement.h"
+#include "world/planet/PlanetManager.h"
+
+#include <cal3d/mixer.h>
+#include <cal3d/model.h>
+
+namespace {
+
+// Cal3D is built without the type information the sanitizer's dynamic-type
+// check needs.
+__attribute__((no_sanitize("vptr"))) void StartFirstCycle(CalModel* model) {
+    if (model) {
+        model->getMixer()->blendCycle(0, 1.0f, 0.0f);
+    }
+}
+
+D3DXQUATERNION RotationOf(const D3DXMATRIX& world) {
+    D3DXQUATERNION rotation;
+    D3DXQuaternionRotationMatrix(&rotation, &world);
+    return rotation;
+}
+
+}  // namespace
+
+IuranusAnimatedObjectManager::IuranusAnimatedObjectManager() : ObjectManager("animated_object", "name") {
+    bushAnimation.Load((DataLocatorManager::Instance()->GetPath("roa") + "bush.xml").c_str());
+    ReadFile("/iuranus/iuranus_animated_objects.xml");
+}
+
+void IuranusAnimatedObjectManager::ReadChild(AnimatedObject& object, const std::string& name,
+                                             XMLAttributes& attributes) {
+    if (name == "localization") {
+        PlaceParented(object, PlanetManager::Instance()->currentPlanet, ReadTransform(attributes));
+    } else if (name == "mesh") {
+        const std::string type = GetStringAttribute(attributes, "type", "");
+        const std::string meshName = GetStringAttribute(attributes, "name", "");
+        if (type == "cal3d") {
+            CalModelInstance* instance = NewCalModelInstance(CalCoreModelFactory::Instance()->Find(meshName.c_str()));
+            object.SetCalModel(instance);
+            object.mesh = instance ? MeshCache::Instance()->LoadCalMesh(meshName, AttachedCoreMesh(instance)) : nullptr;
+            const std::string graphName = GetStringAttribute(attributes, "graph", "");
+            if (AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find(graphName.c_str())) {
+                if (AnimationState* state =
+                        FindAnimationState(graph, GetStringAttribute(attributes, "initial_cycle", ""),
+                                           GetStringAttribute(attributes, "initial_action", ""))) {
+                    object.animationState = state;
+                }
+            }
+            StartFirstCycle(object.GetCalModel());
+        } else if (type == "custom") {
+            object.mesh = MeshCache::Instance()->Load(meshName);
+            const D3DXQUATERNION rotation = RotationOf(object.world);
+            const D3DXVECTOR3 position = object.position;
+            object.SetAnimationController(new KeyFramedROA(&bushAnimation, &rotation, &position));
+        }
+    } else if (name == "material") {
+        ReadMaterial(object, attributes);
+    } else if (name == "animation_controller") {
+        if (GetStringAttribute(attributes, "name", "") == "bush_animation") {
+            object.SetAnimationController(new BushAnimation);
+        }
+    }
+}
+
+void IuranusAnimatedObjectManager::UpdateAnimations(float dt) {
+    ForEachObject([dt](AnimatedObject& object) {
+        IAnimationController* controller = object.animationController;
+        if (controller && (object.calModel || !controller->IsFinished())) {
+            controller->Update(&object, dt);
+        }
+    });
+}
+
+void IuranusAnimatedObjectManager::StartMoving(const std::string& name) {
+    AnimatedObject* object = Find(name);
+    if (!object) {
+        return;
+    }
+    if (object->calModel) {
+        RequestAnimation(object, "moving", 1, true);
+        return;
+    }
+    IAnimationController* controller = object->animationController;
+    if (controller && controller->IsFinished()) {
+        const D3DXQUATERNION rotation = RotationOf(object->world);
+        const D3DXVECTOR3 position = object->position;
+        controller->SetStart(&position, &rotation);
+    }
+}

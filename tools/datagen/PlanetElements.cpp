@@ -1,0 +1,192 @@
+// The iuranus planet's acting body parts as Cal3D models, each with its
+// texture: a pair of lips whose jaw drops and snaps shut ("eat"), the land
+// around them that heaves while it eats, two buttocks that part and puff
+// ("little_fart"), the dark inside between them, and a tongue that curls
+// ("moving"). Every model cycles "idle" (animation id 0). Also the rigid
+// bush the iuranus scenery sways: three leafy blobs on the ground.
+#include "CharacterShapes.h"
+#include "DdsWriter.h"
+#include "Generators.h"
+#include "Image.h"
+#include "MeshWriter.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace datagen {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kTextureSize = 64;
+const UvRect kWhole = PixelRect(kTextureSize, 0, 0, kTextureSize, kTextureSize);
+
+Image Texture(Rgba base, Rgba spots) {
+    Image t(kTextureSize, kTextureSize, base);
+    for (int y = 0; y < kTextureSize; y += 8) {
+        for (int x = (y / 8) % 2 * 4; x < kTextureSize; x += 8) t.FillRect(x, y, 3, 3, spots);
+    }
+    return t;
+}
+
+float Bump(float t, float start, float end) {
+    if (t <= start || t >= end) return 0;
+    return std::sin((t - start) / (end - start) * kPi);
+}
+
+struct Element {
+    const char* name;
+    Rgba base, spots;
+    void (*build)(CalSkeletonBuilder&, CalMeshBuilder&);
+    std::vector<CalClip> (*clips)(const CalSkeletonBuilder&);
+};
+
+// Lips: the upper one on the root, the lower one on the jaw.
+void BuildMouth(CalSkeletonBuilder& s, CalMeshBuilder& m) {
+    const int root = s.AddBone("root", -1, CalVector(0, 0, 0));
+    const int jaw = s.AddBone("jaw", root, CalVector(0, 0.6f, 0.4f));
+    AddEllipsoid(m, CalVector(0, 0, 0.9f), CalVector(1.6f, 0.7f, 0.45f), 16, 8, kWhole, {{root, 1}});
+    AddEllipsoid(m, CalVector(0, 0, 0.1f), CalVector(1.5f, 0.7f, 0.4f), 16, 8, kWhole, {{jaw, 1}});
+}
+
+std::vector<CalClip> MouthClips(const CalSkeletonBuilder& s) {
+    const int jaw = s.Find("jaw");
+    return {{"idle", 2.0f, [jaw](CalPose& p, float t) { p.Rotate(jaw, CalVector(1, 0, 0), 0.08f * Bump(t, 0, 2)); }},
+            // Wide open, then shut hard half a second in.
+            {"eat", 1.2f, [jaw](CalPose& p, float t) {
+                 const float open = t < 0.35f ? t / 0.35f : (t < 0.5f ? (0.5f - t) / 0.15f : 0.0f);
+                 p.Rotate(jaw, CalVector(1, 0, 0), 0.9f * open + 0.1f * Bump(t, 0.5f, 1.2f));
+             }}};
+}
+
+// A low mound around the mouth.
+void BuildLand(CalSkeletonBuilder& s, CalMeshBuilder& m) {
+    const int root = s.AddBone("root", -1, CalVector(0, 0, 0));
+    const int top = s.AddBone("top", root, CalVector(0, 0, 0.3f));
+    AddEllipsoid(m, CalVector(0, 0, 0), CalVector(2.6f, 2.6f, 0.45f), 20, 8, kWhole, {{root, 0.5f}, {top, 0.5f}});
+}
+
+std::vector<CalClip> LandClips(const CalSkeletonBuilder& s) {
+    const int top = s.Find("top");
+    return {{"idle", 3.0f, [top](CalPose& p, float t) { p.Shift(top, CalVector(0, 0, 0.05f * Bump(t, 0, 3))); }},
+            {"eat", 1.2f, [top](CalPose& p, float t) { p.Shift(top, CalVector(0, 0, 0.3f * Bump(t, 0.3f, 1.0f))); }}};
+}
+
+// Two cheeks that part sideways.
+void BuildAss(CalSkeletonBuilder& s, CalMeshBuilder& m) {
+    const int root = s.AddBone("root", -1, CalVector(0, 0, 0));
+    const int left = s.AddBone("left", root, CalVector(-1.2f, 0, 1));
+    const int right = s.AddBone("right", root, CalVector(1.2f, 0, 1));
+    AddEllipsoid(m, CalVector(-1.25f, 0, 1), CalVector(1.3f, 1.4f, 1.1f), 16, 10, kWhole, {{left, 1}});
+    AddEllipsoid(m, CalVector(1.25f, 0, 1), CalVector(1.3f, 1.4f, 1.1f), 16, 10, kWhole, {{right, 1}});
+}
+
+std::vector<CalClip> AssClips(const CalSkeletonBuilder& s) {
+    const int left = s.Find("left");
+    const int right = s.Find("right");
+    auto part = [left, right](CalPose& p, float amount) {
+        p.Shift(left, CalVector(-amount, 0, 0));
+        p.Shift(right, CalVector(amount, 0, 0));
+    };
+    return {{"idle", 3.0f, [part](CalPose& p, float t) { part(p, 0.06f * Bump(t, 0, 3)); }},
+            // Played five times faster: three puffs in about half a second.
+            {"little_fart", 2.5f, [part](CalPose& p, float t) {
+                 part(p, 0.5f * Bump(t, 0, 0.8f) + 0.4f * Bump(t, 0.8f, 1.6f) + 0.3f * Bump(t, 1.6f, 2.5f));
+             }}};
+}
+
+// The dark hole between the cheeks.
+void BuildAssInside(CalSkeletonBuilder& s, CalMeshBuilder& m) {
+    const int root = s.AddBone("root", -1, CalVector(0, 0, 0));
+    const int ring = s.AddBone("ring", root, CalVector(0, 0, 0.2f));
+    AddEllipsoid(m, CalVector(0, 0, 0.2f), CalVector(0.7f, 0.7f, 0.3f), 12, 6, kWhole, {{ring, 1}});
+}
+
+std::vector<CalClip> AssInsideClips(const CalSkeletonBuilder& s) {
+    const int ring = s.Find("ring");
+    return {{"idle", 2.0f, [ring](CalPose& p, float t) { p.Shift(ring, CalVector(0, 0, -0.05f * Bump(t, 0, 2))); }},
+            {"little_fart", 2.5f,
+             [ring](CalPose& p, float t) { p.Shift(ring, CalVector(0, 0, 0.4f * Bump(t, 0, 0.8f))); }}};
+}
+
+// A tongue of three segments lying out of the mouth.
+void BuildTongue(CalSkeletonBuilder& s, CalMeshBuilder& m) {
+    const int root = s.AddBone("root", -1, CalVector(0, 0, 0));
+    const int middle = s.AddBone("middle", root, CalVector(0, -0.8f, 0));
+    const int tip = s.AddBone("tip", middle, CalVector(0, -0.8f, 0));
+    AddTube(m,
+            {{CalVector(0, 0, 0.15f), 0.5f, 0.15f, {{root, 1}}},
+             {CalVector(0, -0.8f, 0.15f), 0.45f, 0.14f, {{middle, 1}}},
+             {CalVector(0, -1.6f, 0.15f), 0.3f, 0.12f, {{tip, 1}}}},
+            10, kWhole, true, true);
+}
+
+std::vector<CalClip> TongueClips(const CalSkeletonBuilder& s) {
+    const int middle = s.Find("middle");
+    const int tip = s.Find("tip");
+    return {{"idle", 2.0f, [tip](CalPose& p, float t) { p.Rotate(tip, CalVector(1, 0, 0), 0.1f * Bump(t, 0, 2)); }},
+            {"moving", 2.0f, [middle, tip](CalPose& p, float t) {
+                 p.Rotate(middle, CalVector(1, 0, 0), 0.6f * Bump(t, 0, 2));
+                 p.Rotate(tip, CalVector(0, 0, 1), 0.7f * std::sin(t * kPi * 2));
+             }}};
+}
+
+const Element kElements[] = {
+    {"mouth", {200, 60, 90, 255}, {150, 30, 60, 255}, BuildMouth, MouthClips},
+    {"land", {170, 120, 90, 255}, {140, 95, 70, 255}, BuildLand, LandClips},
+    {"ass", {235, 170, 150, 255}, {215, 145, 130, 255}, BuildAss, AssClips},
+    {"ass_inside", {70, 25, 30, 255}, {40, 10, 15, 255}, BuildAssInside, AssInsideClips},
+    {"tongue", {230, 90, 110, 255}, {200, 70, 90, 255}, BuildTongue, TongueClips},
+};
+
+// A sphere about centre (Y up), u around, v from the top.
+MeshData Blob(Float3 centre, float radius, int slices, int stacks) {
+    MeshData mesh;
+    for (int i = 0; i <= stacks; ++i) {
+        const float polar = kPi * static_cast<float>(i) / static_cast<float>(stacks);
+        for (int j = 0; j <= slices; ++j) {
+            const float around = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
+            const Float3 n{std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)};
+            MeshVertex v;
+            v.position = {centre.x + radius * n.x, centre.y + radius * n.y, centre.z + radius * n.z};
+            v.normal = n;
+            v.tangent = {-std::sin(around), 0, std::cos(around)};
+            v.u = static_cast<float>(j) / static_cast<float>(slices);
+            v.v = static_cast<float>(i) / static_cast<float>(stacks);
+            mesh.vertices.push_back(v);
+        }
+    }
+    const int row = slices + 1;
+    for (int i = 0; i < stacks; ++i) {
+        for (int j = 0; j < slices; ++j) {
+            const auto a = static_cast<uint16_t>(i * row + j);
+            const auto b = static_cast<uint16_t>(a + row);
+            mesh.indices.insert(mesh.indices.end(), {a, static_cast<uint16_t>(a + 1), b, b,
+                                                     static_cast<uint16_t>(a + 1), static_cast<uint16_t>(b + 1)});
+        }
+    }
+    return mesh;
+}
+
+MeshData Bush() {
+    MeshData bush = Blob({0, 0.7f, 0}, 0.8f, 12, 8);
+    bush.Append(Blob({0.55f, 0.45f, 0.2f}, 0.55f, 10, 6));
+    bush.Append(Blob({-0.5f, 0.5f, -0.25f}, 0.6f, 10, 6));
+    return bush;
+}
+
+}  // namespace
+
+void GeneratePlanetElements(const std::filesystem::path& dataDir) {
+    for (const Element& element : kElements) {
+        CalSkeletonBuilder skeleton;
+        CalMeshBuilder mesh;
+        element.build(skeleton, mesh);
+        SaveCalCharacter(dataDir / "cal", element.name, skeleton, mesh, element.clips(skeleton));
+        WriteDds(dataDir / "textures" / (std::string(element.name) + ".dds"), Texture(element.base, element.spots));
+    }
+    WriteMesh(dataDir / "meshes" / "bush.mesh", Bush());
+    WriteDds(dataDir / "textures" / "bush.dds", Texture({60, 150, 60, 255}, {35, 110, 40, 255}));
+}
+
+}  // namespace datagen
