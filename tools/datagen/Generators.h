@@ -13,6 +13,10 @@ void GenerateLoadingSplashes(const std::filesystem::path& dataDir);
 void GenerateBasicMeshes(const std::filesystem::path& dataDir);
 // meshes, heightmaps/<p>.hmap and textures of the planets "iuranus" and "boiler".
 void GeneratePlanets(const std::filesystem::path& dataDir);
+// The iuranus planet's ground as its mesh has it (planet-centred, Y up),
+// for the land element that stands in for it while iuranus is played.
+struct MeshData;
+MeshData BuildIuranusGround();
 // sounds/ambient/*.wav: the looping music of the menu, both planets and the closing pages.
 void GenerateAmbientMusic(const std::filesystem::path& dataDir);
 // sounds/samples/*.wav: one sound effect per sample name of sounds.xml.

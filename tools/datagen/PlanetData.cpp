@@ -260,6 +260,11 @@ void WritePlanet(const std::filesystem::path& dataDir, const std::string& name, 
 
 }  // namespace
 
+MeshData BuildIuranusGround() {
+    const Iuranus surface;
+    return BuildPlanetMesh(surface, BuildGrid(surface, 161, 321));
+}
+
 void GeneratePlanets(const std::filesystem::path& dataDir) {
     WritePlanet(dataDir, "iuranus", Iuranus(), Iuranus::kRadius, Colour{110, 255, 170});
     WritePlanet(dataDir, "boiler", Boiler(), Boiler::kRadius, Colour{255, 120, 40});

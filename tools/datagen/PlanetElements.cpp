@@ -1,6 +1,7 @@
 // The iuranus planet's acting body parts as Cal3D models, each with its
 // texture: a pair of lips whose jaw drops and snaps shut ("eat"), the land
-// around them that heaves while it eats, two buttocks that part and puff
+// (the planet's whole ground, painted with the planet's own texture) that
+// heaves round the mouth while it eats, two buttocks that part and puff
 // ("little_fart"), the dark inside between them, and a tongue that curls
 // ("moving"). Every model cycles "idle" (animation id 0). Also the rigid
 // bush the iuranus scenery sways: three leafy blobs on the ground.
@@ -10,6 +11,7 @@
 #include "Image.h"
 #include "MeshWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -59,11 +61,30 @@ std::vector<CalClip> MouthClips(const CalSkeletonBuilder& s) {
              }}};
 }
 
-// A low mound around the mouth.
+// The whole ground of iuranus (the planet itself is not drawn while it is
+// played): the planet's own mesh about the element's origin, the planet
+// centre. Everything hangs on the root; the ground round the mouth, at the
+// top, also on a bone that heaves it while the mouth eats.
+constexpr float kMouthReach = 5.0f;
+
 void BuildLand(CalSkeletonBuilder& s, CalMeshBuilder& m) {
+    const MeshData ground = BuildIuranusGround();
+    float top = 0;
+    for (const MeshVertex& v : ground.vertices) top = std::max(top, v.position.y);
     const int root = s.AddBone("root", -1, CalVector(0, 0, 0));
-    const int top = s.AddBone("top", root, CalVector(0, 0, 0.3f));
-    AddEllipsoid(m, CalVector(0, 0, 0), CalVector(2.6f, 2.6f, 0.45f), 20, 8, kWhole, {{root, 0.5f}, {top, 0.5f}});
+    const int heave = s.AddBone("top", root, CalVector(0, 0, top));
+    // Cal3D files are Z-up: the loader turns them about X into the game's Y-up.
+    auto cal = [](const Float3& p) { return CalVector(p.x, -p.z, p.y); };
+    for (const MeshVertex& v : ground.vertices) {
+        const float dx = v.position.x, dy = v.position.y - top, dz = v.position.z;
+        const float near = 1 - std::sqrt(dx * dx + dy * dy + dz * dz) / kMouthReach;
+        std::vector<CalInfluence> influences{{root, 1}};
+        if (near > 0) influences = {{root, 1 - near}, {heave, near}};
+        m.AddVertex(cal(v.position), cal(v.normal), v.u, v.v, influences);
+    }
+    for (size_t i = 0; i + 2 < ground.indices.size(); i += 3) {
+        m.AddTriangle(ground.indices[i], ground.indices[i + 1], ground.indices[i + 2]);
+    }
 }
 
 std::vector<CalClip> LandClips(const CalSkeletonBuilder& s) {
