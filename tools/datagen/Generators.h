@@ -48,6 +48,11 @@ void GenerateScenery(const std::filesystem::path& dataDir);
 // fired_face_low, welcome_iuranus and welcome_zarazud.
 void GenerateHudPictures(const std::filesystem::path& dataDir);
 
+// textures/credits_designers, credits_programmers, credits_artists,
+// credits_sound, selection_icon, current_selection_icon, flower_options and
+// flower_changes.dds: the credits and options screens' pictures.
+void GenerateScreenPictures(const std::filesystem::path& dataDir);
+
 struct Generator {
     const char* name;
     void (*run)(const std::filesystem::path& dataDir);
@@ -69,6 +74,7 @@ inline constexpr Generator kGenerators[] = {
     {"scenery", GenerateScenery},
     {"HUD pictures", GenerateHudPictures},
     {"particle textures", GenerateParticleTextures},
+    {"screen pictures", GenerateScreenPictures},
 };
 
 }  // namespace datagen

@@ -15,6 +15,7 @@
 #include "planets/script/CameraFunctions.h"
 #include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
+#include "states/CreditsState.h"
 #include "states/GameState.h"
 #include "states/MenuState.h"
 #include "states/ScreenQuad.h"
@@ -73,6 +74,7 @@ void ResetGlobalState() {
     std::copy(std::begin(initialStateTable), std::end(initialStateTable), std::begin(stateTable));
     currentState = nullptr;
     Rebuild(menuState);
+    Rebuild(creditsState);
     continuesLeft = maxContinues;
 
     Rebuild(perspectiveCamera);
