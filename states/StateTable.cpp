@@ -2,5 +2,6 @@
 #include "engine/state/IGameState.h"
 #include "states/CreditsState.h"
 #include "states/MenuState.h"
+#include "states/OptionsState.h"
 
-IGameState* stateTable[kStateTableSize] = {&menuState, &creditsState};
+IGameState* stateTable[kStateTableSize] = {&menuState, &creditsState, &optionsState};

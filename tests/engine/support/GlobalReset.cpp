@@ -18,6 +18,7 @@
 #include "states/CreditsState.h"
 #include "states/GameState.h"
 #include "states/MenuState.h"
+#include "states/OptionsState.h"
 #include "states/ScreenQuad.h"
 #include "world/objects/GameFlags.h"
 
@@ -75,6 +76,7 @@ void ResetGlobalState() {
     currentState = nullptr;
     Rebuild(menuState);
     Rebuild(creditsState);
+    Rebuild(optionsState);
     continuesLeft = maxContinues;
 
     Rebuild(perspectiveCamera);
