@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -235,21 +236,34 @@ TEST_F(Options, TheBindingsCursorSkipsTheFixedCells) {
 TEST_F(Options, ACaptureRebindsOnceTheStartingKeyIsUpAndIsSaved) {
     GoToRow(5);
     Press(VK_RETURN);
-    optionsState.buttonCell = 3;  // Kick on the keyboard
-    harness::SetKey(VK_RETURN, true);
-    ASSERT_TRUE(driver.Frame());
-    ASSERT_TRUE(optionsState.capturing);
-    ASSERT_TRUE(driver.Frame());
-    EXPECT_TRUE(optionsState.capturing) << "the key that started the capture is not taken";
-    harness::SetKey(VK_RETURN, false);
-    ASSERT_TRUE(driver.Frame());
-    Press('J');
-    EXPECT_FALSE(optionsState.capturing);
-    EXPECT_EQ(GetKeyboardBindingName(ioStatus.kick), "J");
-    IOStatus reread;
-    ASSERT_TRUE(reread.LoadControls(controlsPath));
-    EXPECT_EQ(GetKeyboardBindingName(reread.kick), "J");
-    EXPECT_EQ(GetKeyboardBindingName(reread.jump), GetKeyboardBindingName(ioStatus.jump));
+    const std::string jump = GetKeyboardBindingName(ioStatus.jump);
+    ASSERT_EQ(jump, "SPACE");
+    struct Case {
+        int key;
+        const char* name;
+    };
+    // A key another action has is taken as well: both actions answer it.
+    const Case cases[] = {{'J', "J"}, {VK_SPACE, "SPACE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        optionsState.buttonCell = 3;  // Kick on the keyboard
+        harness::SetKey(VK_RETURN, true);
+        ASSERT_TRUE(driver.Frame());
+        ASSERT_TRUE(optionsState.capturing);
+        ASSERT_TRUE(driver.Frame());
+        EXPECT_TRUE(optionsState.capturing) << "the key that started the capture is not taken";
+        harness::SetKey(VK_RETURN, false);
+        ASSERT_TRUE(driver.Frame());
+        Press(c.key);
+        EXPECT_FALSE(optionsState.capturing);
+        EXPECT_TRUE(optionsState.editing);
+        EXPECT_EQ(GetKeyboardBindingName(ioStatus.kick), c.name);
+        EXPECT_EQ(GetKeyboardBindingName(ioStatus.jump), jump);
+        IOStatus reread;
+        ASSERT_TRUE(reread.LoadControls(controlsPath));
+        EXPECT_EQ(GetKeyboardBindingName(reread.kick), c.name);
+        EXPECT_EQ(GetKeyboardBindingName(reread.jump), jump);
+    }
 }
 
 TEST_F(Options, EscapeEndsACaptureWithTheBindingUnchanged) {
@@ -279,6 +293,19 @@ TEST_F(Options, TheScreenReads) {
     Press(VK_RETURN);
     ASSERT_TRUE(optionsState.capturing);
     EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath("options_capture.png")));
+}
+
+// Without a game: the rewrite of a config.xml that is not there.
+TEST(OptionsSave, AMissingConfigGetsTheDeclarationAndAnEmptyRoot) {
+    GameDriver driver;
+    driver.data.WriteLocation();
+    const std::string path = DataLocatorManager::Instance()->GetPath("xml") + "config.xml";
+    ASSERT_TRUE(std::filesystem::remove(path));
+    optionsState.working = gameConfig;
+    optionsState.working.musicVolume = 40;
+    optionsState.ApplyAndSave();
+    EXPECT_EQ(gameConfig.musicVolume, 40);
+    EXPECT_EQ(ReadFile(path), "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<config>\n</config>\n");
 }
 
 }  // namespace
