@@ -52,8 +52,6 @@ constexpr int kMaxDrainedKeystrokes = 64;
 
 DisplayMode ModeOf(const GameConfig& config) { return {config.width, config.height, config.refreshRate}; }
 
-void AdvanceGlobalFade(float dt) { globalFade.elapsed = std::min(globalFade.elapsed + dt, globalFade.duration); }
-
 void PlaceIcon(Object& icon, const char* texture, float x, float y, float halfWidth, float halfHeight, bool turned) {
     DeleteMaterials(icon.materials);
     MakeHudIcon(icon, texture, x, y, halfWidth, halfHeight);
@@ -95,8 +93,8 @@ void DrainPadQueue() {
 }  // namespace
 
 void OptionsState::Enter() {
-    fadingIn = true;
-    leaving = restartNotice = capturing = editing = captureArmed = false;
+    EnterMenuLike();
+    restartNotice = capturing = editing = captureArmed = false;
     row = 0;
     PlaceCursor();
     buttonCell = 0;
@@ -106,26 +104,21 @@ void OptionsState::Enter() {
 }
 
 void OptionsState::Update(float dt) {
-    if (fadingIn) {
-        if (globalFade.elapsed >= globalFade.duration) {
-            fadingIn = false;
-        } else {
-            AdvanceGlobalFade(dt);
-        }
-        return;
+    // Every frame of the fade-out saves.
+    if (leaving && globalFade.elapsed < globalFade.duration) {
+        ApplyAndSave();
     }
-    if (leaving) {
-        if (globalFade.elapsed < globalFade.duration) {
-            ApplyAndSave();
-            AdvanceGlobalFade(dt);
-        } else {
-            if (auto* menu = dynamic_cast<MenuState*>(FindState(menuStateName))) {
-                menu->fullEnter = false;
-            }
-            SwitchToState(menuStateName);
-        }
-        return;
+    UpdateMenuLike(dt);
+}
+
+void OptionsState::SwitchAway() {
+    if (auto* menu = dynamic_cast<MenuState*>(FindState(menuStateName))) {
+        menu->fullEnter = false;
     }
+    SwitchToState(menuStateName);
+}
+
+void OptionsState::UpdateIdle(float dt) {
     if (restartNotice) {
         if (AcceptPressed()) {
             leaving = true;
@@ -429,66 +422,63 @@ void OptionsState::RenderOpaque() { RenderMenuScene(); }
 
 void OptionsState::Render2D() { RenderMenuTitle(); }
 
-void OptionsState::RenderHud() {
-    AlphaBlendOn();
-    if (fadingIn) {
-        globalFade.DrawDimming(kMenuVeilDuration, menuVeilColour);
-    } else if (leaving) {
-        DrawGlobalFadeOut(kMenuVeilDuration, menuVeilColour);
-    } else if (restartNotice) {
-        globalFade.DrawDimming(kMenuVeilDuration, menuVeilColour);
+void OptionsState::RenderUnderVeil() {
+    if (!fadingIn && !leaving && !restartNotice) {
+        flowers[0].Render();
+        flowers[1].Render();
+    }
+}
+
+void OptionsState::RenderContent() {
+    if (restartNotice) {
         flowers[2].Render();
         flowers[3].Render();
         text.Render(0.23f, 0.6f, 0.05f, 0.05f, "Resolution will change");
         text.Render(0.2f, 0.55f, 0.05f, 0.05f, "when you restart the game");
         text.Render(0.38f, 0.4f, 0.05f, 0.05f, "Press Enter");
+        return;
+    }
+    text.Render(0.7f, 0.95f, 0.035f, 0.036f, "enter-select\n      option");
+    text.Render(0.7f, 0.88f, 0.035f, 0.036f, "  esc-exit\n      option");
+    const char* labels[] = {"Exit", "Resolution", "Quality", "Music", "SFX", "Buttons"};
+    for (int i = 0; i < 6; ++i) {
+        text.Render(0.155f, 0.8f - 0.1f * static_cast<float>(i), 0.06f, 0.06f, "%s", labels[i]);
+    }
+    if (working.refreshRate == -1) {
+        text.Render(0.6f, 0.7f, 0.05f, 0.05f, "%dx%d", working.width, working.height);
     } else {
-        flowers[0].Render();
-        flowers[1].Render();
-        globalFade.DrawDimming(kMenuVeilDuration, menuVeilColour);
-        text.Render(0.7f, 0.95f, 0.035f, 0.036f, "enter-select\n      option");
-        text.Render(0.7f, 0.88f, 0.035f, 0.036f, "  esc-exit\n      option");
-        const char* labels[] = {"Exit", "Resolution", "Quality", "Music", "SFX", "Buttons"};
-        for (int i = 0; i < 6; ++i) {
-            text.Render(0.155f, 0.8f - 0.1f * static_cast<float>(i), 0.06f, 0.06f, "%s", labels[i]);
-        }
-        if (working.refreshRate == -1) {
-            text.Render(0.6f, 0.7f, 0.05f, 0.05f, "%dx%d", working.width, working.height);
+        text.Render(0.6f, 0.7f, 0.05f, 0.05f, "%dx%d:%dHz", working.width, working.height, working.refreshRate);
+    }
+    text.Render(0.6f, 0.6f, 0.05f, 0.05f, "%s", working.quality.c_str());
+    text.Render(0.6f, 0.5f, 0.05f, 0.05f, "%d%%", working.musicVolume);
+    text.Render(0.6f, 0.4f, 0.05f, 0.05f, "%d%%", working.sfxVolume);
+    text.Render(0.45f, 0.3f, 0.035f, 0.035f, "  Key+Mouse   PAD    XBOX360");
+    const char* tableLabels[] = {"Jump", "Kick", "Walk", "Start-Pause"};
+    const float tableY[] = {0.23f, 0.175f, 0.12f, 0.065f};
+    for (int i = 0; i < 4; ++i) {
+        text.Render(0.25f, tableY[i], 0.04f, 0.04f, "%s", tableLabels[i]);
+        const InputAction& action = *TableAction(i);
+        if (i < 3) {
+            DrawCenteredText(tableY[i], "%s", GetKeyboardBindingName(action).c_str());
         } else {
-            text.Render(0.6f, 0.7f, 0.05f, 0.05f, "%dx%d:%dHz", working.width, working.height, working.refreshRate);
+            DrawCenteredText(tableY[i], "ENTER");
         }
-        text.Render(0.6f, 0.6f, 0.05f, 0.05f, "%s", working.quality.c_str());
-        text.Render(0.6f, 0.5f, 0.05f, 0.05f, "%d%%", working.musicVolume);
-        text.Render(0.6f, 0.4f, 0.05f, 0.05f, "%d%%", working.sfxVolume);
-        text.Render(0.45f, 0.3f, 0.035f, 0.035f, "  Key+Mouse   PAD    XBOX360");
-        const char* tableLabels[] = {"Jump", "Kick", "Walk", "Start-Pause"};
-        const float tableY[] = {0.23f, 0.175f, 0.12f, 0.065f};
-        for (int i = 0; i < 4; ++i) {
-            text.Render(0.25f, tableY[i], 0.04f, 0.04f, "%s", tableLabels[i]);
-            const InputAction& action = *TableAction(i);
-            if (i < 3) {
-                DrawCenteredText(tableY[i], "%s", GetKeyboardBindingName(action).c_str());
-            } else {
-                DrawCenteredText(tableY[i], "ENTER");
-            }
-            const int button = GetGamepadBindingButton(action);
-            if (button != -1) {
-                padGlyphs.Render(0.715f, tableY[i], 0.06f, 0.06f, "%d", button);
-            }
-            if (i == 2) {
-                text.Render(0.87f, tableY[i], 0.06f, 0.06f, "-");
-            } else {
-                xboxGlyphs.Render(0.87f, tableY[i], 0.06f, 0.06f, "%s", GetXbox360BindingGlyph(action).c_str());
-            }
+        const int button = GetGamepadBindingButton(action);
+        if (button != -1) {
+            padGlyphs.Render(0.715f, tableY[i], 0.06f, 0.06f, "%d", button);
         }
-        cursorIcon.Render();
-        if (editing) {
-            valueIcon.Render();
-        }
-        if (capturing) {
-            captureFade.DrawDimming(0.001f, kBlack);
-            text.Render(0.2f, 0.55f, 0.07f, 0.07f, "Press any button or\n  ESCAPE to exit");
+        if (i == 2) {
+            text.Render(0.87f, tableY[i], 0.06f, 0.06f, "-");
+        } else {
+            xboxGlyphs.Render(0.87f, tableY[i], 0.06f, 0.06f, "%s", GetXbox360BindingGlyph(action).c_str());
         }
     }
-    AlphaBlendOff();
+    cursorIcon.Render();
+    if (editing) {
+        valueIcon.Render();
+    }
+    if (capturing) {
+        captureFade.DrawDimming(0.001f, kBlack);
+        text.Render(0.2f, 0.55f, 0.07f, 0.07f, "Press any button or\n  ESCAPE to exit");
+    }
 }

@@ -11,7 +11,7 @@
 #include "engine/text/AlphabetRender.h"
 #include "engine/text/PadButtonsRender.h"
 #include "engine/text/XBOXButtonsRender.h"
-#include "states/GameState.h"
+#include "states/MenuLikeState.h"
 #include "world/objects/Object.h"
 
 #include <set>
@@ -26,7 +26,7 @@ int QualityIndex(const std::string& name);
 // True unless width, height and refresh rate are all equal.
 bool DisplayModesDiffer(const DisplayMode& a, const DisplayMode& b);
 
-class OptionsState : public GameState, public CXMLParser {
+class OptionsState : public MenuLikeState, public CXMLParser {
 public:
     void Enter() override;
     void Update(float dt) override;
@@ -35,7 +35,6 @@ public:
     void ReloadEffects() override;
     void RenderOpaque() override;
     void Render2D() override;
-    void RenderHud() override;
 
     void UpdateEditing();
     void EditResolution();
@@ -50,8 +49,6 @@ public:
     void OnStartElement(const std::string& name, XMLAttributes& attributes) override;
     void DrawCenteredText(float y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-    bool fadingIn = false;
-    bool leaving = false;
     bool restartNotice = false;
     Object cursorIcon;
     Object valueIcon;
@@ -68,6 +65,15 @@ public:
     bool editing = false;
     GameConfig working;
     std::ostringstream output;
+
+protected:
+    // The notice, an edit, a capture or the choice of a row.
+    void UpdateIdle(float dt) override;
+    void SwitchAway() override;
+    // Flowers 0 and 1 under the veil while the rows show.
+    void RenderUnderVeil() override;
+    // The notice, or the rows, their values and the bindings table.
+    void RenderContent() override;
 
 private:
     void PlaceCursor();
