@@ -4,9 +4,11 @@
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/Frustum.h"
 #include "engine/render/RenderGlobals.h"
+#include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/logic/LogicManager.h"
 #include "states/StateNames.h"
 #include "world/collision/PolarAnglesPartitioner.h"
@@ -87,15 +89,19 @@ void IuranusState::Update(float dt) {
     IuranusEnemyManager* enemies = IuranusEnemyManager::Existing();
     if (iaEnabled) {
         if (enemies) enemies->UpdateAI(dt);
-        // planet elements: IuranusPlanetElementsManager::UpdateAI(dt) goes here.
+        if (IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing()) elements->UpdateAI(dt);
     }
     if (animationEnabled) {
         if (player && !playerControlOutFlag && player->animationController) {
             player->animationController->Update(player, dt);
         }
         if (enemies) enemies->UpdateAnimations(dt);
-        // planet elements: IuranusPlanetElementsManager::UpdateAnimations(dt) goes here.
-        // animated objects: IuranusAnimatedObjectManager::UpdateAnimations(dt) goes here.
+        if (IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing()) {
+            elements->UpdateAnimations(dt);
+        }
+        if (IuranusAnimatedObjectManager* objects = IuranusAnimatedObjectManager::Existing()) {
+            objects->UpdateAnimations(dt);
+        }
     }
     if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
@@ -136,7 +142,7 @@ void IuranusState::RenderOpaqueScene() {
     if (Player* player = Player::Existing()) player->Render();
     RenderExisting<PlanetManager>();
     RenderExisting<IuranusEnemyManager>();
-    // planet elements: IuranusPlanetElementsManager::Render() goes here.
+    RenderExisting<IuranusPlanetElementsManager>();
     AlphaTestOn();
     AlphaBlendOn();
     RenderExisting<StaticObjectManager>();
@@ -151,7 +157,7 @@ void IuranusState::RenderTransparentScene() {
     SetState(D3DRS_ZENABLE, TRUE);
     SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     AlphaTestOn();
-    // animated objects: IuranusAnimatedObjectManager::Render() goes here.
+    RenderExisting<IuranusAnimatedObjectManager>();
     RenderExisting<BlobShadowRenderer>();
     AlphaTestOff();
     RenderExisting<ParticlesManager>();

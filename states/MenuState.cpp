@@ -278,3 +278,9 @@ void RenderMenuScene() {
         menu->RenderScene();
     }
 }
+
+void RenderMenuTitle() {
+    if (auto* menu = dynamic_cast<MenuState*>(FindState(menuStateName))) {
+        menu->Render2D();
+    }
+}

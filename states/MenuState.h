@@ -82,3 +82,5 @@ extern MenuState menuState;
 
 // The menu scene as the credits and options screens draw it behind them.
 void RenderMenuScene();
+// The menu's title, blended, as the credits and options screens show it.
+void RenderMenuTitle();

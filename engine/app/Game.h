@@ -32,7 +32,7 @@ public:
     bool Start();
     bool LoadResources();
     void ReleaseManagers();
-    void ReloadEffects();
+    static void ReloadEffects();
 
     void OnStartElement(const std::string& name, XMLAttributes& attributes) override;
 

@@ -159,10 +159,8 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
-// Writes the text next to the file (the target of a symbolic link) and
-// renames it over the file, so the old content stays whole until the new one
-// is complete; where no file can be made next to it, the file is rewritten in
-// place.
+}  // namespace
+
 bool ReplaceFile(const std::string& path, const std::string& text) {
     const std::string resolved = ResolvedPath(path);
     if (resolved.empty()) {
@@ -173,6 +171,7 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     std::string temporary = (target.parent_path() / TemporaryPrefix(target)).string() + "XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
+        std::fprintf(stderr, "%s: its folder takes no new file, rewriting it in place\n", resolved.c_str());
         return WriteInPlace(resolved, text);
     }
     flock(fd, LOCK_EX);
@@ -192,7 +191,6 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     return ok;
 }
 
-}  // namespace
 
 bool IOStatus::LoadControls(const std::string& path) {
     for (const ActionInfo& info : kActions) {

@@ -140,6 +140,13 @@ bool IsJustPressed(const InputAction& action);
 bool IsUpJustPushed(const DirectionFlags& flags);
 bool IsDownJustPushed(const DirectionFlags& flags);
 
+// Writes the text next to the file (the target of a symbolic link) and
+// renames it over the file, so the old content stays whole until the new one
+// is complete; where no file can be made next to it, the file is rewritten in
+// place (said on stderr). False on any failure; a file that does not exist
+// is not made.
+bool ReplaceFile(const std::string& path, const std::string& text);
+
 // The options screen's view of an action's bindings.
 std::string GetKeyboardBindingName(const InputAction& action);  // first keyboard key, or ""
 int GetGamepadBindingButton(const InputAction& action);         // first joystick button, or -1

@@ -201,6 +201,7 @@ TEST_F(Menu, TheCloseBoxEndsTheLoop) {
 TEST_F(Menu, AChoiceTakesItsStateAndOneNotThereDoesNothing) {
     RecordingState credits("credits_state");
     stateTable[1] = &credits;
+    stateTable[2] = nullptr;  // no options state
     Start();
     PassTheFade();
     ASSERT_TRUE(driver.Tap(VK_UP));  // options: no such state yet

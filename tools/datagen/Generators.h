@@ -56,6 +56,11 @@ void GenerateHudPictures(const std::filesystem::path& dataDir);
 // iuranus planet's acting elements; meshes/bush.mesh and textures/bush.dds.
 void GeneratePlanetElements(const std::filesystem::path& dataDir);
 
+// textures/credits_designers, credits_programmers, credits_artists,
+// credits_sound, selection_icon, current_selection_icon, flower_options and
+// flower_changes.dds: the credits and options screens' pictures.
+void GenerateScreenPictures(const std::filesystem::path& dataDir);
+
 struct Generator {
     const char* name;
     void (*run)(const std::filesystem::path& dataDir);
@@ -78,6 +83,7 @@ inline constexpr Generator kGenerators[] = {
     {"HUD pictures", GenerateHudPictures},
     {"particle textures", GenerateParticleTextures},
     {"planet elements", GeneratePlanetElements},
+    {"screen pictures", GenerateScreenPictures},
 };
 
 }  // namespace datagen

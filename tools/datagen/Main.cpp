@@ -20,6 +20,8 @@
 //            welcome_*.dds           the planet HUDs' pictures
 //   textures/particle_*.dds, pirolisis.dds, shadow.dds  64x64 particle
 //                                    sprites and the blob shadow
+//   textures/credits_*.dds, selection_icon, current_selection_icon,
+//            flower_*.dds             the credits and options screens' pictures
 //
 // Exits 0 when everything was written, 1 with one line on stderr otherwise.
 #include "Generators.h"

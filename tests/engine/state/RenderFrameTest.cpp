@@ -106,6 +106,7 @@ TEST(FindStateTest, ExactNamesOnlyAndStopsAtTheFirstGap) {
     RecordingState beyondGap("boiler_state");
     stateTable[0] = &menu;
     stateTable[1] = &end;
+    stateTable[2] = nullptr;  // the gap
     stateTable[3] = &beyondGap;
     EXPECT_EQ(FindState("menu_state"), &menu);
     EXPECT_EQ(FindState("end_iuranus_state"), &end);

@@ -15,9 +15,11 @@
 #include "planets/script/CameraFunctions.h"
 #include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
+#include "states/CreditsState.h"
 #include "states/GameState.h"
 #include "states/IuranusState.h"
 #include "states/MenuState.h"
+#include "states/OptionsState.h"
 #include "states/ScreenQuad.h"
 #include "world/objects/GameFlags.h"
 
@@ -75,6 +77,8 @@ void ResetGlobalState() {
     currentState = nullptr;
     Rebuild(menuState);
     Rebuild(iuranusState);
+    Rebuild(creditsState);
+    Rebuild(optionsState);
     continuesLeft = maxContinues;
 
     Rebuild(perspectiveCamera);
