@@ -18,7 +18,12 @@ constexpr float kFrame = 0.02f;
 
 class Credits : public testing::Test {
 protected:
+    // The timeline tests draw every frame of twenty seconds: a small window
+    // keeps that quick; the pictures are taken at the usual size.
+    virtual const char* Video() const { return "<video fullscreen=\"0\" vsync=\"0\" width=\"320\" height=\"240\"/>"; }
+
     void SetUp() override {
+        driver.data.Write("xml", "config.xml", ConfigXml(Video()));
         ASSERT_TRUE(driver.Start());
         ASSERT_EQ(driver.Frames(40), 40);  // the menu's fade from black
         menuState.choice = 2;
@@ -138,7 +143,12 @@ TEST_F(Credits, ReenteringStartsAgainFromTheFirstPage) {
     EXPECT_EQ(creditsState.timeline.pageAlpha[1], 0.0f);
 }
 
-TEST_F(Credits, EachPageShowsOverTheDimmedMenu) {
+class CreditsPicture : public Credits {
+protected:
+    const char* Video() const override { return "<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>"; }
+};
+
+TEST_F(CreditsPicture, EachPageShowsOverTheDimmedMenu) {
     harness::CaptureFrames(true);
     PastFadeIn();
     const char* files[] = {"credits_designers.png", "credits_programmers.png", "credits_artists.png",

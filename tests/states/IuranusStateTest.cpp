@@ -373,12 +373,13 @@ TEST_F(IuranusRun, TenSecondsOfPlayStayFiniteAndTheEnemiesMove) {
 }
 
 TEST_F(IuranusRun, TwoRunsEndInTheSamePlaces) {
+    scene = std::make_unique<PlayScene>("medium", 320, 240);
     const std::optional<RunResult> first = Play(false);
     ASSERT_TRUE(first.has_value());
     // The second run on a game and data of its own, from a fresh process state.
     scene.reset();
     ResetGlobalState();
-    scene = std::make_unique<PlayScene>();
+    scene = std::make_unique<PlayScene>("medium", 320, 240);
     const std::optional<RunResult> second = Play(false);
     ASSERT_TRUE(second.has_value());
     ASSERT_EQ(first->enemies.size(), second->enemies.size());

@@ -261,8 +261,9 @@ void WritePlanet(const std::filesystem::path& dataDir, const std::string& name, 
 }  // namespace
 
 MeshData BuildIuranusGround() {
+    // Half the planet mesh's rows and columns: skinned vertices cost more.
     const Iuranus surface;
-    return BuildPlanetMesh(surface, BuildGrid(surface, 161, 321));
+    return BuildPlanetMesh(surface, BuildGrid(surface, 81, 161));
 }
 
 void GeneratePlanets(const std::filesystem::path& dataDir) {

@@ -36,9 +36,11 @@ inline bool Finite(const D3DXVECTOR3& v) { return std::isfinite(v.x) && std::isf
 
 class PlayScene {
 public:
-    explicit PlayScene(const char* quality = "medium") {
+    // A smaller window draws long runs faster; pictures use the usual one.
+    explicit PlayScene(const char* quality = "medium", int width = 800, int height = 600) {
         data.Write("xml", "config.xml",
-                   ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>",
+                   ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"" + std::to_string(width) +
+                                 "\" height=\"" + std::to_string(height) + "\"/>",
                              std::string("<options quality=\"") + quality + "\" music=\"0\" sfx=\"0\"/>"));
         const std::filesystem::path xml = TestData::BuiltData() / "xml";
         for (const auto& entry : std::filesystem::recursive_directory_iterator(xml)) {
