@@ -4,6 +4,8 @@
 // once eaten, and a minute of thirty enemies at a smooth and a choppy frame
 // rate that keeps every one on the planet and no place held by the dead.
 #include "EnemyScene.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/Frustum.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/LogicSphere.h"
 #include "world/particles/ParticleEmitter.h"
@@ -158,6 +160,12 @@ TEST_F(EnemyManagerTest, AKickFlashesOnTheEnemyItsLandingShowsStarsAndItsEffects
 
 TEST_F(EnemyManagerTest, EveryEnemyDrawnQueuesItsShadowInDrawingOrder) {
     for (int i = 0; i < 6; ++i) ASSERT_NE(scene.Spawn("feo", scene.AroundPlayer(3, 60.0f * i)), nullptr);
+    // Looking down at the player from above, so that some enemies are in view.
+    Player& p = scene.player();
+    perspectiveCamera.up = p.front;
+    perspectiveCamera.SetLookAt(p.position + p.up * 8.0f, p.position);
+    ExtractFrustumPlanes();
+    ExtractPlanetFrustumPlanes();
     BlobShadowRenderer* shadows = BlobShadowRenderer::Instance();
     shadows->counts = {};
     scene.enemies().Render();
