@@ -25,6 +25,7 @@
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/script/LuaVM.h"
 #include "states/ScreenQuad.h"
@@ -112,6 +113,7 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"render target", MakeRenderTarget},
         {"global fade", [] { globalFade.Init(); }},
         {"screen quad", MakeScreenQuad},
+        {"IuranusPlanetLogic", [] { IuranusPlanetLogic::Instance(); }},
         {"IuranusCollisionManager", [] { IuranusCollisionManager::Instance(); }},
         {"IuranusFixedParticlesManager", [] { IuranusFixedParticlesManager::Instance(); }},
         {"IuranusAnimatedObjectManager", [] { IuranusAnimatedObjectManager::Instance(); }},
@@ -220,6 +222,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"BoilerFireballManager", BoilerFireballManager::Destroy},
         {"FirePlatformsManager", FirePlatformsManager::Destroy},
         {"LuaVM", LuaVM::Destroy},
+        {"IuranusPlanetLogic", IuranusPlanetLogic::Destroy},
         {"Player", Player::Destroy},
         {"MeshCache", MeshCache::Destroy},
         {"TextureCache", TextureCache::Destroy},

@@ -9,6 +9,7 @@
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicManager.h"
 #include "states/StateNames.h"
 #include "world/collision/PolarAnglesPartitioner.h"
@@ -122,8 +123,11 @@ void IuranusState::Update(float dt) {
     if (logicEnabled) {
         if (LogicManager* logic = LogicManager::Existing()) logic->Update(dt);
     }
-    // planet logic: the HUD's inputs (numEnemiesEatenForVictory, enemiesEaten,
-    // victoryConditionAchieved) are copied from IuranusPlanetLogic here.
+    if (const IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing()) {
+        hud.numEnemiesEatenForVictory = rules->numEnemiesEatenForVictory;
+        hud.enemiesEaten = rules->enemiesEaten;
+        hud.victoryConditionAchieved = rules->victoryConditionAchieved;
+    }
     hud.Update(dt);
 
     if (playerWinFlag) {

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/sound/SoundManager.h"
+#include "planets/iuranus/IuranusPlanetLogic.h"
 #include "platform/xinput/XInput.h"
 #include "states/MenuLikeState.h"
 #include "states/MenuState.h"
@@ -348,6 +349,7 @@ void OptionsState::ApplyAndSave() {
         gameConfig.quality = working.quality;
         renderToTexture = gameConfig.quality == "high" && renderTarget.ready;
         Game::ReloadEffects();
+        if (IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing()) rules->ApplyQuality();
     }
     if (working.musicVolume != gameConfig.musicVolume || working.sfxVolume != gameConfig.sfxVolume) {
         gameConfig.musicVolume = working.musicVolume;

@@ -4,6 +4,7 @@
 #include "engine/data/DataLocatorManager.h"
 #include "planets/script/CameraFunctions.h"
 #include "planets/script/GeneralFunctions.h"
+#include "planets/script/IuranusFunctions.h"
 #include "planets/script/SoundFunctions.h"
 #include "planets/script/TimerFunctions.h"
 #include "world/objects/GameFlags.h"
@@ -34,7 +35,7 @@ void LuaVM::Init() {
     }
     RegisterGeneralFunctions(state);
     RegisterSoundFunctions(state);
-    // The iuranus planet's natives come here.
+    RegisterIuranusFunctions(state);
     // The boiler planet's natives come here.
     RegisterTimerFunctions(state);
     RegisterCameraFunctions(state);

@@ -1,9 +1,11 @@
 // The first planet's play state on the real data, entered directly: the
 // order of a frame and what each enable flag leaves out (recorded by
 // stand-in controllers), the switches, the partition's period, a scripted
-// run at 60 Hz that must stay finite and repeat exactly, and a frame for a
-// person to look at.
+// run at 60 Hz that must stay finite and repeat exactly, a frame for a
+// person to look at, and the planet played to its win under its own
+// scripts.
 #include "../planets/iuranus/IuranusPlayScene.h"
+#include "../planets/logic/LogicTestKit.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/ICameraController.h"
@@ -11,8 +13,10 @@
 #include "engine/render/RenderGlobals.h"
 #include "engine/state/IGameState.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
+#include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/TimerManager.h"
+#include "planets/script/LuaVM.h"
 #include "states/IuranusState.h"
 #include "support/GlobalReset.h"
 #include "support/RecordingState.h"
@@ -20,11 +24,16 @@
 #include "world/objects/IAIController.h"
 #include "world/objects/IAnimationController.h"
 #include "world/player/PlayerControllers.h"
+#include "world/player/PlayerMotion.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +44,13 @@ using iuranustest::Finite;
 using iuranustest::PlayScene;
 
 std::vector<std::string> calls;
+
+// A file below a folder, its subfolders made as needed.
+void WriteText(const std::string& folder, const std::string& relative, const std::string& text) {
+    const std::filesystem::path path = std::filesystem::path(folder) / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 struct CameraRecorder : ICameraController {
     void Update(ICamera*, float) override { calls.push_back("camera"); }
@@ -103,7 +119,11 @@ protected:
     // then loads the play state's HUD), the play state entered.
     bool Enter(bool withNeighbours = true) {
         if (withNeighbours) neighbours.Install();
+        // The state on its own: the planet's scripts are left out unless a
+        // test brings them.
+        if (!withRules) scene->data.OwnFolder("script");
         if (!scene->Start()) return false;
+        if (withRules) lua_register(LuaVM::Instance()->state, "note", logictest::Note);
         if (!withNeighbours) iuranusState.Load();
         ChangeState(&iuranusState);
         return currentState == &iuranusState;
@@ -135,6 +155,7 @@ protected:
 
     Neighbours neighbours;
     std::unique_ptr<PlayScene> scene = std::make_unique<PlayScene>();
+    bool withRules = false;
 };
 
 struct FlagCase {
@@ -387,6 +408,198 @@ TEST_F(IuranusRun, TwoRunsEndInTheSamePlaces) {
         EXPECT_EQ(first->enemies[i], second->enemies[i]) << "enemy " << i;
     }
     EXPECT_EQ(first->player, second->player);
+}
+
+// The planet under its own scripts, each of which first notes the event,
+// timer or volume it answers: from a fresh Enter, into the ass too early
+// (farted out), enemies stood in the mouth one after another until the
+// victory condition, then into the ass for the win.
+struct VictoryRun {
+    std::vector<std::string> events;
+    std::vector<D3DXVECTOR3> enemies;
+    D3DXVECTOR3 player;
+};
+
+// The noted events that tell the rules' story (the eating itself, the
+// spawn chain and the shake's end are counted apart).
+std::vector<std::string> RuleEvents(const std::vector<std::string>& events) {
+    std::vector<std::string> rules;
+    for (const std::string& e : events) {
+        if (e != "on_iuranus_enemy_eaten" && e != "on_mouth_closed" && e != "on_timeout_create_iuranus_enemy" &&
+            e != "on_timeout_disable_camera_vibration") {
+            rules.push_back(e);
+        }
+    }
+    return rules;
+}
+
+class IuranusVictory : public IuranusPlay {
+protected:
+    void SetUp() override {
+        IuranusPlay::SetUp();
+        withRules = true;
+        logictest::Notes().clear();
+    }
+    void TearDown() override {
+        logictest::Notes().clear();
+        IuranusPlay::TearDown();
+    }
+
+    void CopyNotedScripts() {
+        const std::string own = scene->data.OwnFolder("script");
+        const std::filesystem::path built = TestData::BuiltData() / "scripts";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(built)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            WriteText(own, std::filesystem::relative(entry.path(), built).string(),
+                                               logictest::Noting(entry.path().stem().string()) + text.str());
+        }
+    }
+    // The player standing on the ground under p, upright there.
+    void PutPlayer(const D3DXVECTOR3& p) {
+        Player& player = *scene->player;
+        const D3DXVECTOR3 at = scene->OnGround(p);
+        const D3DXVECTOR3 up = iuranustest::Unit(at - scene->planet->position);
+        D3DXVECTOR3 front, right;
+        const D3DXVECTOR3 side(1, 0, 0);
+        D3DXVec3Cross(&front, &side, &up);
+        front = iuranustest::Unit(front);
+        D3DXVec3Cross(&right, &up, &front);
+        D3DXMATRIX m = WithAxes(player.world, right, up, front);
+        m._41 = at.x, m._42 = at.y, m._43 = at.z;
+        player.SetTransform(m);
+        player.previousWorld = m;
+        scene->planet->GetPolarAngles(player.position, player.longitude, player.latitude);
+    }
+    bool Inside(const char* volume, const Object& object) const {
+        const LogicVolume* v = LogicManager::Instance()->iuranusVolumes.Find(volume);
+        return v && v->IsObjectInside(&object);
+    }
+    // An enemy the mouth has not taken yet.
+    IntelligentObject* Uneaten() const {
+        for (IntelligentObject* enemy : *scene->enemies) {
+            if (!scene->enemies->IsEaten(enemy) && enemy->aiController->GetState() != 33) return enemy;
+        }
+        return nullptr;
+    }
+    void Picture(const char* name) {
+        harness::CaptureFrames(true);
+        Run(1);
+        harness::WritePng(harness::LastFrame(), TestData::FramePath(name));
+        harness::CaptureFrames(false);
+    }
+
+    std::optional<VictoryRun> PlayToVictory(bool pictures) {
+        CopyNotedScripts();
+        if (!Enter()) return std::nullopt;
+        IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
+        if (!rules) return std::nullopt;
+        EXPECT_EQ(scene->enemies->size(), 4u) << "the first enemies come at once";
+        Run(30);
+        const D3DXVECTOR3 hole(0.2f, -15, 0.2f);
+        const D3DXVECTOR3 mouth(0, 15, 0.3f);
+
+        // Too early: the ass throws the player out, who gets control back on landing.
+        PutPlayer(hole);
+        EXPECT_TRUE(Inside("ass_hole", *scene->player));
+        Run(2);
+        EXPECT_TRUE(playerControlOutButAnimFlag) << "thrown";
+        int frames = 0;
+        while (playerControlOutButAnimFlag && frames++ < 300) Run(1);
+        EXPECT_FALSE(playerControlOutButAnimFlag) << "the throw never landed";
+        EXPECT_FALSE(playerInsideAssFlag);
+        EXPECT_FALSE(Inside("ass_hole", *scene->player));
+        EXPECT_EQ(rules->enemiesEaten, 0);
+
+        // Fed to the mouth one at a time until enough are eaten.
+        int fed = 0;
+        while (!rules->victoryConditionAchieved && fed < 40 && currentState == &iuranusState) {
+            IntelligentObject* enemy = Uneaten();
+            if (!enemy) {
+                Run(60);
+                continue;
+            }
+            const int before = rules->enemiesEaten;
+            if (pictures && fed == 3) PutPlayer(D3DXVECTOR3(0, 12, 9));
+            scene->Stand(*enemy, scene->OnGround(mouth));
+            EXPECT_TRUE(Inside("mouth_for_enemies", *enemy));
+            Run(pictures && fed == 3 ? 12 : 1);
+            EXPECT_EQ(rules->enemiesEaten, before + 1) << "eaten at once";
+            if (pictures && fed == 3) Picture("iuranus_mouth_eating.png");
+            Run(59);
+            ++fed;
+        }
+        EXPECT_TRUE(rules->victoryConditionAchieved);
+        EXPECT_EQ(rules->enemiesEaten, rules->numEnemiesEatenForVictory);
+        EXPECT_NE(TimerManager::Instance()->FindTimer("victory_condition_achieved"), nullptr);
+        if (pictures) {
+            PutPlayer(D3DXVECTOR3(0, -12, 9));
+            Run(20);
+            Picture("iuranus_ass_open.png");
+        }
+
+        // Into the open ass: the win.
+        PutPlayer(hole);
+        Run(3);
+        EXPECT_TRUE(playerWinFlag);
+        EXPECT_EQ(currentState, &neighbours.end);
+
+        VictoryRun run;
+        run.events = logictest::Notes();
+        for (IntelligentObject* enemy : *scene->enemies) run.enemies.push_back(enemy->position);
+        run.player = scene->player->position;
+        return run;
+    }
+};
+
+TEST_F(IuranusVictory, FromAFreshEnterTheRulesPlayOutInOrderToTheWin) {
+    scene = std::make_unique<PlayScene>("medium", 320, 240);
+    const std::optional<VictoryRun> run = PlayToVictory(false);
+    ASSERT_TRUE(run.has_value());
+    const std::vector<std::string> expected = {
+        "iuranus_restart_planet",
+        "on_enter_ass_hole",
+        "on_player_in_ass",
+        "on_exit_ass_hole",
+        "on_iuranus_checkpoint_1_achieved",
+        "on_iuranus_checkpoint_2_achieved",
+        "on_iuranus_checkpoint_3_achieved",
+        "on_iuranus_victory_condition_achieved",
+        "on_enter_ass_hole",
+        "on_iuranus_victory_achieved",
+    };
+    EXPECT_EQ(RuleEvents(run->events), expected);
+    const auto eaten = std::count(run->events.begin(), run->events.end(), "on_iuranus_enemy_eaten");
+    EXPECT_EQ(eaten, 10);
+    EXPECT_GE(std::count(run->events.begin(), run->events.end(), "on_mouth_closed"), 10);
+    EXPECT_GE(std::count(run->events.begin(), run->events.end(), "on_timeout_create_iuranus_enemy"), 1)
+        << "the spawn chain runs";
+    for (const D3DXVECTOR3& p : run->enemies) EXPECT_TRUE(Finite(p));
+}
+
+TEST_F(IuranusVictory, TheSameRunTwiceRaisesTheSameEventsAndEndsInTheSamePlaces) {
+    scene = std::make_unique<PlayScene>("medium", 320, 240);
+    const std::optional<VictoryRun> first = PlayToVictory(false);
+    ASSERT_TRUE(first.has_value());
+    scene.reset();
+    ResetGlobalState();
+    logictest::Notes().clear();
+    scene = std::make_unique<PlayScene>("medium", 320, 240);
+    const std::optional<VictoryRun> second = PlayToVictory(false);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(first->events, second->events);
+    ASSERT_EQ(first->enemies.size(), second->enemies.size());
+    for (size_t i = 0; i < first->enemies.size(); ++i) EXPECT_EQ(first->enemies[i], second->enemies[i]) << i;
+    EXPECT_EQ(first->player, second->player);
+}
+
+TEST_F(IuranusVictory, PicturesOfTheMouthEatingAndTheOpenAss) {
+    const std::optional<VictoryRun> run = PlayToVictory(true);
+    ASSERT_TRUE(run.has_value());
+    EXPECT_TRUE(std::filesystem::exists(TestData::FramePath("iuranus_mouth_eating.png")));
+    EXPECT_TRUE(std::filesystem::exists(TestData::FramePath("iuranus_ass_open.png")));
 }
 
 }  // namespace

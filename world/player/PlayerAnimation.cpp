@@ -93,7 +93,10 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         }
         if (planet) Arc(*owner, *planet, dt, jumpRadius, takeOffRadius, false);
     } else if (cycle == "thrown") {
-        if (planet) {
+        if (deepPlayerIntoAssFlag) {
+            // Swallowed: straight down into the planet.
+            if (dt != 0) owner->SetPosition(owner->position - owner->up * 6.0f * dt);
+        } else if (planet) {
             MoveOnSurface(*owner, *planet, 7, dt);
             Arc(*owner, *planet, dt, throwRadius, throwTakeOffRadius, true);
         }
@@ -144,6 +147,8 @@ void PlayerAnimation::Arc(AnimatedObject& owner, const Planet& planet, float dt,
         RequestAnimation(&owner, "finish_jump", 1, true);
         AddParticles("finishJump", owner, true, true);
         radius = 0;
+        // Landing from a throw hands the player back its control.
+        if (landsPastTopOnly) playerControlOutButAnimFlag = false;
         return;
     }
     if (dt == 0) {

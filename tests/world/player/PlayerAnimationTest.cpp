@@ -1,5 +1,6 @@
 // The player's motion by graph state: speed limits, the kick window, the
-// jump arc landing on the ground, and the hit request.
+// jump and throw arcs landing on the ground, the sink into the ass, and the
+// hit request.
 #include "engine/data/DataLocatorManager.h"
 #include "support/TestData.h"
 #include "world/animation/AnimationStateGraph.h"
@@ -29,7 +30,9 @@ protected:
                    "<animation_state cycle=\"jog\"/><animation_state cycle=\"jumping\"/>"
                    "<animation_state cycle=\"idle\" action=\"kick\"/>"
                    "<animation_state action=\"finish_jump\"/><animation_state action=\"hit\"/>"
+                   "<animation_state cycle=\"thrown\"/>"
                    "<animation_relation source_cycle=\"jumping\" target_action=\"finish_jump\"/>"
+                   "<animation_relation source_cycle=\"thrown\" target_action=\"finish_jump\"/>"
                    "<animation_relation source_cycle=\"jog\" target_action=\"hit\"/>"
                    "</animation_states></graphs>");
         data.Write("xml", "player.xml",
@@ -159,6 +162,65 @@ TEST_F(AnimationFixture, JumpRisesAndLandsOnTheRadiusWhereThereIsNoGrid) {
         EXPECT_FLOAT_EQ(animation->jumpPhase, 0);
         player->pendingRelation = nullptr;
     }
+}
+
+// Both arcs land with "finish_jump"; only the throw's landing gives the
+// player its control back, and only past the top of the arc.
+TEST_F(AnimationFixture, AThrowLandsAheadAndHandsBackControlAJumpLeavesTheFlag) {
+    struct Case {
+        const char* cycle;
+        float speed;
+        bool flagAfter;
+    } cases[] = {{"jumping", 0, true}, {"thrown", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cycle);
+        player->Reset();
+        Enter(c.cycle);
+        player->speed = c.speed;
+        playerControlOutButAnimFlag = true;
+        const D3DXVECTOR3 start = player->position;
+        const D3DXVECTOR3 front = player->front;
+        int frames = 0;
+        while (player->pendingRelation == nullptr && frames < 300) {
+            animation->Update(player, 1.0f / 60);
+            ++frames;
+            if (player->pendingRelation == nullptr) {
+                EXPECT_TRUE(playerControlOutButAnimFlag) << "still in the air at frame " << frames;
+            }
+        }
+        ASSERT_NE(player->pendingRelation, nullptr) << "never landed";
+        EXPECT_EQ(player->pendingRelation->target, FindAnimationState(graph, "", "finish_jump"));
+        EXPECT_NEAR(frames, 36, 2) << "the 0.6 s arc, back down to the ground";
+        EXPECT_EQ(playerControlOutButAnimFlag, c.flagAfter);
+        EXPECT_NEAR(Height(), 15.0f, 1e-3f);
+        const D3DXVECTOR3 moved = player->position - start;
+        if (c.speed > 0) {
+            // Carried forward at 7 units a second, whatever the speed.
+            EXPECT_NEAR(D3DXVec3Dot(&moved, &front), 7.0f * frames / 60, 0.5f);
+        }
+        EXPECT_FLOAT_EQ(animation->throwRadius, 0);
+        player->pendingRelation = nullptr;
+    }
+}
+
+// Swallowed by the ass: the thrown player goes straight down at 6 units a
+// second, with no arc, no forward motion and no landing.
+TEST_F(AnimationFixture, DeepIntoTheAssTheThrownPlayerSinksSixUnitsASecond) {
+    Enter("thrown");
+    deepPlayerIntoAssFlag = true;
+    const D3DXVECTOR3 start = player->position;
+    const D3DXVECTOR3 up = player->up;
+    const D3DXVECTOR3 front = player->front;
+    for (int i = 0; i < 30; ++i) animation->Update(player, 1.0f / 60);
+    const D3DXVECTOR3 moved = player->position - start;
+    EXPECT_NEAR(D3DXVec3Dot(&moved, &up), -3.0f, 1e-3f);
+    EXPECT_NEAR(D3DXVec3Length(&moved), 3.0f, 1e-3f);
+    EXPECT_EQ(player->front, front);
+    EXPECT_EQ(player->pendingRelation, nullptr);
+    EXPECT_FLOAT_EQ(animation->throwRadius, 0);
+    const D3DXVECTOR3 sunk = player->position;
+    animation->Update(player, 0);
+    EXPECT_EQ(player->position, sunk) << "a frame of no time moves nothing";
 }
 
 TEST_F(AnimationFixture, HitRequestsTheHitAndPushesAlongTheDirection) {

@@ -1,0 +1,1 @@
+player_inside_ass(false)

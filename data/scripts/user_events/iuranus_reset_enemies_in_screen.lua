@@ -1,0 +1,3 @@
+-- The enemies are about to be cleared: none of them takes a place under
+-- the cap any more.
+reset_iuranus_enemies_in_screen()

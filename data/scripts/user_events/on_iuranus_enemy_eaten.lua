@@ -1,0 +1,6 @@
+-- One enemy went into the mouth. Off the planet's count first, so that the
+-- enemy the increment spawns is not refused at the cap.
+decrement_enemies_in_screen()
+increment_eaten_enemy()
+anim_mouth(1, "eat")
+play_sample("enemy_eaten")

@@ -1,0 +1,2 @@
+-- Asked for the victory while the player is not in the ass: the run goes
+-- on as it was.
