@@ -394,6 +394,7 @@ TEST_F(IuranusRun, TenSecondsOfPlayStayFiniteAndTheEnemiesMove) {
 }
 
 TEST_F(IuranusRun, TwoRunsEndInTheSamePlaces) {
+    scene.reset();  // the old scene's data folder gives the working folder back first
     scene = std::make_unique<PlayScene>("medium", 320, 240);
     const std::optional<RunResult> first = Play(false);
     ASSERT_TRUE(first.has_value());
@@ -426,7 +427,7 @@ std::vector<std::string> RuleEvents(const std::vector<std::string>& events) {
     std::vector<std::string> rules;
     for (const std::string& e : events) {
         if (e != "on_iuranus_enemy_eaten" && e != "on_mouth_closed" && e != "on_timeout_create_iuranus_enemy" &&
-            e != "on_timeout_disable_camera_vibration") {
+            e != "on_timeout_disable_camera_vibration" && e != "on_timeout_swallow_eaten_enemies") {
             rules.push_back(e);
         }
     }
@@ -496,7 +497,7 @@ protected:
         if (!Enter()) return std::nullopt;
         IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
         if (!rules) return std::nullopt;
-        EXPECT_EQ(scene->enemies->size(), 4u) << "the first enemies come at once";
+        EXPECT_EQ(scene->enemies->size(), 5u) << "the first four at once and the chain's first";
         Run(30);
         const D3DXVECTOR3 hole(0.2f, -15, 0.2f);
         const D3DXVECTOR3 mouth(0, 15, 0.3f);
@@ -531,6 +532,7 @@ protected:
             Run(59);
             ++fed;
         }
+        Run(60);  // on the way to the ass
         EXPECT_TRUE(rules->victoryConditionAchieved);
         EXPECT_EQ(rules->enemiesEaten, rules->numEnemiesEatenForVictory);
         EXPECT_NE(TimerManager::Instance()->FindTimer("victory_condition_achieved"), nullptr);
@@ -555,6 +557,7 @@ protected:
 };
 
 TEST_F(IuranusVictory, FromAFreshEnterTheRulesPlayOutInOrderToTheWin) {
+    scene.reset();  // the old scene's data folder gives the working folder back first
     scene = std::make_unique<PlayScene>("medium", 320, 240);
     const std::optional<VictoryRun> run = PlayToVictory(false);
     ASSERT_TRUE(run.has_value());
@@ -573,13 +576,18 @@ TEST_F(IuranusVictory, FromAFreshEnterTheRulesPlayOutInOrderToTheWin) {
     EXPECT_EQ(RuleEvents(run->events), expected);
     const auto eaten = std::count(run->events.begin(), run->events.end(), "on_iuranus_enemy_eaten");
     EXPECT_EQ(eaten, 10);
-    EXPECT_GE(std::count(run->events.begin(), run->events.end(), "on_mouth_closed"), 10);
+    EXPECT_GE(std::count(run->events.begin(), run->events.end(), "on_mouth_closed"), 1);
+    EXPECT_GE(std::count(run->events.begin(), run->events.end(), "on_timeout_swallow_eaten_enemies"), 1);
+    for (IntelligentObject* enemy : *scene->enemies) {
+        EXPECT_FALSE(scene->enemies->IsEaten(enemy)) << "an eaten enemy left in the mouth";
+    }
     EXPECT_GE(std::count(run->events.begin(), run->events.end(), "on_timeout_create_iuranus_enemy"), 1)
         << "the spawn chain runs";
     for (const D3DXVECTOR3& p : run->enemies) EXPECT_TRUE(Finite(p));
 }
 
 TEST_F(IuranusVictory, TheSameRunTwiceRaisesTheSameEventsAndEndsInTheSamePlaces) {
+    scene.reset();  // the old scene's data folder gives the working folder back first
     scene = std::make_unique<PlayScene>("medium", 320, 240);
     const std::optional<VictoryRun> first = PlayToVictory(false);
     ASSERT_TRUE(first.has_value());

@@ -4,3 +4,6 @@ decrement_enemies_in_screen()
 increment_eaten_enemy()
 anim_mouth(1, "eat")
 play_sample("enemy_eaten")
+-- A mouth still chewing does not start a new eat, so it would not close on
+-- this one: it is swallowed a moment later whatever the mouth does.
+create_timer("swallow_eaten_enemies", 1.5)

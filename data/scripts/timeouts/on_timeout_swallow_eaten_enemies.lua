@@ -1,0 +1,2 @@
+-- The enemies the mouth took are gone for good.
+kill_enemies_in_mouth()
