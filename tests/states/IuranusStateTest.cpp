@@ -458,14 +458,19 @@ protected:
                                                logictest::Noting(entry.path().stem().string()) + text.str());
         }
     }
-    // The player standing on the ground under p, upright there.
-    void PutPlayer(const D3DXVECTOR3& p) {
+    // The player standing on the ground under p, upright there, facing the
+    // point given (else along the planet's x axis turned about its up).
+    void PutPlayer(const D3DXVECTOR3& p, const D3DXVECTOR3* facing = nullptr) {
         Player& player = *scene->player;
         const D3DXVECTOR3 at = scene->OnGround(p);
         const D3DXVECTOR3 up = iuranustest::Unit(at - scene->planet->position);
         D3DXVECTOR3 front, right;
         const D3DXVECTOR3 side(1, 0, 0);
         D3DXVec3Cross(&front, &side, &up);
+        if (facing) {
+            const D3DXVECTOR3 towards = *facing - at;
+            front = towards - up * D3DXVec3Dot(&towards, &up);
+        }
         front = iuranustest::Unit(front);
         D3DXVec3Cross(&right, &up, &front);
         D3DXMATRIX m = WithAxes(player.world, right, up, front);
@@ -523,7 +528,12 @@ protected:
                 continue;
             }
             const int before = rules->enemiesEaten;
-            if (pictures && fed == 3) PutPlayer(D3DXVECTOR3(0, 12, 9));
+            if (pictures && fed == 3) {
+                // Close to the mouth, looking at it, the camera settled behind.
+                const D3DXVECTOR3 lips(0, 15, 0);
+                PutPlayer(D3DXVECTOR3(0, 15, 4.5f), &lips);
+                Run(120);
+            }
             scene->Stand(*enemy, scene->OnGround(mouth));
             EXPECT_TRUE(Inside("mouth_for_enemies", *enemy));
             Run(pictures && fed == 3 ? 12 : 1);
@@ -537,8 +547,9 @@ protected:
         EXPECT_EQ(rules->enemiesEaten, rules->numEnemiesEatenForVictory);
         EXPECT_NE(TimerManager::Instance()->FindTimer("victory_condition_achieved"), nullptr);
         if (pictures) {
-            PutPlayer(D3DXVECTOR3(0, -12, 9));
-            Run(20);
+            const D3DXVECTOR3 opening(0, -15, 0);
+            PutPlayer(D3DXVECTOR3(0, -15, 4.5f), &opening);
+            Run(120);
             Picture("iuranus_ass_open.png");
         }
 
