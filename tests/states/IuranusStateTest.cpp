@@ -545,6 +545,10 @@ protected:
         Run(60);  // on the way to the ass
         EXPECT_TRUE(rules->victoryConditionAchieved);
         EXPECT_EQ(rules->enemiesEaten, rules->numEnemiesEatenForVictory);
+        // What the HUD shows: none left to eat, and the run to the ass.
+        EXPECT_EQ(iuranusState.hud.numEnemiesEatenForVictory, rules->numEnemiesEatenForVictory);
+        EXPECT_EQ(iuranusState.hud.enemiesEaten, rules->enemiesEaten);
+        EXPECT_TRUE(iuranusState.hud.victoryConditionAchieved);
         EXPECT_NE(TimerManager::Instance()->FindTimer("victory_condition_achieved"), nullptr);
         if (pictures) {
             const D3DXVECTOR3 opening(0, -15, 0);

@@ -7,6 +7,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
+#include "planets/iuranus/IuranusPlanetLogic.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
 #include "support/GameDriver.h"
@@ -189,6 +190,10 @@ TEST_F(Options, ChangedMusicIsSavedWithEveryOtherAttributeAsBefore) {
 
 TEST_F(Options, LowerQualityIsAppliedOnLeavingAndSaved) {
     ASSERT_TRUE(renderToTexture);
+    const IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
+    ASSERT_NE(rules, nullptr);
+    ASSERT_GT(rules->totalEnemiesInScreen, 1);
+    ASSERT_EQ(rules->effectiveTotalEnemies, rules->totalEnemiesInScreen);
     GoToRow(2);
     Press(VK_RETURN);
     Press(VK_DOWN);
@@ -199,6 +204,7 @@ TEST_F(Options, LowerQualityIsAppliedOnLeavingAndSaved) {
     EXPECT_FALSE(renderToTexture);
     EXPECT_EQ(Saved().quality, "medium");
     EXPECT_EQ(Saved().musicVolume, 90);
+    EXPECT_EQ(rules->effectiveTotalEnemies, rules->totalEnemiesInScreen / 2) << "half the enemies at once";
 }
 
 TEST_F(Options, NoWrapAtEitherEndAndBackReturnsToExit) {
