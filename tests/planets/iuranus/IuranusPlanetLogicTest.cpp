@@ -239,7 +239,8 @@ TEST_F(IuranusRules, CompletingTheCountAfterLosingRaisesNothingButCheckPoints) {
 }
 
 TEST_F(IuranusRules, TheAssWinsOnceWithTheCountCompleteAndFartsBefore) {
-    IuranusPlanetLogic& logic = Start(Logic("num_birth_points=\"3\" total_enemies_in_screen=\"5\" num_enemies_eaten_for_victory=\"1\""));
+    IuranusPlanetLogic& logic =
+        Start(Logic("num_birth_points=\"3\" total_enemies_in_screen=\"5\" num_enemies_eaten_for_victory=\"1\""));
     playerInsideAssFlag = true;
     logic.CheckFartToDo();
     logic.CheckFartToDo();
