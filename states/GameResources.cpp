@@ -64,10 +64,9 @@ void MakeScreenQuad() {
 
 void LoadStates() {
     for (IGameState* state : stateTable) {
-        if (!state) {
-            break;
+        if (state) {
+            state->Load();
         }
-        state->Load();
     }
 }
 
@@ -82,10 +81,9 @@ void ReleaseScreenQuad() {
 
 void ReloadStates() {
     for (IGameState* state : stateTable) {
-        if (!state) {
-            break;
+        if (state) {
+            state->ReloadEffects();
         }
-        state->ReloadEffects();
     }
 }
 
