@@ -291,12 +291,16 @@ TEST_F(IuranusFlow, TheGameOverScreenPullsTheFollowCameraBackAndReturnToMenuLeav
     Frame();
     ASSERT_EQ(Current(), "lost_iuranus_state");
     playerLoseTimeoutFlag = false;
+    Timer* timeout = FindTimer("iuranus_planet_timeout");
+    ASSERT_NE(timeout, nullptr);
+    const float lostAt = timeout->elapsed;
     Frames(3);
     auto* follow = dynamic_cast<SSPlayerCameraController*>(perspectiveCamera.GetController());
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->distance, 26);
     EXPECT_FLOAT_EQ(follow->eyeRate, 0.4f);
     Frames(kSecond / 2);
+    EXPECT_EQ(timeout->elapsed, lostAt) << "no timer runs on the game-over screen";
     Tap(VK_DOWN);
     EXPECT_FALSE(lostIuranusState.choice);
     Tap(VK_SPACE);  // select_option accepts as well
@@ -472,7 +476,7 @@ TEST_P(TwoChoiceScreens, TheSecondLineIconFollowsTheAspectRatio) {
 INSTANTIATE_TEST_SUITE_P(Screens, TwoChoiceScreens,
                          testing::Values(ScreenCase{"FourThree", 320, 240, -0.2f},
                                          ScreenCase{"FiveFour", 320, 256, -0.2f},
-                                         ScreenCase{"SixteenTen", 320, 200, -0.27f}),
+                                         ScreenCase{"SixteenTen", 384, 240, -0.27f}),
                          [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 
 }  // namespace
