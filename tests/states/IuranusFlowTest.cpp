@@ -23,6 +23,8 @@
 #include "states/TwoChoiceState.h"
 #include "support/GameDriver.h"
 #include "world/objects/GameFlags.h"
+#include "world/objects/IAIController.h"
+#include "world/objects/IntelligentObject.h"
 #include "world/particles/ParticlesManager.h"
 #include "world/player/Player.h"
 #include "world/player/PlayerControllers.h"
@@ -521,5 +523,62 @@ TEST_F(IuranusFlow, TheClosingPagesLeaveThroughTheFlightToTheMenu) {
     ASSERT_TRUE(RunUntil("end_iuranus_to_menu_state", kSecond));
     ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
 }
+
+}  // namespace
+
+namespace {
+
+int mindUpdates = 0;
+
+struct CountingMind : IAIController {
+    void Update(IntelligentObject*, float) override { ++mindUpdates; }
+    int GetState() const override { return 0; }
+    void SetState(int) override {}
+    const std::string& TypeName() const override {
+        static const std::string name = "counting_mind";
+        return name;
+    }
+};
+
+struct ScreenMinds {
+    const char* name;
+    bool* flag;  // null: the pause key
+    const char* screen;
+    bool mindsRun;
+};
+
+class IuranusScreenMinds : public IuranusFlow, public testing::WithParamInterface<ScreenMinds> {};
+
+// The game-over screen keeps the enemies thinking behind its veil; the pause
+// and the throw after a win do not.
+TEST_P(IuranusScreenMinds, OnlyTheGameOverScreenKeepsTheEnemiesThinking) {
+    Play();
+    IuranusEnemyManager* enemies = IuranusEnemyManager::Instance();
+    ASSERT_FALSE(enemies->prototypes.empty());
+    const D3DXVECTOR3 far = Player::Existing()->position * -1.0f;
+    enemies->SpawnEnemy(enemies->prototypes.begin()->first, far);
+    ASSERT_EQ(enemies->size(), 1u);
+    enemies->back()->SetAIController(new CountingMind);
+    if (GetParam().flag) {
+        *GetParam().flag = true;
+        Frame();
+        *GetParam().flag = false;
+    } else {
+        harness::SetKey(VK_RETURN, true);
+        Frame();
+        harness::SetKey(VK_RETURN, false);
+    }
+    ASSERT_EQ(Current(), GetParam().screen);
+    mindUpdates = 0;
+    Frames(10);
+    EXPECT_EQ(mindUpdates, GetParam().mindsRun ? 10 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, IuranusScreenMinds,
+    testing::Values(ScreenMinds{"Lost", &playerLoseFlag, "lost_iuranus_state", true},
+                    ScreenMinds{"Pause", nullptr, "pause_iuranus_state", false},
+                    ScreenMinds{"Won", &playerWinFlag, "end_iuranus_state", false}),
+    [](const testing::TestParamInfo<ScreenMinds>& info) { return info.param.name; });
 
 }  // namespace
