@@ -184,6 +184,25 @@ TEST_F(BoilerPicture, LeversStandBeforeTheDoorAndCanonsBehindIt) {
         const harness::Frame close = Shoot(near + object.up * 2.0f - object.front * 4.0f, near, object.up);
         harness::WritePng(close, TestData::FramePath(part.object == lever ? "boiler_lever.png" : "boiler_canon.png"));
     }
+    // Thrown and opened, as accepted kicks leave them once their motions ran out.
+    lever->activated = true;
+    canon->activated = true;
+    for (int frame = 0; frame < 120; ++frame) {
+        LeversManager::Instance()->Update(1.0f / 60.0f);
+        CanonsManager::Instance()->Update(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(lever->doorPartNotified);
+    ASSERT_TRUE(canon->activationDone);
+    for (const Part& part : parts) {
+        // From where the closed part was looked at.
+        const D3DXVECTOR3 up(part.object == lever ? lever->baseWorld.m[1] : canon->baseWorld.m[1]);
+        const D3DXVECTOR3 front(part.object == lever ? lever->baseWorld.m[2] : canon->baseWorld.m[2]);
+        const D3DXVECTOR3 feet(part.object == lever ? lever->baseWorld.m[3] : canon->baseWorld.m[3]);
+        const D3DXVECTOR3 near = feet + up * 0.8f;
+        const harness::Frame moved = Shoot(near + up * 2.0f - front * 4.0f, near, up);
+        harness::WritePng(moved, TestData::FramePath(part.object == lever ? "boiler_lever_thrown.png"
+                                                                           : "boiler_canon_open.png"));
+    }
 }
 
 }  // namespace

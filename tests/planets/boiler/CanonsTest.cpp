@@ -4,6 +4,7 @@
 // the reset to an idle canon.
 #include "boiler/KickTestKit.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -216,6 +217,21 @@ TEST_F(RealCanonsTest, FourCanonsStandOnTheGroundEachAimedAlongItsBallsFlightWit
         EXPECT_LT(Length(ball->position - each->position), 0.8f) << "the ball waits in the canon";
         EXPECT_LT(d.z, -3.0f) << "past the door";
     }
+}
+
+TEST_F(RealCanonsTest, TheOpeningRaisesTheBarrelAboutItsTrunnions) {
+    BuiltData();
+    CanonsManager* canons = CanonsManager::Instance();
+    CanonObject* canon = canons->Find(1);
+    ASSERT_NE(canon, nullptr);
+    const D3DXVECTOR3 up = canon->up;
+    const D3DXVECTOR3 trunnions = canon->position + up * 0.8f;
+    canon->activated = true;  // as an accepted kick leaves it
+    for (int frame = 0; frame < 120 && !canon->activationDone; ++frame) canons->Update(1.0f / 60.0f);
+    ASSERT_TRUE(canon->activationDone);
+    EXPECT_TRUE(Near(canon->position + canon->up * 0.8f, trunnions, 1e-3f));
+    EXPECT_NEAR(Dot(canon->front, up), std::sin(0.5f), 1e-3f) << "the barrel points 0.5 rad up";
+    EXPECT_EQ(std::memcmp(&canon->baseWorld, &canon->initialWorld, sizeof(D3DXMATRIX)), 0) << "the base stays";
 }
 
 }  // namespace
