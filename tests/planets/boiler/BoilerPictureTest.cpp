@@ -146,6 +146,9 @@ TEST_F(BoilerPicture, AFireballShowsInFlightOverTheBoiler) {
 }
 
 TEST_F(BoilerPicture, LeversStandBeforeTheDoorAndCanonsBehindIt) {
+    // Start-up made both.
+    ASSERT_NE(LeversManager::Existing(), nullptr);
+    ASSERT_NE(CanonsManager::Existing(), nullptr);
     LeverObject* lever = LeversManager::Instance()->Find(1);
     CanonObject* canon = CanonsManager::Instance()->Find(2);
     ASSERT_NE(lever, nullptr);
