@@ -19,7 +19,9 @@
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerFixedParticlesManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/CanonsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "planets/boiler/LeversManager.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
@@ -123,6 +125,8 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"BoilerAnimatedObjectManager", [] { BoilerAnimatedObjectManager::Instance(); }},
         {"BoilerFireballManager", [] { BoilerFireballManager::Instance(); }},
         {"FirePlatformsManager", [] { FirePlatformsManager::Instance(); }},
+        {"LeversManager", [] { LeversManager::Instance(); }},
+        {"CanonsManager", [] { CanonsManager::Instance(); }},
         {"BoilerStaticCollisionsManager", [] { BoilerStaticCollisionsManager::Instance(); }},
         {"states", LoadStates},
     };
@@ -178,6 +182,14 @@ const std::vector<ResourceStep>& ReloadSteps() {
          [] {
              if (auto* elements = IuranusPlanetElementsManager::Existing()) elements->ReloadEffects();
          }},
+        {"LeversManager",
+         [] {
+             if (LeversManager* levers = LeversManager::Existing()) levers->ReloadEffects();
+         }},
+        {"CanonsManager",
+         [] {
+             if (CanonsManager* canons = CanonsManager::Existing()) canons->ReloadEffects();
+         }},
         {"PlanetManager",
          [] {
              if (PlanetManager* planets = PlanetManager::Existing()) planets->ReloadEffects();
@@ -219,6 +231,8 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"BoilerAnimatedObjectManager", BoilerAnimatedObjectManager::Destroy},
         {"BoilerFireballManager", BoilerFireballManager::Destroy},
         {"FirePlatformsManager", FirePlatformsManager::Destroy},
+        {"LeversManager", LeversManager::Destroy},
+        {"CanonsManager", CanonsManager::Destroy},
         {"LuaVM", LuaVM::Destroy},
         {"IuranusPlanetLogic", IuranusPlanetLogic::Destroy},
         {"Player", Player::Destroy},

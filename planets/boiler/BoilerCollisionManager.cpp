@@ -3,6 +3,7 @@
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/LeversManager.h"
 #include "world/objects/IAnimationController.h"
 #include "world/objects/StaticObjectManager.h"
 #include "world/player/Player.h"
@@ -15,7 +16,9 @@ D3DXVECTOR3 Vector(const DT_Vector3 v) { return D3DXVECTOR3(v[0], v[1], v[2]); }
 
 std::vector<const CollisionableObject*> BoilerCollisionManager::Obstacles() {
     std::vector<const CollisionableObject*> obstacles;
-    // levers: every LeverObject of the LeversManager, in lever id order, goes first here.
+    if (LeversManager* levers = LeversManager::Existing()) {
+        levers->ForEachObject([&](const LeverObject& lever) { obstacles.push_back(&lever); });
+    }
     if (BoilerStaticCollisionsManager* volumes = BoilerStaticCollisionsManager::Existing()) {
         volumes->ForEachObject([&](const CollisionableObject& volume) { obstacles.push_back(&volume); });
     }

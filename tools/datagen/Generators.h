@@ -33,6 +33,10 @@ void GenerateRigidAnimations(const std::filesystem::path& dataDir);
 // (.mesh) and textures/boiler_door, fireball, boiler_stone, boiler_platform
 // (.dds): the boiler's props.
 void GenerateBoilerScenery(const std::filesystem::path& dataDir);
+// meshes/boiler_lever, boiler_lever_base, boiler_canon, boiler_canon_base
+// (.mesh) and textures/boiler_lever, boiler_canon (.dds): the levers and
+// canons, each a moving part over a fixed base.
+void GenerateBoilerMachinery(const std::filesystem::path& dataDir);
 // meshes/menu_*.mesh and textures/menu_*.dds: the main menu's scene; reads
 // the player character's files, so it runs after that generator.
 void GenerateMenu(const std::filesystem::path& dataDir);
@@ -75,6 +79,7 @@ inline constexpr Generator kGenerators[] = {
     {"basic meshes", GenerateBasicMeshes},
     {"planets", GeneratePlanets},
     {"boiler scenery", GenerateBoilerScenery},
+    {"boiler machinery", GenerateBoilerMachinery},
     {"ambient music", GenerateAmbientMusic},
     {"sound samples", GenerateSoundSamples},
     {"menu", GenerateMenu},

@@ -11,6 +11,7 @@
 //   roa/*.xml                        key-framed rigid motions (text, not XML)
 //   meshes/, heightmaps/, textures/  the planets, their grids, maps and halos
 //   meshes/boiler_*.mesh, fireball.mesh and their textures  the boiler's props
+//   meshes/boiler_lever*, boiler_canon*.mesh and their textures  levers and canons
 //   meshes/menu_*.mesh, textures/menu_*.dds  the main menu's planet, plaques,
 //                                    sky and title
 //   textures/alphabet, pad_buttons, timeout_numbers, ui_numbers,

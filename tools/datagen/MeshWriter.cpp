@@ -183,4 +183,46 @@ MeshData BuildBox(float halfX, float halfY, float halfZ) {
     return mesh;
 }
 
+MeshData BuildCylinder(float radius, float height, int sides) {
+    MeshData mesh;
+    auto vertex = [&](float x, float y, float z, Float3 n, Float3 t, float u, float v) {
+        MeshVertex out;
+        out.position = {x, y, z};
+        out.normal = n;
+        out.tangent = t;
+        out.u = u;
+        out.v = v;
+        mesh.vertices.push_back(out);
+        return static_cast<uint16_t>(mesh.vertices.size() - 1);
+    };
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+        const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / static_cast<float>(sides);
+        const float u0 = static_cast<float>(i) / static_cast<float>(sides);
+        const float u1 = static_cast<float>(i + 1) / static_cast<float>(sides);
+        const Float3 n0{std::sin(a0), 0, std::cos(a0)}, n1{std::sin(a1), 0, std::cos(a1)};
+        const Float3 t0{n0.z, 0, -n0.x}, t1{n1.z, 0, -n1.x};
+        const uint16_t b0 = vertex(radius * n0.x, 0, radius * n0.z, n0, t0, u0, 1);
+        const uint16_t b1 = vertex(radius * n1.x, 0, radius * n1.z, n1, t1, u1, 1);
+        const uint16_t h0 = vertex(radius * n0.x, height, radius * n0.z, n0, t0, u0, 0);
+        const uint16_t h1 = vertex(radius * n1.x, height, radius * n1.z, n1, t1, u1, 0);
+        // Clockwise seen from outside: cross(b - a, c - a) points in.
+        mesh.indices.insert(mesh.indices.end(), {h0, h1, b0, h1, b1, b0});
+        // Caps: fans round the axis.
+        const uint16_t top = vertex(0, height, 0, {0, 1, 0}, {1, 0, 0}, 0.5f, 0.5f);
+        const uint16_t t0v = vertex(radius * n0.x, height, radius * n0.z, {0, 1, 0}, {1, 0, 0}, 0.5f + 0.5f * n0.x,
+                                    0.5f + 0.5f * n0.z);
+        const uint16_t t1v = vertex(radius * n1.x, height, radius * n1.z, {0, 1, 0}, {1, 0, 0}, 0.5f + 0.5f * n1.x,
+                                    0.5f + 0.5f * n1.z);
+        mesh.indices.insert(mesh.indices.end(), {top, t1v, t0v});
+        const uint16_t bottom = vertex(0, 0, 0, {0, -1, 0}, {1, 0, 0}, 0.5f, 0.5f);
+        const uint16_t d0 = vertex(radius * n0.x, 0, radius * n0.z, {0, -1, 0}, {1, 0, 0}, 0.5f + 0.5f * n0.x,
+                                   0.5f + 0.5f * n0.z);
+        const uint16_t d1 = vertex(radius * n1.x, 0, radius * n1.z, {0, -1, 0}, {1, 0, 0}, 0.5f + 0.5f * n1.x,
+                                   0.5f + 0.5f * n1.z);
+        mesh.indices.insert(mesh.indices.end(), {bottom, d0, d1});
+    }
+    return mesh;
+}
+
 }  // namespace datagen

@@ -56,4 +56,7 @@ MeshData BuildUvSphere(float radius, int slices, int stacks);
 // the face's normal, each face textured with the whole (0, 0)-(1, 1) square.
 MeshData BuildBox(float halfX, float halfY, float halfZ);
 
+// A closed cylinder about +Y from y 0 to `height`, `sides` facets round.
+MeshData BuildCylinder(float radius, float height, int sides);
+
 }  // namespace datagen

@@ -70,10 +70,13 @@ void GenerateRigidAnimations(const std::filesystem::path& dataDir) {
     // Doors sink into the ground, the long one deeper and slower.
     Write(roa, "door_short", 3.0f, 16, [](float u) { return At(0, -4.0f * Ease(u), 0); });
     Write(roa, "door_long", 6.0f, 31, [](float u) { return At(0, -8.0f * Ease(u), 0); });
-    // A canon opening raises its barrel; a shot kicks it back and returns.
+    // A canon opening raises its barrel about the trunnions 0.8 above its
+    // feet (so its origin moves by what keeps them still); a shot kicks it
+    // back and returns.
     Write(roa, "activate_canon", 1.0f, 11, [](float u) {
-        Sample s = At(0, 0, 0);
-        Turn(s, 1, 0, 0, -0.5f * Ease(u));
+        const float a = -0.5f * Ease(u);
+        Sample s = At(0, 0.8f * (1 - std::cos(a)), -0.8f * std::sin(a));
+        Turn(s, 1, 0, 0, a);
         return s;
     });
     Write(roa, "shoot_canon", 0.6f, 13, [](float u) {

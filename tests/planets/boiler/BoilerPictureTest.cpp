@@ -9,6 +9,8 @@
 #include "engine/state/IGameState.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
+#include "planets/boiler/CanonsManager.h"
+#include "planets/boiler/LeversManager.h"
 #include "platform/harness/Harness.h"
 #include "support/RecordingState.h"
 #include "support/TestData.h"
@@ -32,6 +34,8 @@ public:
         PlanetManager::Instance()->Render();
         BoilerAnimatedObjectManager::Instance()->Render();
         BoilerFireballManager::Instance()->Render();
+        LeversManager::Instance()->Render();
+        CanonsManager::Instance()->Render();
         direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
         direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
     }
@@ -44,7 +48,8 @@ protected:
                                                   "<options quality=\"medium\"/>"));
         for (const char* file : {"planets.xml", "planets_atmosphere.xml", "boiler/boiler_animated_objects.xml",
                                  "boiler/boiler_fireballs.xml", "boiler/boiler_static_collisions.xml",
-                                 "boiler/boiler_fire_platforms.xml"}) {
+                                 "boiler/boiler_fire_platforms.xml", "boiler/boiler_levers.xml",
+                                 "boiler/boiler_canons.xml"}) {
             data.CopyBuilt("xml", "xml", file);
         }
         data.WriteLocation();
@@ -138,6 +143,69 @@ TEST_F(BoilerPicture, AFireballShowsInFlightOverTheBoiler) {
     int x = 0, y = 0;
     Project(with, at, x, y);
     EXPECT_GT(Difference(with, without, x, y, 10), 20.0);
+}
+
+TEST_F(BoilerPicture, LeversStandBeforeTheDoorAndCanonsBehindIt) {
+    // Start-up made both.
+    ASSERT_NE(LeversManager::Existing(), nullptr);
+    ASSERT_NE(CanonsManager::Existing(), nullptr);
+    LeverObject* lever = LeversManager::Instance()->Find(1);
+    CanonObject* canon = CanonsManager::Instance()->Find(2);
+    ASSERT_NE(lever, nullptr);
+    ASSERT_NE(canon, nullptr);
+    const D3DXVECTOR3 c = boiler->position;
+    // High over the start's side, looking down over the levers, the door
+    // and, above its top, the canons beyond it.
+    const D3DXVECTOR3 eye = c + D3DXVECTOR3(0, 55, 8);
+    const D3DXVECTOR3 at = c + D3DXVECTOR3(0, 24, -1);
+    const harness::Frame with = Shoot(eye, at, D3DXVECTOR3(0, 1, 0));
+    harness::WritePng(with, TestData::FramePath("boiler_levers_canons.png"));
+    // Each drawn thing in turn left out: its moving part with its base.
+    struct Part {
+        Object* object;
+        IMesh** base;
+        D3DXVECTOR3 point;
+    };
+    const Part parts[] = {{lever, &lever->baseMesh, lever->position + lever->up * 0.4f},
+                          {canon, &canon->baseMesh, canon->position + canon->up * 0.5f}};
+    for (const Part& part : parts) {
+        IMesh* mesh = part.object->mesh;
+        IMesh* base = *part.base;
+        part.object->mesh = nullptr;
+        *part.base = nullptr;
+        const harness::Frame without = Shoot(eye, at, D3DXVECTOR3(0, 1, 0));
+        part.object->mesh = mesh;
+        *part.base = base;
+        int x = 0, y = 0;
+        Project(with, part.point, x, y);
+        EXPECT_GT(Difference(with, without, x, y, 4), 20.0) << (part.object == lever ? "lever" : "canon");
+    }
+    // As the player comes up to a lever, and to a canon from behind.
+    for (const Part& part : parts) {
+        Object& object = *part.object;
+        const D3DXVECTOR3 near = object.position + object.up * 0.8f;
+        const harness::Frame close = Shoot(near + object.up * 2.0f - object.front * 4.0f, near, object.up);
+        harness::WritePng(close, TestData::FramePath(part.object == lever ? "boiler_lever.png" : "boiler_canon.png"));
+    }
+    // Thrown and opened, as accepted kicks leave them once their motions ran out.
+    lever->activated = true;
+    canon->activated = true;
+    for (int frame = 0; frame < 120; ++frame) {
+        LeversManager::Instance()->Update(1.0f / 60.0f);
+        CanonsManager::Instance()->Update(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(lever->doorPartNotified);
+    ASSERT_TRUE(canon->activationDone);
+    for (const Part& part : parts) {
+        // From where the closed part was looked at.
+        const D3DXVECTOR3 up(part.object == lever ? lever->baseWorld.m[1] : canon->baseWorld.m[1]);
+        const D3DXVECTOR3 front(part.object == lever ? lever->baseWorld.m[2] : canon->baseWorld.m[2]);
+        const D3DXVECTOR3 feet(part.object == lever ? lever->baseWorld.m[3] : canon->baseWorld.m[3]);
+        const D3DXVECTOR3 near = feet + up * 0.8f;
+        const harness::Frame moved = Shoot(near + up * 2.0f - front * 4.0f, near, up);
+        harness::WritePng(moved, TestData::FramePath(part.object == lever ? "boiler_lever_thrown.png"
+                                                                           : "boiler_canon_open.png"));
+    }
 }
 
 }  // namespace

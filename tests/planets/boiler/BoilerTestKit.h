@@ -11,7 +11,9 @@
 #include "planets/boiler/BoilerCollisionManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/CanonsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "planets/boiler/LeversManager.h"
 #include "support/TestData.h"
 #include "world/collision/CollisionShapeCache.h"
 #include "world/objects/GameFlags.h"
@@ -84,6 +86,8 @@ protected:
         BoilerAnimatedObjectManager::Destroy();
         BoilerFireballManager::Destroy();
         FirePlatformsManager::Destroy();
+        LeversManager::Destroy();
+        CanonsManager::Destroy();
         ParticlesManager::Destroy();
         StaticObjectManager::Destroy();
         Player::Destroy();
