@@ -16,9 +16,11 @@
 #include "engine/state/IGameState.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
 #include "planets/boiler/BoilerCollisionManager.h"
+#include "planets/boiler/BoilerEnemyManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerFixedParticlesManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/CheckpointsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
@@ -122,7 +124,9 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"BoilerFixedParticlesManager", [] { BoilerFixedParticlesManager::Instance(); }},
         {"BoilerAnimatedObjectManager", [] { BoilerAnimatedObjectManager::Instance(); }},
         {"BoilerFireballManager", [] { BoilerFireballManager::Instance(); }},
+        {"BoilerEnemyManager", [] { BoilerEnemyManager::Instance(); }},
         {"FirePlatformsManager", [] { FirePlatformsManager::Instance(); }},
+        {"CheckpointsManager", [] { CheckpointsManager::Instance(); }},
         {"BoilerStaticCollisionsManager", [] { BoilerStaticCollisionsManager::Instance(); }},
         {"states", LoadStates},
     };
@@ -149,6 +153,10 @@ const std::vector<ResourceStep>& ReloadSteps() {
         {"IuranusEnemyManager",
          [] {
              if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) enemies->ReloadEffects();
+         }},
+        {"BoilerEnemyManager",
+         [] {
+             if (BoilerEnemyManager* bosses = BoilerEnemyManager::Existing()) bosses->ReloadEffects();
          }},
         {"BoilerFireballManager",
          [] {
@@ -203,6 +211,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"SoundManager", SoundManager::Destroy},
         {"BlobShadowRenderer", BlobShadowRenderer::Destroy},
         {"IuranusEnemyManager", IuranusEnemyManager::Destroy},
+        {"BoilerEnemyManager", BoilerEnemyManager::Destroy},
         {"IuranusPlanetElementsManager", IuranusPlanetElementsManager::Destroy},
         {"PlanetManager", PlanetManager::Destroy},
         {"StaticObjectManager", StaticObjectManager::Destroy},
@@ -220,6 +229,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"BoilerFireballManager", BoilerFireballManager::Destroy},
         {"FirePlatformsManager", FirePlatformsManager::Destroy},
         {"LuaVM", LuaVM::Destroy},
+        {"CheckpointsManager", CheckpointsManager::Destroy},
         {"Player", Player::Destroy},
         {"MeshCache", MeshCache::Destroy},
         {"TextureCache", TextureCache::Destroy},

@@ -21,6 +21,7 @@
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
 #include "states/ScreenQuad.h"
+#include "world/ai/IFirePlatforms.h"
 #include "world/objects/GameFlags.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,7 @@ void ResetGlobalState() {
     playerInsideAssFlag = deepPlayerIntoAssFlag = false;
     fallenConditionFlag = playerFlickerFlag = cameraVibrationFlag = false;
 
+    IFirePlatforms::Install(nullptr);
     SeedGameRand(1);
     harness::Reset();
     BassTest_UseManualClock(false);

@@ -9,8 +9,10 @@
 #include "engine/render/TextureCache.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
 #include "planets/boiler/BoilerCollisionManager.h"
+#include "planets/boiler/BoilerEnemyManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/CheckpointsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
 #include "support/TestData.h"
 #include "world/collision/CollisionShapeCache.h"
@@ -83,6 +85,8 @@ protected:
         BoilerStaticCollisionsManager::Destroy();
         BoilerAnimatedObjectManager::Destroy();
         BoilerFireballManager::Destroy();
+        BoilerEnemyManager::Destroy();
+        CheckpointsManager::Destroy();
         FirePlatformsManager::Destroy();
         ParticlesManager::Destroy();
         StaticObjectManager::Destroy();
