@@ -177,6 +177,7 @@ class RealBossTest : public BoilerEnemiesTest {
 protected:
     void SetUp() override {
         BoilerEnemiesTest::SetUp();
+        CalLoader::setLoadingMode(LOADER_ROTATE_X_AXIS);
         BuiltData();
         platforms = FirePlatformsManager::Instance();
         bosses = BoilerEnemyManager::Instance();
@@ -218,7 +219,14 @@ protected:
     BoilerBehaviour* boss = nullptr;
 };
 
-TEST_F(RealBossTest, TheDataGivesFourZonesOfThreePlatformsEach) {
+TEST_F(RealBossTest, TheDataGivesTheBossItsModelAndFourZonesOfThreePlatformsEach) {
+    const IntelligentObject* body = bosses->Find("boiler");
+    EXPECT_NE(body->calModel, nullptr);
+    EXPECT_NE(body->mesh, nullptr);
+    ASSERT_NE(body->animationState, nullptr);
+    EXPECT_EQ(body->animationState->cycle, "idle");
+    EXPECT_NE(dynamic_cast<BoilerAnimation*>(body->animationController), nullptr);
+    EXPECT_EQ(body->materials.size(), 1u);
     EXPECT_EQ(ZonesOf(boss), (Zones{{1, 13, 2, {14, 15}}, {2, 16, 2, {17, 18}}, {3, 19, 2, {20, 21}},
                                     {4, 22, 2, {23, 24}}}));
     EXPECT_GT(boss->period, 3.0f) << "time for a zone to light and go out within a turn";
