@@ -2,6 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/data/DataLocatorManager.h"
+#include "engine/math/MathUtil.h"
 #include "planets/boiler/BoilerReading.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/IAnimationController.h"
@@ -23,23 +24,12 @@ constexpr float kSettleStep = 1.0f / 60.0f;
 // Below this |n x Y| the normal counts as lying along Y.
 constexpr float kAlongY = 1e-4f;
 
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
-
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
 // The axis the respawn frame and the camera's up are taken from: world Y,
 // or world Z for a normal along Y, where Y gives no right axis and no view.
 D3DXVECTOR3 ReferenceAxis(const D3DXVECTOR3& normal) {
     const D3DXVECTOR3 y(0, 1, 0);
-    const D3DXVECTOR3 side = Cross(normal, y);
+    D3DXVECTOR3 side;
+    D3DXVec3Cross(&side, &normal, &y);
     return D3DXVec3Length(&side) < kAlongY ? D3DXVECTOR3(0, 0, 1) : y;
 }
 
@@ -78,7 +68,9 @@ void CheckpointsManager::OnStartElement(const std::string& name, XMLAttributes& 
     if (height == 0) {
         height = boiler->radius;
     }
-    pendingPosition = centre + Unit(offset) * height;
+    D3DXVECTOR3 direction;
+    Normalize(offset, direction);
+    pendingPosition = centre + direction * height;
     pendingOnGround = true;
 }
 
@@ -108,7 +100,8 @@ bool CheckpointsManager::RespawnPlayer() {
     if (D3DXVec3Length(&fromCentre) == 0) {
         return false;
     }
-    const D3DXVECTOR3 n = Unit(fromCentre);
+    D3DXVECTOR3 n;
+    Normalize(fromCentre, n);
     const D3DXVECTOR3 reference = ReferenceAxis(n);
 
     if (currentCamera) {
@@ -117,8 +110,10 @@ bool CheckpointsManager::RespawnPlayer() {
     }
 
     Player* player = Player::Instance();
-    const D3DXVECTOR3 r = Unit(Cross(n, reference));
-    const D3DXVECTOR3 f = Cross(r, n);
+    D3DXVECTOR3 side, r, f;
+    D3DXVec3Cross(&side, &n, &reference);
+    Normalize(side, r);
+    D3DXVec3Cross(&f, &r, &n);
     D3DXMATRIX frame;
     D3DXMatrixIdentity(&frame);
     frame._11 = r.x, frame._12 = r.y, frame._13 = r.z;
