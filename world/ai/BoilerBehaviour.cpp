@@ -53,6 +53,19 @@ int PlatformsToWalk(const FlameZone& zone) {
     return std::min(zone.numPlatforms, static_cast<int>(zone.platformIds.size()));
 }
 
+// The phase's next platform, its wait armed again: false, with nothing
+// done, once the phase has walked them all.
+bool NextPlatform(FlameZone& zone, void (*act)(int platformId)) {
+    if (zone.step >= PlatformsToWalk(zone)) {
+        return false;
+    }
+    zone.limit = zone.flamesInterval;
+    zone.elapsed = 0;
+    act(zone.platformIds[zone.step]);
+    ++zone.step;
+    return true;
+}
+
 }  // namespace
 
 BoilerBehaviour::BoilerBehaviour(const std::map<int, FlameZone*>& zones, float period, int zonesToDestroy)
@@ -158,12 +171,7 @@ void BoilerBehaviour::StepZone(FlameZone& zone, float dt) {
                 zone.elapsed = 0;
             } else if (zone.limit <= zone.elapsed) {
                 // Once all are lit the zone stays lit and its timer stops.
-                if (zone.step < PlatformsToWalk(zone)) {
-                    zone.limit = zone.flamesInterval;
-                    zone.elapsed = 0;
-                    StartFiring(zone.platformIds[zone.step]);
-                    ++zone.step;
-                }
+                NextPlatform(zone, StartFiring);
             } else {
                 zone.elapsed += dt;
             }
@@ -176,12 +184,7 @@ void BoilerBehaviour::StepZone(FlameZone& zone, float dt) {
                 zone.elapsed = 0;
                 zone.firstStep = false;
             } else if (zone.limit <= zone.elapsed) {
-                if (zone.step < PlatformsToWalk(zone)) {
-                    zone.limit = zone.flamesInterval;
-                    zone.elapsed = 0;
-                    StopFiring(zone.platformIds[zone.step]);
-                    ++zone.step;
-                } else {
+                if (!NextPlatform(zone, StopFiring)) {
                     zone.firstStep = true;
                     zone.step = 0;
                     zone.state = zone.hit ? 3 : 0;
