@@ -16,10 +16,12 @@
 #include "engine/state/IGameState.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
 #include "planets/boiler/BoilerCollisionManager.h"
+#include "planets/boiler/BoilerEnemyManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerFixedParticlesManager.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
 #include "planets/boiler/CanonsManager.h"
+#include "planets/boiler/CheckpointsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
 #include "planets/boiler/LeversManager.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
@@ -107,7 +109,7 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"PlanetAtmosphereManager", [] { PlanetAtmosphereManager::Instance(); }},
         {"PolarAnglesPartitioner", [] { PolarAnglesPartitioner::Instance(); }},
         {"LogicManager", [] { LogicManager::Instance(); }},
-        {"ParticlesManager", [] { ParticlesManager::Instance(); }},
+        {"ParticlesManager", [] { ParticlesManager::Instance()->LoadTextures(); }},
         {"Player", [] { Player::Instance(); }},
         {"perspective camera", UsePerspectiveCamera},
         {"render target", MakeRenderTarget},
@@ -124,9 +126,11 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"BoilerFixedParticlesManager", [] { BoilerFixedParticlesManager::Instance(); }},
         {"BoilerAnimatedObjectManager", [] { BoilerAnimatedObjectManager::Instance(); }},
         {"BoilerFireballManager", [] { BoilerFireballManager::Instance(); }},
+        {"BoilerEnemyManager", [] { BoilerEnemyManager::Instance(); }},
         {"FirePlatformsManager", [] { FirePlatformsManager::Instance(); }},
         {"LeversManager", [] { LeversManager::Instance(); }},
         {"CanonsManager", [] { CanonsManager::Instance(); }},
+        {"CheckpointsManager", [] { CheckpointsManager::Instance(); }},
         {"BoilerStaticCollisionsManager", [] { BoilerStaticCollisionsManager::Instance(); }},
         {"states", LoadStates},
     };
@@ -153,6 +157,10 @@ const std::vector<ResourceStep>& ReloadSteps() {
         {"IuranusEnemyManager",
          [] {
              if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) enemies->ReloadEffects();
+         }},
+        {"BoilerEnemyManager",
+         [] {
+             if (BoilerEnemyManager* bosses = BoilerEnemyManager::Existing()) bosses->ReloadEffects();
          }},
         {"BoilerFireballManager",
          [] {
@@ -215,6 +223,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"SoundManager", SoundManager::Destroy},
         {"BlobShadowRenderer", BlobShadowRenderer::Destroy},
         {"IuranusEnemyManager", IuranusEnemyManager::Destroy},
+        {"BoilerEnemyManager", BoilerEnemyManager::Destroy},
         {"IuranusPlanetElementsManager", IuranusPlanetElementsManager::Destroy},
         {"PlanetManager", PlanetManager::Destroy},
         {"StaticObjectManager", StaticObjectManager::Destroy},
@@ -235,6 +244,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"CanonsManager", CanonsManager::Destroy},
         {"LuaVM", LuaVM::Destroy},
         {"IuranusPlanetLogic", IuranusPlanetLogic::Destroy},
+        {"CheckpointsManager", CheckpointsManager::Destroy},
         {"Player", Player::Destroy},
         {"MeshCache", MeshCache::Destroy},
         {"TextureCache", TextureCache::Destroy},

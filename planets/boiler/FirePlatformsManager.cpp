@@ -16,6 +16,13 @@ FirePlatformBehaviour* BehaviourOf(const IntelligentObject* anchor) {
 
 FirePlatformsManager::FirePlatformsManager() : ObjectManager("fire_platform", "platform_id") {
     ReadFile("/boiler/boiler_fire_platforms.xml");
+    IFirePlatforms::Install(this);
+}
+
+FirePlatformsManager::~FirePlatformsManager() {
+    if (IFirePlatforms::Installed() == this) {
+        IFirePlatforms::Install(nullptr);
+    }
 }
 
 void FirePlatformsManager::ReadChild(IntelligentObject& anchor, const std::string& name, XMLAttributes& attributes) {

@@ -14,19 +14,24 @@
 // when its up axis is not already the surface normal).
 #pragma once
 
+#include "world/ai/IFirePlatforms.h"
 #include "world/objects/IntelligentObject.h"
 #include "world/objects/ObjectManager.h"
 
 #include <map>
 
-class FirePlatformsManager : public ObjectManager<FirePlatformsManager, std::map<int, IntelligentObject*>> {
+class FirePlatformsManager : public ObjectManager<FirePlatformsManager, std::map<int, IntelligentObject*>>,
+                             public IFirePlatforms {
 public:
+    // Uninstalls itself as the boss's fire platforms.
+    ~FirePlatformsManager() override;
+
     // Every behaviour's update, in id order (the sequenced timers).
     void Update(float dt);
     // Fire on the platform's behaviour: a fixed platform not burning lights.
-    void StartFiring(int platformId);
+    void StartFiring(int platformId) override;
     // Puts the platform out (state 1).
-    void StopFiring(int platformId);
+    void StopFiring(int platformId) override;
     // The platform's behaviour is burning (state 0).
     bool IsFiring(int platformId) const;
 

@@ -60,6 +60,9 @@ void GenerateHudPictures(const std::filesystem::path& dataDir);
 // iuranus planet's acting elements; meshes/bush.mesh and textures/bush.dds.
 void GeneratePlanetElements(const std::filesystem::path& dataDir);
 
+// cal/boiler_boss.x?f and textures/boiler_boss.dds: the boiler's boss.
+void GenerateBoilerBoss(const std::filesystem::path& dataDir);
+
 // textures/credits_designers, credits_programmers, credits_artists,
 // credits_sound, selection_icon, current_selection_icon, flower_options and
 // flower_changes.dds: the credits and options screens' pictures.
@@ -89,6 +92,7 @@ inline constexpr Generator kGenerators[] = {
     {"particle textures", GenerateParticleTextures},
     {"planet elements", GeneratePlanetElements},
     {"screen pictures", GenerateScreenPictures},
+    {"boiler boss", GenerateBoilerBoss},
 };
 
 }  // namespace datagen

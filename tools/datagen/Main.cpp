@@ -21,6 +21,7 @@
 //            welcome_*.dds           the planet HUDs' pictures
 //   textures/particle_*.dds, pirolisis.dds, shadow.dds  64x64 particle
 //                                    sprites and the blob shadow
+//   cal/boiler_boss.x?f, textures/boiler_boss.dds  the boiler's boss
 //   textures/credits_*.dds, selection_icon, current_selection_icon,
 //            flower_*.dds             the credits and options screens' pictures
 //   textures/to_be_continued.dds     the first closing page

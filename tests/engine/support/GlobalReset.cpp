@@ -27,6 +27,7 @@
 #include "states/OptionsState.h"
 #include "states/PauseIuranusState.h"
 #include "states/ScreenQuad.h"
+#include "world/ai/IFirePlatforms.h"
 #include "world/objects/GameFlags.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,7 @@ void ResetGlobalState() {
     playerInsideAssFlag = deepPlayerIntoAssFlag = false;
     fallenConditionFlag = playerFlickerFlag = cameraVibrationFlag = false;
 
+    IFirePlatforms::Install(nullptr);
     SeedGameRand(1);
     harness::Reset();
     BassTest_UseManualClock(false);

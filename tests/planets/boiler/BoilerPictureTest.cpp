@@ -1,19 +1,23 @@
 // The boiler's props through the real render path: the door across the path
 // on top of the planet and a fireball in flight, each drawn with and without
-// the prop to show that it is there (frames left in test-frames/ for a
-// person to look at).
+// the prop to show that it is there, and the boss's flame zones round the
+// far pole, three burning and the safe one dark (frames left in
+// test-frames/ for a person to look at).
 #include "engine/app/Game.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
 #include "engine/render/RenderGlobals.h"
 #include "engine/state/IGameState.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
+#include "planets/boiler/BoilerEnemyManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/CanonsManager.h"
 #include "planets/boiler/LeversManager.h"
+#include "planets/boiler/FirePlatformsManager.h"
 #include "platform/harness/Harness.h"
 #include "support/RecordingState.h"
 #include "support/TestData.h"
+#include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetManager.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +41,15 @@ public:
         LeversManager::Instance()->Render();
         CanonsManager::Instance()->Render();
         direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    }
+    // The flames over the depth the opaque pass left.
+    void RenderTransparent() override {
+        RecordingState::RenderTransparent();
+        direct3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        direct3DDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        direct3DDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        ParticlesManager::Instance()->Render();
+        direct3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
     }
 };
@@ -49,7 +62,7 @@ protected:
         for (const char* file : {"planets.xml", "planets_atmosphere.xml", "boiler/boiler_animated_objects.xml",
                                  "boiler/boiler_fireballs.xml", "boiler/boiler_static_collisions.xml",
                                  "boiler/boiler_fire_platforms.xml", "boiler/boiler_levers.xml",
-                                 "boiler/boiler_canons.xml"}) {
+                                 "boiler/boiler_canons.xml", "boiler/boiler_enemies.xml"}) {
             data.CopyBuilt("xml", "xml", file);
         }
         data.WriteLocation();
@@ -206,6 +219,46 @@ TEST_F(BoilerPicture, LeversStandBeforeTheDoorAndCanonsBehindIt) {
         harness::WritePng(moved, TestData::FramePath(part.object == lever ? "boiler_lever_thrown.png"
                                                                            : "boiler_canon_open.png"));
     }
+}
+
+TEST_F(BoilerPicture, TheBossBurnsThreeZonesRoundTheFarPoleWhileTheSafeOneIsDark) {
+    FirePlatformsManager* platforms = FirePlatformsManager::Instance();
+    BoilerEnemyManager* bosses = BoilerEnemyManager::Instance();
+    auto run = [&](float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+            platforms->Update(1.0f / 60.0f);
+            bosses->UpdateAI(1.0f / 60.0f);
+            ParticlesManager::Instance()->Update(1.0f / 60.0f);
+        }
+    };
+    // Above the far pole, looking down at the four zones.
+    const D3DXVECTOR3 c = boiler->position;
+    const D3DXVECTOR3 eye = c + D3DXVECTOR3(0, 12, -45);
+    const D3DXVECTOR3 at = c + D3DXVECTOR3(0, 0, -24);
+    run(0.5f);
+    const harness::Frame idle = Shoot(eye, at, D3DXVECTOR3(0, 1, 0));
+    bosses->StartBossSequence("boiler");
+    run(2.0f);
+    const harness::Frame burning = Shoot(eye, at, D3DXVECTOR3(0, 1, 0));
+    harness::WritePng(burning, TestData::FramePath("boiler_boss_zones.png"));
+    // Where a platform's flames stand on the frame.
+    auto flames = [&](int platformId, int& x, int& y) {
+        const IntelligentObject* anchor = platforms->Find(platformId);
+        Project(burning, anchor->position + anchor->up * 0.8f, x, y);
+    };
+    // Zone 1 (main platform 13) has the first turn and stays dark; the
+    // main platforms of the other three burn.
+    for (int platform : {16, 19, 22}) {
+        SCOPED_TRACE(platform);
+        ASSERT_TRUE(platforms->IsFiring(platform));
+        int x = 0, y = 0;
+        flames(platform, x, y);
+        ASSERT_TRUE(x > 0 && y > 0 && x < burning.width && y < burning.height);
+        EXPECT_GT(Difference(burning, idle, x, y, 6), 10.0);
+    }
+    int x = 0, y = 0;
+    flames(13, x, y);
+    EXPECT_LT(Difference(burning, idle, x, y, 3), 2.0);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "planets/boiler/CheckpointsManager.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/data/DataLocatorManager.h"
+#include "engine/math/MathUtil.h"
+#include "planets/boiler/BoilerReading.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/objects/IAnimationController.h"
+#include "world/planet/Planet.h"
+#include "world/player/Player.h"
+#include "world/player/PlayerAnimation.h"
+#include "world/player/PlayerControllers.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The camera's eye and target above a checkpoint, along its normal.
+constexpr float kEyeHeight = 27.0f;
+constexpr float kTargetHeight = 23.0f;
+constexpr float kRespawnHeading = 1.5707964f;
+constexpr float kSettleStep = 1.0f / 60.0f;
+// Below this |n x Y| the normal counts as lying along Y.
+constexpr float kAlongY = 1e-4f;
+
+// The axis the respawn frame and the camera's up are taken from: world Y,
+// or world Z for a normal along Y, where Y gives no right axis and no view.
+D3DXVECTOR3 ReferenceAxis(const D3DXVECTOR3& normal) {
+    const D3DXVECTOR3 y(0, 1, 0);
+    D3DXVECTOR3 side;
+    D3DXVec3Cross(&side, &normal, &y);
+    return D3DXVec3Length(&side) < kAlongY ? D3DXVECTOR3(0, 0, 1) : y;
+}
+
+void SetPendingRelation(AnimatedObject& object, const std::string& name, int nameIsAction) {
+    if (AnimationRelation* relation = FindAnimationRelation(object.animationState, name, nameIsAction, true)) {
+        object.pendingRelation = relation;
+    }
+}
+
+}  // namespace
+
+CheckpointsManager::CheckpointsManager() {
+    LoadFile(DataLocatorManager::Instance()->GetPath("xml") + "/boiler/boiler_checkpoints.xml");
+}
+
+void CheckpointsManager::OnStartElement(const std::string& name, XMLAttributes& attributes) {
+    if (name != "check_point") {
+        return;
+    }
+    pendingId = GetIntAttribute(attributes, "id", 0);
+    pendingOnGround = false;
+    const Planet* boiler = BoilerPlanet();
+    if (!boiler) {
+        return;
+    }
+    D3DXVECTOR3 offset(0, 0, 0);
+    const std::string text = GetStringAttribute(attributes, "position", "");
+    std::sscanf(text.c_str(), "%f %f %f", &offset.x, &offset.y, &offset.z);
+    if (D3DXVec3Length(&offset) == 0) {
+        return;
+    }
+    const D3DXVECTOR3& centre = boiler->position;
+    float longitude = 0, latitude = 0;
+    boiler->GetPolarAngles(centre + offset, longitude, latitude);
+    float height = boiler->GetHeight(longitude, latitude);
+    if (height == 0) {
+        height = boiler->radius;
+    }
+    D3DXVECTOR3 direction;
+    Normalize(offset, direction);
+    pendingPosition = centre + direction * height;
+    pendingOnGround = true;
+}
+
+void CheckpointsManager::OnEndElement(const std::string& name) {
+    if (name == "check_point" && pendingOnGround) {
+        (*this)[pendingId] = pendingPosition;
+        pendingOnGround = false;
+    }
+}
+
+bool CheckpointsManager::GetPosition(int id, D3DXVECTOR3& out) const {
+    auto found = find(id);
+    if (found == end()) {
+        return false;
+    }
+    out = found->second;
+    return true;
+}
+
+bool CheckpointsManager::RespawnPlayer() {
+    Planet* boiler = BoilerPlanet();
+    D3DXVECTOR3 q;
+    if (!boiler || !GetPosition(activeCheckpoint, q)) {
+        return false;
+    }
+    const D3DXVECTOR3 fromCentre = q - boiler->position;
+    if (D3DXVec3Length(&fromCentre) == 0) {
+        return false;
+    }
+    D3DXVECTOR3 n;
+    Normalize(fromCentre, n);
+    const D3DXVECTOR3 reference = ReferenceAxis(n);
+
+    if (currentCamera) {
+        currentCamera->up = reference;
+        currentCamera->SetLookAt(q + n * kEyeHeight, q + n * kTargetHeight);
+    }
+
+    Player* player = Player::Instance();
+    D3DXVECTOR3 side, r, f;
+    D3DXVec3Cross(&side, &n, &reference);
+    Normalize(side, r);
+    D3DXVec3Cross(&f, &r, &n);
+    D3DXMATRIX frame;
+    D3DXMatrixIdentity(&frame);
+    frame._11 = r.x, frame._12 = r.y, frame._13 = r.z;
+    frame._21 = n.x, frame._22 = n.y, frame._23 = n.z;
+    frame._31 = f.x, frame._32 = f.y, frame._33 = f.z;
+    player->SetTransform(frame);
+    player->SetPosition(q);
+    boiler->GetPolarAngles(q, player->longitude, player->latitude);
+
+    auto* controller = new SpherePlayerController(*player);
+    controller->heading = kRespawnHeading;
+    controller->airborneFirstFrame = true;
+    controller->airborneHeadingOffset = 0;
+    player->SetController(controller);
+
+    // The idle cycle takes over in one short step, then the burn plays.
+    SetPendingRelation(*player, "idle", 0);
+    if (player->animationController) {
+        player->animationController->Update(player, kSettleStep);
+    }
+    SetPendingRelation(*player, "burn", 1);
+
+    IAnimationController* animation = player->animationController;
+    if (animation && animation->TypeName() == playerAnimationTypeName) {
+        if (auto* playerAnimation = dynamic_cast<PlayerAnimation*>(animation)) {
+            playerAnimation->jumpPhase = 0;
+            playerAnimation->jumpRadius = 0;
+        }
+    }
+    return true;
+}

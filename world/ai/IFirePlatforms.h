@@ -1,0 +1,17 @@
+// What the boiler boss's mind asks of the planet's fire platforms: to light
+// one and to put one out, by platform id. The fire platforms' manager
+// installs itself; with none installed the boss's zones light nothing.
+#pragma once
+
+class IFirePlatforms {
+public:
+    virtual ~IFirePlatforms() = default;
+    // Lights the platform (a fixed one that is not burning starts its flames).
+    virtual void StartFiring(int platformId) = 0;
+    // Puts the platform out.
+    virtual void StopFiring(int platformId) = 0;
+
+    // The installed platforms (null = none).
+    static IFirePlatforms* Installed();
+    static void Install(IFirePlatforms* platforms);
+};
