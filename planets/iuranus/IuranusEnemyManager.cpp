@@ -42,12 +42,6 @@ bool Flying(const AnimatedObject& enemy) {
 
 int StateOf(const IntelligentObject& enemy) { return enemy.aiController ? enemy.aiController->GetState() : 0; }
 
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
 // Cal3D is built without the type information the sanitizer's dynamic-type
 // check needs.
 __attribute__((no_sanitize("vptr"))) void BlendCycle(CalModel* model, int id) {

@@ -1,5 +1,6 @@
 #include "world/ai/ArachnidBehaviour.h"
 
+#include "engine/math/MathUtil.h"
 #include "engine/math/Random.h"
 #include "engine/sound/SoundManager.h"
 #include "world/ai/IAISlotController.h"
@@ -26,28 +27,6 @@ static const RegisterClone<ArachnidBehaviour, IAIController> registered("arachni
 namespace {
 
 constexpr float kPi = 3.1415927f;
-
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
-
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
-
-float DistanceSq(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3LengthSq(&d);
-}
 
 // The angle between two unit vectors; rounding never takes it out of acos's domain.
 float Angle(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
@@ -693,7 +672,8 @@ bool ArachnidBehaviour::IsNearMouth(const IntelligentObject& owner) const {
 
 bool ArachnidBehaviour::IsPlayerNearerMouth(const IntelligentObject& owner, const Player& player) const {
     IntelligentObject* mouth = Element("mouth");
-    return !mouth || DistanceSq(mouth->position, player.position) < DistanceSq(mouth->position, owner.position);
+    return !mouth ||
+           DistanceSquared(mouth->position, player.position) < DistanceSquared(mouth->position, owner.position);
 }
 
 void ArachnidBehaviour::SetMoveTarget(IntelligentObject& owner, const D3DXVECTOR3& point, float s) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/data/DataLocatorManager.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/EffectCache.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/TextureCache.h"
@@ -34,14 +35,6 @@ inline const char* kPlanets =
     "<planets initial_planet=\"boiler\">"
     "<planet name=\"boiler\"><localization transform=\"0 0 -1  0 1 0  1 0 0  10 0 0\" radius=\"5\"/></planet>"
     "</planets>";
-
-inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-inline float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
-inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
 
 // Whether a tiny sphere at p lies inside the collision object.
 inline bool Inside(DT_ObjectHandle object, const D3DXVECTOR3& p) {
