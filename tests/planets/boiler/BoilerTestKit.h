@@ -1,6 +1,7 @@
 // Helpers of the boiler tests: a data folder whose xml files are the test's
 // own (or the built game's), the teardown of every singleton the boiler
-// managers touch, and probes of where a collision object really is.
+// managers touch, and the world kit's probes of where a collision object
+// really is.
 #pragma once
 
 #include "engine/data/DataLocatorManager.h"
@@ -21,6 +22,7 @@
 #include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
+#include "world/support/WorldTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -36,38 +38,10 @@ inline const char* kPlanets =
     "<planet name=\"boiler\"><localization transform=\"0 0 -1  0 1 0  1 0 0  10 0 0\" radius=\"5\"/></planet>"
     "</planets>";
 
-// Whether a tiny sphere at p lies inside the collision object.
-inline bool Inside(DT_ObjectHandle object, const D3DXVECTOR3& p) {
-    DT_ShapeHandle dot = DT_NewSphere(0.001f);
-    DT_ObjectHandle probe = DT_CreateObject(nullptr, dot);
-    const DT_Vector3 at = {p.x, p.y, p.z};
-    DT_SetPosition(probe, at);
-    DT_Vector3 point;
-    const bool hit = DT_GetCommonPoint(object, probe, point);
-    DT_DestroyObject(probe);
-    DT_DeleteShape(dot);
-    return hit;
-}
-
-// The object's surface lies at `reach` from p along the unit direction d.
-inline ::testing::AssertionResult ReachesTo(DT_ObjectHandle object, const D3DXVECTOR3& p, const D3DXVECTOR3& d,
-                                            float reach, float margin = 0.01f) {
-    const bool in = Inside(object, p + d * (reach - margin));
-    const bool out = Inside(object, p + d * (reach + margin));
-    if (in && !out) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "expected the surface at " << reach << " (inside just before: " << in
-                                         << ", inside just after: " << out << ")";
-}
-
-inline ::testing::AssertionResult Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float tolerance = 1e-4f) {
-    if (Length(a - b) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
-}
+// The world kit's probes of where a collision object is, and its vector match.
+using worldtest::Inside;
+using worldtest::Near;
+using worldtest::ReachesTo;
 
 class BoilerFixture : public ::testing::Test {
 protected:
