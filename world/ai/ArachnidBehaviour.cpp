@@ -208,6 +208,20 @@ void ArachnidBehaviour::Timed(float dt, SetUp setUp, Expired expired) {
     }
 }
 
+template <class Next>
+void ArachnidBehaviour::AtElementSlot(IntelligentObject& owner, float dt, Next next) {
+    Timed(
+        dt,
+        [&] {
+            RequestAnimation(&owner, "idle", 0, false);
+            timer.Arm(RandomFloat(0, 4));
+        },
+        [&] {
+            state = next();
+            entering = true;
+        });
+}
+
 void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
     switch (state) {
         case EnemyState::Start:
@@ -239,18 +253,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             break;
         case EnemyState::Wander:
             ReleaseSlot();
-            if (entering) {
-                entering = false;
-                StartWander(owner, 5);
-            } else if (WanderOver()) {
-                state = EnemyState::Idle;
-                entering = true;
-            } else if (IsNearMouth(owner)) {
-                state = EnemyState::LeaveMouth;
-                entering = true;
-            } else {
-                WanderStep(owner, dt);
-            }
+            WanderFor(owner, dt, 5, EnemyState::Idle);
             break;
         case EnemyState::SeekPartner: {
             if (slotOwner) {
@@ -313,16 +316,9 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             GoToElementSlot(owner, "mouth", mouth_slotable_distance, EnemyState::AtMouthSlot);
             break;
         case EnemyState::AtMouthSlot:
-            Timed(
-                dt,
-                [&] {
-                    RequestAnimation(&owner, "idle", 0, false);
-                    timer.Arm(RandomFloat(0, 4));
-                },
-                [&] {
-                    state = RandomFloat(0, 2) < 1 ? EnemyState::ReleaseMouthSlot : EnemyState::AtMouthSlot;
-                    entering = true;
-                });
+            AtElementSlot(owner, dt, [] {
+                return RandomFloat(0, 2) < 1 ? EnemyState::ReleaseMouthSlot : EnemyState::AtMouthSlot;
+            });
             break;
         case EnemyState::LeaveMouth:
             Timed(
@@ -351,16 +347,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             GoToElementSlot(owner, "ass", ass_slotable_distance, EnemyState::AtAssSlot);
             break;
         case EnemyState::AtAssSlot:
-            Timed(
-                dt,
-                [&] {
-                    RequestAnimation(&owner, "idle", 0, false);
-                    timer.Arm(RandomFloat(0, 4));
-                },
-                [&] {
-                    state = EnemyState::ReleaseAssSlot;
-                    entering = true;
-                });
+            AtElementSlot(owner, dt, [] { return EnemyState::ReleaseAssSlot; });
             break;
         case EnemyState::ReleaseAssSlot:
             ReleaseElementSlot();
@@ -379,18 +366,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             state = EnemyState::Approach;
             break;
         case EnemyState::WaitForSlot:
-            if (entering) {
-                entering = false;
-                StartWander(owner, 2.5f);
-            } else if (WanderOver()) {
-                state = EnemyState::Wander;
-                entering = true;
-            } else if (IsNearMouth(owner)) {
-                state = EnemyState::LeaveMouth;
-                entering = true;
-            } else {
-                WanderStep(owner, dt);
-            }
+            WanderFor(owner, dt, 2.5f, EnemyState::Wander);
             break;
         case EnemyState::PrepareAttack:
             PrepareAttackStep(owner, dt);
@@ -428,6 +404,21 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             state = EnemyState::Wander;
             entering = true;
             break;
+    }
+}
+
+void ArachnidBehaviour::WanderFor(IntelligentObject& owner, float dt, float seconds, int whenOver) {
+    if (entering) {
+        entering = false;
+        StartWander(owner, seconds);
+    } else if (WanderOver()) {
+        state = whenOver;
+        entering = true;
+    } else if (IsNearMouth(owner)) {
+        state = EnemyState::LeaveMouth;
+        entering = true;
+    } else {
+        WanderStep(owner, dt);
     }
 }
 
