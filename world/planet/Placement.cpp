@@ -40,6 +40,15 @@ D3DXVECTOR3 PointAtRadius(const Planet& planet, const D3DXVECTOR3& position) {
     return planet.position + d * (planet.radius / length);
 }
 
+D3DXVECTOR3 OutwardNormal(const Planet& planet, const D3DXVECTOR3& p) {
+    D3DXVECTOR3 n = p - planet.position;
+    if (D3DXVec3Length(&n) < 1e-6f) {
+        n = planet.up;
+    }
+    D3DXVec3Normalize(&n, &n);
+    return n;
+}
+
 void StandOnSurface(Object& object, const Planet& planet, const D3DXVECTOR3& p) {
     const D3DXVECTOR3 fromCentre = p - planet.position;
     if (D3DXVec3LengthSq(&fromCentre) == 0) {
