@@ -30,11 +30,6 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 
-const std::string& CycleOf(const AnimatedObject& object) {
-    static const std::string none;
-    return object.animationState ? object.animationState->cycle : none;
-}
-
 bool Flying(const AnimatedObject& enemy) {
     const std::string& cycle = CycleOf(enemy);
     return cycle == "fly_upwards" || cycle == "fly_downwards";

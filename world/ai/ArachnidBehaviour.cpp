@@ -33,16 +33,6 @@ float Angle(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.0f, 1.0f));
 }
 
-const std::string& CycleOf(const AnimatedObject& object) {
-    static const std::string none;
-    return object.animationState ? object.animationState->cycle : none;
-}
-
-const std::string& ActionOf(const AnimatedObject& object) {
-    static const std::string none;
-    return object.animationState ? object.animationState->action : none;
-}
-
 IntelligentObject* Element(const char* name) {
     IPlanetElements* elements = IPlanetElements::Installed();
     return elements ? elements->Find(name) : nullptr;

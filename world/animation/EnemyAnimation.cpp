@@ -21,16 +21,6 @@ constexpr float kPi = 3.1415927f;
 // A flight of no length would divide by zero: it lasts at least this long.
 constexpr float kShortestFlight = 0.001f;
 
-const std::string& CycleOf(const AnimatedObject& owner) {
-    static const std::string none;
-    return owner.animationState ? owner.animationState->cycle : none;
-}
-
-const std::string& ActionOf(const AnimatedObject& owner) {
-    static const std::string none;
-    return owner.animationState ? owner.animationState->action : none;
-}
-
 float GroundUnder(const AnimatedObject& owner, const Planet& planet) {
     return GroundHeight(planet, owner.longitude, owner.latitude);
 }
