@@ -13,6 +13,7 @@
 #include "support/RecordingState.h"
 #include "support/TestData.h"
 #include "world/planet/PlanetManager.h"
+#include "world/support/WorldTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,11 @@ public:
     using RecordingState::RecordingState;
     void RenderOpaque() override {
         RecordingState::RenderOpaque();
-        direct3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
-        direct3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-        direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-        PlanetManager::Instance()->Render();
-        BoilerAnimatedObjectManager::Instance()->Render();
-        BoilerFireballManager::Instance()->Render();
-        direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-        direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+        worldtest::WithDepthTest([] {
+            PlanetManager::Instance()->Render();
+            BoilerAnimatedObjectManager::Instance()->Render();
+            BoilerFireballManager::Instance()->Render();
+        });
     }
 };
 
