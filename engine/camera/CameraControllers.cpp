@@ -2,6 +2,7 @@
 
 #include "engine/app/Game.h"
 #include "engine/camera/Camera.h"
+#include "engine/math/MathUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +28,6 @@ float Blend(float rate, float dt) { return std::clamp(rate * dt, 0.0f, 1.0f); }
 
 D3DXVECTOR3 Towards(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float factor) {
     return from + (to - from) * factor;
-}
-
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
 }
 
 }  // namespace

@@ -39,6 +39,27 @@ float DistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
+D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
+    D3DXVECTOR3 out;
+    D3DXVec3Normalize(&out, &v);
+    return out;
+}
+
+D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    D3DXVECTOR3 out;
+    D3DXVec3Cross(&out, &a, &b);
+    return out;
+}
+
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
+
+float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
+
+float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    const D3DXVECTOR3 d = a - b;
+    return D3DXVec3Length(&d);
+}
+
 void Normalize(const D3DXVECTOR3& src, D3DXVECTOR3& dst) {
     const float lengthSq = src.x * src.x + src.y * src.y + src.z * src.z;
     if (lengthSq > 0.0f) {

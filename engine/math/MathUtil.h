@@ -24,6 +24,15 @@ bool CanLookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3&
 // Squared distance from a to b.
 float DistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
 
+// Value forms of the D3DX vector operations, with their exact arithmetic:
+// v scaled to unit length (the zero vector stays zero), a x b, a . b, |v|
+// and |a - b|.
+D3DXVECTOR3 Unit(const D3DXVECTOR3& v);
+D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
+float Length(const D3DXVECTOR3& v);
+float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
+
 // dst := src scaled to unit length; the zero vector gives the zero vector.
 void Normalize(const D3DXVECTOR3& src, D3DXVECTOR3& dst);
 

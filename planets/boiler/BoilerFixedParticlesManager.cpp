@@ -20,13 +20,8 @@ void BoilerFixedParticlesManager::Place(AnimatedObject& anchor, const D3DXMATRIX
         return;
     }
     PlaceOffset(anchor, planet, m);
-    const D3DXVECTOR3 centre = planet->position;
     const D3DXVECTOR3 q = PointAtRadius(*planet, anchor.position);
-    D3DXVECTOR3 n = q - centre;
-    if (D3DXVec3Length(&n) < 1e-6f) {
-        n = planet->up;  // at the centre: no direction of its own
-    }
-    D3DXVec3Normalize(&n, &n);
+    const D3DXVECTOR3 n = OutwardNormal(*planet, q);
     const D3DXVECTOR3 p = q - 4.0f * n;
     anchor.SetPosition(p);
     StandOnSurface(anchor, *planet, p);

@@ -30,23 +30,12 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 
-const std::string& CycleOf(const AnimatedObject& object) {
-    static const std::string none;
-    return object.animationState ? object.animationState->cycle : none;
-}
-
 bool Flying(const AnimatedObject& enemy) {
     const std::string& cycle = CycleOf(enemy);
     return cycle == "fly_upwards" || cycle == "fly_downwards";
 }
 
 int StateOf(const IntelligentObject& enemy) { return enemy.aiController ? enemy.aiController->GetState() : 0; }
-
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
 
 // Cal3D is built without the type information the sanitizer's dynamic-type
 // check needs.

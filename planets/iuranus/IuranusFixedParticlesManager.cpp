@@ -24,11 +24,7 @@ void IuranusFixedParticlesManager::Place(AnimatedObject& anchor, const D3DXMATRI
     anchor.SetTransform(m);
     const D3DXVECTOR3 centre = planet->position;
     const D3DXVECTOR3 q = PointAtRadius(*planet, anchor.position);
-    D3DXVECTOR3 n = q - centre;
-    if (D3DXVec3Length(&n) < 1e-6f) {
-        n = planet->up;  // at the centre: no direction of its own
-    }
-    D3DXVec3Normalize(&n, &n);
+    const D3DXVECTOR3 n = OutwardNormal(*planet, q);
     float longitude = 0;
     float latitude = 0;
     planet->GetPolarAngles(q, longitude, latitude);

@@ -1,5 +1,6 @@
 #include "world/ai/ArachnidBehaviour.h"
 
+#include "engine/math/MathUtil.h"
 #include "engine/math/Random.h"
 #include "engine/sound/SoundManager.h"
 #include "world/ai/IAISlotController.h"
@@ -27,41 +28,9 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
-
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
-
-float DistanceSq(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3LengthSq(&d);
-}
-
 // The angle between two unit vectors; rounding never takes it out of acos's domain.
 float Angle(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.0f, 1.0f));
-}
-
-const std::string& CycleOf(const AnimatedObject& object) {
-    static const std::string none;
-    return object.animationState ? object.animationState->cycle : none;
-}
-
-const std::string& ActionOf(const AnimatedObject& object) {
-    static const std::string none;
-    return object.animationState ? object.animationState->action : none;
 }
 
 IntelligentObject* Element(const char* name) {
@@ -229,6 +198,20 @@ void ArachnidBehaviour::Timed(float dt, SetUp setUp, Expired expired) {
     }
 }
 
+template <class Next>
+void ArachnidBehaviour::AtElementSlot(IntelligentObject& owner, float dt, Next next) {
+    Timed(
+        dt,
+        [&] {
+            RequestAnimation(&owner, "idle", 0, false);
+            timer.Arm(RandomFloat(0, 4));
+        },
+        [&] {
+            state = next();
+            entering = true;
+        });
+}
+
 void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
     switch (state) {
         case EnemyState::Start:
@@ -260,18 +243,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             break;
         case EnemyState::Wander:
             ReleaseSlot();
-            if (entering) {
-                entering = false;
-                StartWander(owner, 5);
-            } else if (WanderOver()) {
-                state = EnemyState::Idle;
-                entering = true;
-            } else if (IsNearMouth(owner)) {
-                state = EnemyState::LeaveMouth;
-                entering = true;
-            } else {
-                WanderStep(owner, dt);
-            }
+            WanderFor(owner, dt, 5, EnemyState::Idle);
             break;
         case EnemyState::SeekPartner: {
             if (slotOwner) {
@@ -334,16 +306,9 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             GoToElementSlot(owner, "mouth", mouth_slotable_distance, EnemyState::AtMouthSlot);
             break;
         case EnemyState::AtMouthSlot:
-            Timed(
-                dt,
-                [&] {
-                    RequestAnimation(&owner, "idle", 0, false);
-                    timer.Arm(RandomFloat(0, 4));
-                },
-                [&] {
-                    state = RandomFloat(0, 2) < 1 ? EnemyState::ReleaseMouthSlot : EnemyState::AtMouthSlot;
-                    entering = true;
-                });
+            AtElementSlot(owner, dt, [] {
+                return RandomFloat(0, 2) < 1 ? EnemyState::ReleaseMouthSlot : EnemyState::AtMouthSlot;
+            });
             break;
         case EnemyState::LeaveMouth:
             Timed(
@@ -372,16 +337,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             GoToElementSlot(owner, "ass", ass_slotable_distance, EnemyState::AtAssSlot);
             break;
         case EnemyState::AtAssSlot:
-            Timed(
-                dt,
-                [&] {
-                    RequestAnimation(&owner, "idle", 0, false);
-                    timer.Arm(RandomFloat(0, 4));
-                },
-                [&] {
-                    state = EnemyState::ReleaseAssSlot;
-                    entering = true;
-                });
+            AtElementSlot(owner, dt, [] { return EnemyState::ReleaseAssSlot; });
             break;
         case EnemyState::ReleaseAssSlot:
             ReleaseElementSlot();
@@ -400,18 +356,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             state = EnemyState::Approach;
             break;
         case EnemyState::WaitForSlot:
-            if (entering) {
-                entering = false;
-                StartWander(owner, 2.5f);
-            } else if (WanderOver()) {
-                state = EnemyState::Wander;
-                entering = true;
-            } else if (IsNearMouth(owner)) {
-                state = EnemyState::LeaveMouth;
-                entering = true;
-            } else {
-                WanderStep(owner, dt);
-            }
+            WanderFor(owner, dt, 2.5f, EnemyState::Wander);
             break;
         case EnemyState::PrepareAttack:
             PrepareAttackStep(owner, dt);
@@ -449,6 +394,21 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             state = EnemyState::Wander;
             entering = true;
             break;
+    }
+}
+
+void ArachnidBehaviour::WanderFor(IntelligentObject& owner, float dt, float seconds, int whenOver) {
+    if (entering) {
+        entering = false;
+        StartWander(owner, seconds);
+    } else if (WanderOver()) {
+        state = whenOver;
+        entering = true;
+    } else if (IsNearMouth(owner)) {
+        state = EnemyState::LeaveMouth;
+        entering = true;
+    } else {
+        WanderStep(owner, dt);
     }
 }
 
@@ -693,7 +653,8 @@ bool ArachnidBehaviour::IsNearMouth(const IntelligentObject& owner) const {
 
 bool ArachnidBehaviour::IsPlayerNearerMouth(const IntelligentObject& owner, const Player& player) const {
     IntelligentObject* mouth = Element("mouth");
-    return !mouth || DistanceSq(mouth->position, player.position) < DistanceSq(mouth->position, owner.position);
+    return !mouth ||
+           DistanceSquared(mouth->position, player.position) < DistanceSquared(mouth->position, owner.position);
 }
 
 void ArachnidBehaviour::SetMoveTarget(IntelligentObject& owner, const D3DXVECTOR3& point, float s) const {

@@ -141,6 +141,12 @@ private:
     bool VisionCheck(IntelligentObject& owner);
     void ScareCheck(IntelligentObject& owner);
 
+    // A wander of `seconds` (started on entering), then `whenOver`; near the
+    // mouth it leaves it instead.
+    void WanderFor(IntelligentObject& owner, float dt, float seconds, int whenOver);
+    // Idles at the element's place for up to 4 s, then next() is the state.
+    template <class Next>
+    void AtElementSlot(IntelligentObject& owner, float dt, Next next);
     void GoToElement(IntelligentObject& owner, const char* element, float idleDistance, int next);
     void WaitNearElement(IntelligentObject& owner, const char* element, int kind, float wait, int next, float dt);
     void GoToElementSlot(IntelligentObject& owner, const char* element, float slotableDistance, int next);

@@ -224,3 +224,13 @@ CAL3D_UNCHECKED const AnimationRelation* StepAnimationGraph(AnimatedObject* owne
     owner->timeScale = KeepsBaseTimeScale(*owner) ? owner->baseTimeScale : 1.0f;
     return applied;
 }
+
+const std::string& CycleOf(const AnimatedObject& owner) {
+    static const std::string none;
+    return owner.animationState ? owner.animationState->cycle : none;
+}
+
+const std::string& ActionOf(const AnimatedObject& owner) {
+    static const std::string none;
+    return owner.animationState ? owner.animationState->action : none;
+}

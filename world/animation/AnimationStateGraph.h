@@ -103,6 +103,10 @@ AnimationRelation* FindAnimationRelation(const AnimationState* from, const std::
 // unless there is none or it must finish. True when it was set.
 bool RequestAnimation(AnimatedObject* owner, const std::string& name, int nameIsAction, bool clearOther);
 
+// The cycle and the action of the owner's current state; empty without one.
+const std::string& CycleOf(const AnimatedObject& owner);
+const std::string& ActionOf(const AnimatedObject& owner);
+
 // One animation frame of a Cal3D object (nothing without a model):
 // 1. a pending relation is applied to the mixer (the source's action removed
 //    and its cycle cleared as the relation says, the target's cycle blended

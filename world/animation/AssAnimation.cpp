@@ -15,7 +15,7 @@ void AssAnimation::Update(AnimatedObject* owner, float dt) {
         return;
     }
     StepAnimationGraph(owner, dt);
-    if (owner->animationState && owner->animationState->action == "little_fart") {
+    if (ActionOf(*owner) == "little_fart") {
         owner->timeScale = kFartSpeed;
     }
 }

@@ -1,5 +1,6 @@
 #include "world/animation/EnemyAnimation.h"
 
+#include "engine/math/MathUtil.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/AnimatedObject.h"
 #include "world/particles/ParticlesManager.h"
@@ -19,31 +20,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 // A flight of no length would divide by zero: it lasts at least this long.
 constexpr float kShortestFlight = 0.001f;
-
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
-
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
-float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
-
-const std::string& CycleOf(const AnimatedObject& owner) {
-    static const std::string none;
-    return owner.animationState ? owner.animationState->cycle : none;
-}
-
-const std::string& ActionOf(const AnimatedObject& owner) {
-    static const std::string none;
-    return owner.animationState ? owner.animationState->action : none;
-}
 
 float GroundUnder(const AnimatedObject& owner, const Planet& planet) {
     return GroundHeight(planet, owner.longitude, owner.latitude);

@@ -16,7 +16,7 @@ void MouthAnimation::Update(AnimatedObject* owner, float dt) {
         return;
     }
     StepAnimationGraph(owner, dt);
-    const bool eating = owner->animationState && owner->animationState->action == "eat";
+    const bool eating = ActionOf(*owner) == "eat";
     if (!eating) {
         eatEventRaised = false;
         return;

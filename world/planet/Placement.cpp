@@ -1,5 +1,6 @@
 #include "world/planet/Placement.h"
 
+#include "engine/math/MathUtil.h"
 #include "world/planet/Planet.h"
 
 #include <cmath>
@@ -9,18 +10,6 @@ namespace {
 constexpr float kSameAxis = 0.00001f;
 // Below this the cross product of two unit vectors gives no usable axis.
 constexpr float kParallel = 1e-6f;
-
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
 
 // v with its part along the unit normal n removed.
 D3DXVECTOR3 OntoSurface(const D3DXVECTOR3& v, const D3DXVECTOR3& n) { return v - n * D3DXVec3Dot(&v, &n); }
@@ -49,6 +38,15 @@ D3DXVECTOR3 PointAtRadius(const Planet& planet, const D3DXVECTOR3& position) {
         return position;
     }
     return planet.position + d * (planet.radius / length);
+}
+
+D3DXVECTOR3 OutwardNormal(const Planet& planet, const D3DXVECTOR3& p) {
+    D3DXVECTOR3 n = p - planet.position;
+    if (D3DXVec3Length(&n) < 1e-6f) {
+        n = planet.up;
+    }
+    D3DXVec3Normalize(&n, &n);
+    return n;
 }
 
 void StandOnSurface(Object& object, const Planet& planet, const D3DXVECTOR3& p) {

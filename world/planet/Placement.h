@@ -22,6 +22,10 @@ void PlaceOffset(Object& object, const Planet* planet, const D3DXMATRIX& m);
 // centre; the position itself when it is at the centre.
 D3DXVECTOR3 PointAtRadius(const Planet& planet, const D3DXVECTOR3& position);
 
+// The unit direction of p from the centre; the planet's up axis when p is
+// within 1e-6 of the centre (no direction of its own).
+D3DXVECTOR3 OutwardNormal(const Planet& planet, const D3DXVECTOR3& p);
+
 // Stands the object on the surface at p: when its up axis differs from the
 // surface normal n = unit(p - centre) by 0.00001 or more, its axes become
 // right r = unit(n x front), up n, front r x n, and its position p; else

@@ -9,16 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-}  // namespace
-
 PlanetAtmosphereManager::PlanetAtmosphereManager() : ObjectManager("planet_atmosphere", "planet_name") {
     ReadFile("planets_atmosphere.xml");
 }

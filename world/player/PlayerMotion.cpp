@@ -1,23 +1,12 @@
 #include "world/player/PlayerMotion.h"
 
+#include "engine/math/MathUtil.h"
 #include "world/objects/AnimatedObject.h"
 #include "world/planet/Planet.h"
 
 #include <cmath>
 
 namespace {
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
-
-D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
 
 // Right and front for standing on the normal u with the front kept as
 // near as possible.

@@ -3,6 +3,7 @@
 #include "engine/app/Game.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
+#include "engine/math/MathUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@ struct World {
         SetCameraPlanetName(nullptr);
     }
 };
-
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
 
 bool Finite(const ICamera& c) {
     for (float v : {c.eye.x, c.eye.y, c.eye.z, c.at.x, c.at.y, c.at.z, c.view._11, c.view._22, c.view._33, c.view._43}) {

@@ -107,6 +107,18 @@ TEST(DistanceSquared, IsTheSquaredEuclideanDistance) {
     EXPECT_FLOAT_EQ(DistanceSquared({-1, -1, -1}, {1, 1, 1}), 12.0f);
 }
 
+TEST(VectorValueForms, AgreeWithTheirDefinitions) {
+    const D3DXVECTOR3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    EXPECT_TRUE(Near(Cross(x, y), z));
+    EXPECT_TRUE(Near(Cross(y, x), -z)) << "a x b, not b x a";
+    EXPECT_TRUE(Near(Unit({3, 0, 4}), {0.6f, 0, 0.8f}));
+    EXPECT_TRUE(Near(Unit({0, 0, 0}), {0, 0, 0})) << "the zero vector stays zero, not NaN";
+    EXPECT_FLOAT_EQ(Dot({1, 2, 3}, {4, -5, 6}), 12.0f);
+    EXPECT_FLOAT_EQ(Length({2, 3, 6}), 7.0f);
+    EXPECT_FLOAT_EQ(Distance({1, 2, 3}, {3, 5, 9}), 7.0f);
+    EXPECT_FLOAT_EQ(Distance({3, 5, 9}, {1, 2, 3}), 7.0f);
+}
+
 TEST(CanLookAt, NeedsTwoPointsAndAnUpAcrossTheSight) {
     const float nan = std::nanf("");
     const struct {

@@ -19,6 +19,7 @@
 #include "support/TestData.h"
 #include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetManager.h"
+#include "world/support/WorldTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -54,7 +54,7 @@ TEST_F(ArachnidTest, NoticesThePlayerInsideItsVisionConeOrItsRadiusOnly) {
         const D3DXVECTOR3 p = scene.AroundPlayer(c.distance, 0);
         // Facing away from the player by the case's angle, about its up axis.
         const D3DXVECTOR3 toPlayer = scene.player().position - p;
-        const D3DXVECTOR3 up = enemytest::Unit(p - scene.planet().position);
+        const D3DXVECTOR3 up = Unit(p - scene.planet().position);
         D3DXMATRIX turn;
         D3DXMatrixRotationAxis(&turn, &up, c.degreesOffItsFront * 3.1415927f / 180.0f);
         D3DXVECTOR3 look;
@@ -134,7 +134,7 @@ TEST_F(ArachnidTest, ApproachesPreparesAndLeapsAtThePlayerThenWandersAfterAMiss)
         const int state = enemy->aiController->GetState();
         if (states.empty() || states.back() != state) states.push_back(state);
         flewAtThePlayer |= EnemyScene::Cycle(*enemy) == "fly_downwards";
-        nearest = std::min(nearest, playtest::Length(enemy->position - scene.player().position));
+        nearest = std::min(nearest, Length(enemy->position - scene.player().position));
         if (state == EnemyState::Wander && flewAtThePlayer) break;
     }
     auto seen = [&](int s) { return std::find(states.begin(), states.end(), s) != states.end(); };
@@ -211,7 +211,7 @@ TEST_F(ArachnidTest, IsKickedOnlyInsideTheKickWindowAndFliesOffScared) {
     for (int frame = 0; frame < 60 * 6 && !ranAway; ++frame) {
         scene.EnemyFrame(1.0f / 60);
         flew |= EnemyScene::Cycle(*enemy) == "fly_upwards";
-        farthest = std::max(farthest, playtest::Length(enemy->position - scene.player().position));
+        farthest = std::max(farthest, Length(enemy->position - scene.player().position));
         ranAway = enemy->aiController->GetState() == EnemyState::RunAway;
     }
     EXPECT_TRUE(flew);
@@ -248,7 +248,7 @@ TEST_F(ArachnidTest, KeepsAwayFromTheMouthAndDodgesItOnTheWayToThePlayer) {
     attacker->aiController->Update(attacker, 1.0f / 60);
     EXPECT_EQ(attacker->aiController->GetState(), EnemyState::Approach);
     const D3DXVECTOR3 away = EnemyScene::Animation(*attacker).target - attacker->position;
-    EXPECT_GT(playtest::Dot(away, attacker->position - mouthAt), 0.0f) << "the dodge walks away from the mouth";
+    EXPECT_GT(Dot(away, attacker->position - mouthAt), 0.0f) << "the dodge walks away from the mouth";
     scene.enemies().Clear();
 }
 

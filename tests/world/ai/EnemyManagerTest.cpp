@@ -69,13 +69,13 @@ TEST_F(EnemyManagerTest, ASpawnStandsOneBelowTheGroundOnTheSameRadialLine) {
     const D3DXVECTOR3 centre = scene.planet().position;
     for (float scale : {0.2f, 0.9f, 1.0f, 1.5f, 4.0f}) {
         for (const D3DXVECTOR3& direction : {D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0.3f, -0.8f, 0.5f)}) {
-            const D3DXVECTOR3 up = enemytest::Unit(direction);
+            const D3DXVECTOR3 up = Unit(direction);
             IntelligentObject* enemy = scene.Spawn("malo", centre + up * (15 * scale));
             ASSERT_NE(enemy, nullptr);
             const float ground = scene.GroundBelow(centre + up * 15);
             EXPECT_TRUE(enemytest::Near(enemy->position, centre + up * (ground - 1), 1e-3f)) << scale;
             EXPECT_TRUE(enemytest::Near(enemy->up, up, 1e-3f));
-            EXPECT_NEAR(playtest::Dot(enemy->front, up), 0.0f, 1e-4f);
+            EXPECT_NEAR(Dot(enemy->front, up), 0.0f, 1e-4f);
             EXPECT_FALSE(std::isnan(enemy->right.x));
         }
     }
@@ -93,7 +93,7 @@ TEST_F(EnemyManagerTest, SpawnsAtOnePointFaceEveryWay) {
         if (i == 0) reference = enemy->front;
         D3DXVECTOR3 across;
         D3DXVec3Cross(&across, &enemy->up, &reference);
-        const float a = std::atan2(playtest::Dot(enemy->front, across), playtest::Dot(enemy->front, reference));
+        const float a = std::atan2(Dot(enemy->front, across), Dot(enemy->front, reference));
         const int q = static_cast<int>(std::floor((a + 3.1415927f) / (3.1415927f / 2))) % 4;
         ++quarters[q];
     }
@@ -214,7 +214,7 @@ void RunAMinute(EnemyScene& scene, int hz) {
         }
         for (IntelligentObject* e : scene.enemies()) {
             statesSeen.insert(e->aiController->GetState());
-            const float r = playtest::Length(e->position - scene.planet().position);
+            const float r = Length(e->position - scene.planet().position);
             ASSERT_FALSE(std::isnan(r) || std::isnan(e->front.x) || std::isnan(e->up.y)) << "frame " << frame;
             const float ground = scene.GroundBelow(e->position);
             ASSERT_GT(r, ground - 1.5f) << "sunk at frame " << frame;

@@ -25,7 +25,6 @@
 
 namespace enemytest {
 
-using playtest::Unit;
 using worldtest::Near;
 
 // An element's mind that only offers places.
@@ -105,7 +104,7 @@ public:
         const D3DXVECTOR3 at = OnGround(p);
         const D3DXVECTOR3 up = Unit(at - planet().position);
         D3DXVECTOR3 ahead = towards - at;
-        ahead = ahead - up * playtest::Dot(ahead, up);
+        ahead = ahead - up * Dot(ahead, up);
         if (D3DXVec3LengthSq(&ahead) < 1e-8f) ahead = player().front;
         const D3DXVECTOR3 front = Unit(ahead);
         D3DXVECTOR3 right;

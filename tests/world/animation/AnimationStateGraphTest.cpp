@@ -122,6 +122,19 @@ const char* const kSmallGraph = R"(<animation_states name="small">
 </animation_states>
 )";
 
+TEST(CycleAndActionOf, AreTheCurrentStatesOrEmptyWithoutOne) {
+    AnimatedObject object;
+    EXPECT_EQ(CycleOf(object), "");
+    EXPECT_EQ(ActionOf(object), "");
+    AnimationState state;
+    state.cycle = "jog";
+    state.action = "kick";
+    object.animationState = &state;
+    EXPECT_EQ(CycleOf(object), "jog");
+    EXPECT_EQ(ActionOf(object), "kick");
+    object.animationState = nullptr;
+}
+
 TEST(FindAnimationRelation, KeepsOrClearsTheOtherHalfOfTheState) {
     GraphData data(Graphs(kSmallGraph));
     AnimationStateGraph* g = data.Graph("small");

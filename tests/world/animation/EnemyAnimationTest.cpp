@@ -19,7 +19,7 @@ protected:
         enemy = scene.Spawn("malo", scene.AroundPlayer(5, 90));
         ASSERT_NE(enemy, nullptr);
     }
-    float Height() const { return playtest::Length(enemy->position - scene.planet().position); }
+    float Height() const { return Length(enemy->position - scene.planet().position); }
     float Ground() const { return scene.GroundBelow(enemy->position); }
 
     EnemyScene scene;
@@ -39,7 +39,7 @@ TEST_F(EnemyAnimationTest, WalkingAcceleratesAtTwentyAndSlowsAtThirtyFive) {
         const D3DXVECTOR3 before = enemy->position;
         walk.Update(enemy, 0.1f);
         EXPECT_NEAR(enemy->speed, c.after, 1e-4f) << c.from << " to " << c.wanted;
-        EXPECT_NEAR(playtest::Length(enemy->position - before), c.after * 0.1f, 0.05f);
+        EXPECT_NEAR(Length(enemy->position - before), c.after * 0.1f, 0.05f);
         EXPECT_NEAR(Height(), Ground(), 0.3f);
     }
 }
@@ -104,15 +104,15 @@ TEST_F(EnemyAnimationTest, SlidingRemovesTheMotionIntoTheSurfaceAndUsesUpThePush
     enemy->SetPosition(start + enemy->front * 0.2f + enemy->right * 0.1f);  // into the wall and along it
     slide.Slide(enemy, &wall, &push);
     const D3DXVECTOR3 moved = enemy->position - start;
-    EXPECT_NEAR(playtest::Dot(moved, enemy->front), 0.0f, 0.02f);
-    EXPECT_NEAR(playtest::Dot(moved, enemy->right), 0.1f, 0.02f);
+    EXPECT_NEAR(Dot(moved, enemy->front), 0.0f, 0.02f);
+    EXPECT_NEAR(Dot(moved, enemy->right), 0.1f, 0.02f);
     EXPECT_NEAR(Height(), Ground(), 1e-3f);
 
     enemy->previousWorld = enemy->world;
     push = enemy->right * 0.3f;
     const D3DXVECTOR3 before = enemy->position;
     slide.Slide(enemy, &wall, &push);
-    EXPECT_NEAR(playtest::Length(enemy->position - before), 0.3f, 0.03f);
+    EXPECT_NEAR(Length(enemy->position - before), 0.3f, 0.03f);
     EXPECT_TRUE(enemytest::Near(push, D3DXVECTOR3(0, 0, 0)));
 }
 

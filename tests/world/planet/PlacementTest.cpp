@@ -84,6 +84,13 @@ TEST_F(PlacementTest, PointAtRadiusMovesAlongTheDirectionFromTheCentre) {
     EXPECT_TRUE(Near(PointAtRadius(planet, centre), centre));
 }
 
+TEST_F(PlacementTest, OutwardNormalIsTheUnitDirectionOrThePlanetsUpAtTheCentre) {
+    planet.SetTransform(Rows({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, centre));  // up is world -X
+    EXPECT_TRUE(Near(OutwardNormal(planet, centre + D3DXVECTOR3(0, -3, 4)), D3DXVECTOR3(0, -0.6f, 0.8f)));
+    EXPECT_TRUE(Near(OutwardNormal(planet, centre), D3DXVECTOR3(-1, 0, 0)));
+    EXPECT_TRUE(Near(OutwardNormal(planet, centre + D3DXVECTOR3(0, 0, 1e-7f)), D3DXVECTOR3(-1, 0, 0)));
+}
+
 TEST_F(PlacementTest, SurfacePlacementStandsTheObjectAlongTheNormal) {
     // Offset placement to a point off the surface with identity axes.
     PlaceOffset(object, &planet, Rows({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {3, 0, 4}));

@@ -10,6 +10,7 @@
 #include "platform/harness/Harness.h"
 #include "support/RecordingState.h"
 #include "support/TestData.h"
+#include "support/WorldTestKit.h"
 #include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
 
@@ -32,15 +33,12 @@ public:
     using RecordingState::RecordingState;
     void RenderOpaque() override {
         RecordingState::RenderOpaque();
-        direct3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
-        direct3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-        direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-        PlanetManager::Instance()->Render();
-        if (alsoDraw) {
-            alsoDraw->Render();
-        }
-        direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-        direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+        worldtest::WithDepthTest([this] {
+            PlanetManager::Instance()->Render();
+            if (alsoDraw) {
+                alsoDraw->Render();
+            }
+        });
     }
     void RenderTransparent() override {
         RecordingState::RenderTransparent();

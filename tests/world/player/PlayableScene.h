@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/app/Game.h"
+#include "engine/math/MathUtil.h"
 #include "platform/d3dx9/math/D3DXMath.h"
 #include "platform/harness/Harness.h"
 #include "platform/xinput/PadHarness.h"
@@ -25,15 +26,6 @@ class SpherePlayerController;
 class SSPlayerCameraController;
 
 namespace playtest {
-
-// Vector shorthands of the scene's tests.
-inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-inline float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
-inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
 
 class PlayableScene {
 public:

@@ -17,9 +17,6 @@
 
 namespace {
 
-using playtest::Dot;
-using playtest::Length;
-using playtest::Unit;
 
 TEST(FollowCameraInTheScene, KeepsItsEyeAboveThePlayerAlongItsUpAllRoundThePlanet) {
     playtest::PlayableScene scene;

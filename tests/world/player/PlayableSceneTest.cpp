@@ -26,9 +26,6 @@ using playtest::PlayableScene;
 
 constexpr float kPi = 3.1415927f;
 
-using playtest::Dot;
-using playtest::Length;
-using playtest::Unit;
 
 // The distance along the surface between two points, at this radius.
 float Arc(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& centre, float radius) {

@@ -1,5 +1,6 @@
 // Running over a curved surface, standing upright on it, and the slide and
 // bounce responses, against a small planet with a known height grid.
+#include "engine/math/MathUtil.h"
 #include "support/TestData.h"
 #include "world/objects/AnimatedObject.h"
 #include "world/planet/Planet.h"
@@ -46,11 +47,6 @@ void StandOnZ(AnimatedObject& object, const Planet& planet, float height) {
     object.SetTransform(Rows({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, planet.position + D3DXVECTOR3(0, 0, height)));
     planet.GetPolarAngles(object.position, object.longitude, object.latitude);
     object.previousWorld = object.world;
-}
-
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
 }
 
 void ExpectUpright(const AnimatedObject& object, const Planet& planet) {

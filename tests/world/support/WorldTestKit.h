@@ -90,18 +90,24 @@ inline ::testing::AssertionResult Near(const D3DXVECTOR3& a, const D3DXVECTOR3& 
                                          << b.y << ", " << b.z << ")";
 }
 
-// Clears to black, runs draw() between BeginScene and EndScene with the
-// depth test and depth writes on, presents and reads the frame back.
+// Runs draw() with the depth test and depth writes on, then turns both off.
 template <typename Draw>
-harness::Frame DrawFrame(Draw draw) {
-    direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
-    direct3DDevice->BeginScene();
+void WithDepthTest(Draw draw) {
     direct3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
     direct3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     draw();
     direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+}
+
+// Clears to black, runs draw() between BeginScene and EndScene with the
+// depth test and depth writes on, presents and reads the frame back.
+template <typename Draw>
+harness::Frame DrawFrame(Draw draw) {
+    direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+    direct3DDevice->BeginScene();
+    WithDepthTest(draw);
     direct3DDevice->EndScene();
     harness::CaptureFrames(true);
     direct3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
