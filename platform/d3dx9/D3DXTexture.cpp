@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -142,11 +142,24 @@ bool DecodePicture(const std::vector<uint8_t>& file, DdsLevel& level) {
 }
 
 bool ReadImage(const std::string& path, std::vector<DdsLevel>& levels) {
-    std::ifstream in(path, std::ios::binary);
+    std::error_code notFile;
+    if (!std::filesystem::is_regular_file(path, notFile)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file in one read.
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return false;
+    }
+    std::vector<uint8_t> file(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(file.data()), size)) {
+        return false;
+    }
     std::string error;
     if (EndsWith(path, ".dds")) {
         return ReadDds(file, levels, error);
