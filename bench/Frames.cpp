@@ -55,15 +55,21 @@ extern char** environ;
 namespace {
 
 std::atomic<bool> countingOpens{false};
-std::atomic<long> fileOpens{0};
+std::atomic<long> dataOpens{0};
+std::atomic<long> otherOpens{0};
 std::mutex openedMutex;
 std::set<std::string> openedPaths;
+// Files below these folders are the game's data; the rest are other
+// libraries' (the GL driver's shader cache, for one).
+std::vector<std::string> dataFolders;
 
 void NoteOpen(const char* path) {
-    if (!countingOpens.load(std::memory_order_relaxed)) return;
-    ++fileOpens;
+    if (!countingOpens.load(std::memory_order_relaxed) || !path) return;
     std::lock_guard<std::mutex> lock(openedMutex);
-    if (openedPaths.size() < 16 && path) openedPaths.insert(path);
+    bool data = false;
+    for (const std::string& folder : dataFolders) data = data || std::string(path).rfind(folder, 0) == 0;
+    ++(data ? dataOpens : otherOpens);
+    if (openedPaths.size() < 6) openedPaths.insert(path);
 }
 
 template <typename F>
@@ -144,14 +150,14 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
 // What the GL side and the file system did between two moments.
 struct Work {
     unsigned long long draws = 0, textureCreations = 0, textureUploads = 0, programLinks = 0;
-    long opens = 0;
+    long dataOpens = 0, otherOpens = 0;
     static Work Now() {
         return Work{d3d9Counters.draws, d3d9Counters.textureCreations, d3d9Counters.textureUploads,
-                    d3d9Counters.programLinks, fileOpens.load()};
+                    d3d9Counters.programLinks, ::dataOpens.load(), ::otherOpens.load()};
     }
     Work operator-(const Work& o) const {
         return Work{draws - o.draws, textureCreations - o.textureCreations, textureUploads - o.textureUploads,
-                    programLinks - o.programLinks, opens - o.opens};
+                    programLinks - o.programLinks, dataOpens - o.dataOpens, otherOpens - o.otherOpens};
     }
 };
 
@@ -258,9 +264,14 @@ std::filesystem::path MakeWorkingFolder(const std::string& quality) {
     return root;
 }
 
+// The work of a stretch of play frames, with the first files it opened.
 void PrintWork(const char* when, const Work& w) {
-    std::printf("  %s: %ld file opens, %llu program links, %llu textures made, %llu texture uploads\n", when, w.opens,
-                w.programLinks, w.textureCreations, w.textureUploads);
+    std::printf("  %s: %ld data files opened (%ld other files), %llu programs linked, %llu textures made, "
+                "%llu texture levels uploaded\n",
+                when, w.dataOpens, w.otherOpens, w.programLinks, w.textureCreations, w.textureUploads);
+    std::lock_guard<std::mutex> lock(openedMutex);
+    for (const std::string& path : openedPaths) std::printf("    opened %s\n", path.c_str());
+    openedPaths.clear();
 }
 
 int RunQuality(const std::string& quality, const std::string& pngFolder, bool startOnly) {
@@ -272,6 +283,7 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
     const fs::path built = fs::current_path();
     const fs::path root = MakeWorkingFolder(quality);
     fs::current_path(root);
+    dataFolders = {(built / "data").string() + "/", root.string() + "/", "./data/"};
     // The folder goes whichever way the run ends.
     struct Cleanup {
         fs::path built, root;
@@ -358,23 +370,18 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
     const Work beforeFirst = Work::Now();
     Frame(nullptr, nullptr);
     const Work first = Work::Now() - beforeFirst;
+    PrintWork("first play frame", first);
     // Seven seconds: the enemies are out of the ground and walking.
     const Work beforeLater = Work::Now();
     for (int i = 0; i < 420; ++i) Frame(nullptr, nullptr);
     const Figures playing = Measure(300);
     const Work later = Work::Now() - beforeLater;
     countingOpens = false;
+    PrintWork("the 720 play frames after it", later);
     std::printf("  iuranus, %2d enemies%s: logic %6.3f ms (median %6.3f)  drawing %6.2f ms (median %6.2f)  %5.1f draws\n",
                 cap, fromData ? "" : " (12 / divisor: no iuranus_logic_parameters.xml)", playing.logic,
                 playing.logicMedian, playing.drawing, playing.drawingMedian, playing.draws);
     std::printf("  enemies on the planet after the run: %zu\n", enemies->size());
-    PrintWork("first play frame", first);
-    PrintWork("the 720 play frames after it", later);
-    if (!openedPaths.empty()) {
-        std::printf("  files opened during play:");
-        for (const std::string& path : openedPaths) std::printf(" %s", path.c_str());
-        std::printf("\n");
-    }
     SaveFrame(pngFolder, "iuranus_" + quality + ".png");
 
     getrusage(RUSAGE_SELF, &usage);

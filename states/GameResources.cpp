@@ -106,7 +106,7 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"PlanetAtmosphereManager", [] { PlanetAtmosphereManager::Instance(); }},
         {"PolarAnglesPartitioner", [] { PolarAnglesPartitioner::Instance(); }},
         {"LogicManager", [] { LogicManager::Instance(); }},
-        {"ParticlesManager", [] { ParticlesManager::Instance(); }},
+        {"ParticlesManager", [] { ParticlesManager::Instance()->LoadTextures(); }},
         {"Player", [] { Player::Instance(); }},
         {"perspective camera", UsePerspectiveCamera},
         {"render target", MakeRenderTarget},

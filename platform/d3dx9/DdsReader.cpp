@@ -44,12 +44,12 @@ struct Channel {
 // stores bytes in that order, channel by channel otherwise.
 void ConvertPixels(const uint8_t* data, size_t count, uint32_t bytesPerPixel, const uint32_t masks[4],
                    std::vector<uint8_t>& bgra) {
-    bgra.resize(count * 4);
     const bool bgrOrder = masks[0] == 0xFF0000u && masks[1] == 0xFF00u && masks[2] == 0xFFu;
     if (bgrOrder && bytesPerPixel == 4 && masks[3] == 0xFF000000u) {
-        std::memcpy(bgra.data(), data, count * 4);
+        bgra.assign(data, data + count * 4);
         return;
     }
+    bgra.resize(count * 4);
     if (bgrOrder && masks[3] == 0) {
         for (size_t i = 0; i < count; ++i) {
             std::memcpy(bgra.data() + i * 4, data + i * bytesPerPixel, 3);
