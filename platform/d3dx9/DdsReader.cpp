@@ -42,10 +42,16 @@ struct Channel {
 
 // Uncompressed pixels into BGRA: a straight copy where the file already
 // stores bytes in that order, channel by channel otherwise.
+bool BgrOrder(const uint32_t masks[4]) { return masks[0] == 0xFF0000u && masks[1] == 0xFF00u && masks[2] == 0xFFu; }
+
+bool StoredAsBgra(uint32_t bytesPerPixel, const uint32_t masks[4]) {
+    return BgrOrder(masks) && bytesPerPixel == 4 && masks[3] == 0xFF000000u;
+}
+
 void ConvertPixels(const uint8_t* data, size_t count, uint32_t bytesPerPixel, const uint32_t masks[4],
                    std::vector<uint8_t>& bgra) {
-    const bool bgrOrder = masks[0] == 0xFF0000u && masks[1] == 0xFF00u && masks[2] == 0xFFu;
-    if (bgrOrder && bytesPerPixel == 4 && masks[3] == 0xFF000000u) {
+    const bool bgrOrder = BgrOrder(masks);
+    if (StoredAsBgra(bytesPerPixel, masks)) {
         bgra.assign(data, data + count * 4);
         return;
     }
@@ -186,9 +192,7 @@ void DecodeBlocks(const uint8_t* data, Block kind, uint32_t w, uint32_t h, std::
     }
 }
 
-}  // namespace
-
-bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
+bool ReadLevels(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error, bool inPlace) {
     levels.clear();
     if (file.size() < 128 || std::memcmp(file.data(), "DDS ", 4) != 0 || Read32(file, 4) != 124) {
         error = "not a DDS file";
@@ -245,7 +249,11 @@ bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, st
         if (kind != Block::None) {
             DecodeBlocks(file.data() + offset, kind, w, h, out.bgra);
         } else {
-            ConvertPixels(file.data() + offset, static_cast<size_t>(w) * h, bytesPerPixel, masks, out.bgra);
+            if (inPlace && StoredAsBgra(bytesPerPixel, masks)) {
+                out.inFile = file.data() + offset;
+            } else {
+                ConvertPixels(file.data() + offset, static_cast<size_t>(w) * h, bytesPerPixel, masks, out.bgra);
+            }
         }
         offset += size;
         levels.push_back(std::move(out));
@@ -256,4 +264,14 @@ bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, st
         h = std::max(1u, h / 2);
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
+    return ReadLevels(file, levels, error, false);
+}
+
+bool ReadDdsInPlace(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
+    return ReadLevels(file, levels, error, true);
 }
