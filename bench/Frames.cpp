@@ -310,11 +310,15 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const long startRss = usage.ru_maxrss;
+    // On a busy machine the processor time is the steadier figure.
+    const double startCpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 
     std::printf("quality %s, 800 x 600, %s\n", quality.c_str(),
                 gameConfig.quality == quality ? "as configured" : ("running as " + gameConfig.quality).c_str());
-    std::printf("  start-up: Init %.0f ms, first menu frame at %.0f ms\n", Milliseconds(start, initialised),
-                Milliseconds(start, firstFrame));
+    std::printf("  start-up: Init %.0f ms, first menu frame at %.0f ms (%.0f ms of processor time since the "
+                "process began)\n",
+                Milliseconds(start, initialised), Milliseconds(start, firstFrame), startCpu);
 
     if (startOnly) {
         game.Shutdown();
