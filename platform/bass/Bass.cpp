@@ -186,9 +186,8 @@ std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD
     }
     auto sound = std::make_shared<Sound>();
     sound->frames = chunk->alen / (2 * sizeof(int16_t));
-    sound->pcm.resize(sound->frames * 2);
-    if (!sound->pcm.empty())
-        std::memcpy(sound->pcm.data(), chunk->abuf, sound->pcm.size() * sizeof(int16_t));
+    const int16_t* pcm = reinterpret_cast<const int16_t*>(chunk->abuf);
+    sound->pcm.assign(pcm, pcm + sound->frames * 2);
     Mix_FreeChunk(chunk);
     return sound;
 }

@@ -85,6 +85,8 @@ void UseFullScreenMode(SDL_Window* sdl, const D3DPRESENT_PARAMETERS& parameters)
 
 }  // namespace
 
+D3D9Counters d3d9Counters;
+
 void D3D9_ForgetProgram(unsigned int program) { preludeUniforms.erase(program); }
 
 bool D3D9_KnowsProgram(unsigned int program) { return preludeUniforms.count(program) != 0; }
@@ -153,6 +155,7 @@ HRESULT IDirect3DVertexBuffer9::Unlock() {
 
 IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format)
     : width(width), height(height), levels(levels), usage(usage), format(format) {
+    ++d3d9Counters.textureCreations;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     UINT w = width;
@@ -198,6 +201,7 @@ HRESULT IDirect3DTexture9::UploadLevel(UINT level, UINT levelWidth, UINT levelHe
         levelHeight != std::max(1u, height >> level)) {
         return D3DERR_INVALIDCALL;
     }
+    ++d3d9Counters.textureUploads;
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(levelWidth),
@@ -561,6 +565,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVe
                 renderStates[D3DRS_ALPHATESTENABLE] ? static_cast<GLint>(renderStates[D3DRS_ALPHAFUNC]) : static_cast<GLint>(D3DCMP_ALWAYS));
     glUniform1f(found->second.alphaRef, (renderStates[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 
+    ++d3d9Counters.draws;
     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(primitiveCount * 3), GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2), baseVertex);
     return D3D_OK;

@@ -339,3 +339,13 @@ protected:
 };
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
+
+// Work handed to GL since the process started, for the benchmark: draw
+// calls, textures created, texture levels uploaded and programs linked.
+struct D3D9Counters {
+    unsigned long long draws = 0;
+    unsigned long long textureCreations = 0;
+    unsigned long long textureUploads = 0;
+    unsigned long long programLinks = 0;
+};
+extern D3D9Counters d3d9Counters;

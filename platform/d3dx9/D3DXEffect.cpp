@@ -558,6 +558,7 @@ bool Effect::Link(Pass& pass, const std::string& path, std::string& error) {
         glAttachShader(program, vertex);
         glAttachShader(program, pixel);
         glLinkProgram(program);
+        ++d3d9Counters.programLinks;
         glDeleteShader(vertex);
         glDeleteShader(pixel);
         GLint ok = GL_FALSE;

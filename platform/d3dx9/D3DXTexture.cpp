@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -141,15 +141,30 @@ bool DecodePicture(const std::vector<uint8_t>& file, DdsLevel& level) {
     return true;
 }
 
-bool ReadImage(const std::string& path, std::vector<DdsLevel>& levels) {
-    std::ifstream in(path, std::ios::binary);
+// The levels of a picture file; `file` keeps the bytes the levels may
+// point into.
+bool ReadImage(const std::string& path, std::vector<uint8_t>& file, std::vector<DdsLevel>& levels) {
+    std::error_code notFile;
+    if (!std::filesystem::is_regular_file(path, notFile)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file in one read.
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return false;
+    }
+    file.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(file.data()), size)) {
+        return false;
+    }
     std::string error;
     if (EndsWith(path, ".dds")) {
-        return ReadDds(file, levels, error);
+        return ReadDdsInPlace(file, levels, error);
     }
     DdsLevel level;
     if (!DecodePicture(file, level)) {
@@ -179,8 +194,9 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR file, UINT
         return D3DERR_INVALIDCALL;
     }
     *texture = nullptr;
+    std::vector<uint8_t> bytes;
     std::vector<DdsLevel> levels;
-    if (!ReadImage(file, levels) || levels.empty()) {
+    if (!ReadImage(file, bytes, levels) || levels.empty()) {
         return D3DERR_INVALIDCALL;
     }
     const DdsLevel& top = levels.front();
@@ -193,7 +209,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR file, UINT
     }
     for (size_t level = 0; level < levels.size() && level < made->GetLevelCount(); ++level) {
         made->UploadLevel(static_cast<UINT>(level), levels[level].width, levels[level].height,
-                          levels[level].bgra.data());
+                          levels[level].Pixels());
     }
     if (levels.size() == 1 && made->GetLevelCount() > 1) {
         glBindTexture(GL_TEXTURE_2D, made->Name());

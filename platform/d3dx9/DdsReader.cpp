@@ -16,18 +16,62 @@ uint32_t Read32(const std::vector<uint8_t>& file, size_t offset) {
     return value;
 }
 
-// The value of the channel under `mask` scaled to 0..255.
-uint8_t Channel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) {
-        return 0xFF;
+// One channel of a pixel: the bits under `mask`, scaled to 0..255; a
+// channel without a mask reads 255.
+struct Channel {
+    explicit Channel(uint32_t mask) : mask(mask) {
+        if (mask == 0) {
+            return;
+        }
+        while (((mask >> shift) & 1u) == 0) {
+            ++shift;
+        }
+        max = mask >> shift;
     }
+    uint8_t operator()(uint32_t pixel) const {
+        if (mask == 0) {
+            return 0xFF;
+        }
+        const uint32_t value = (pixel & mask) >> shift;
+        return static_cast<uint8_t>(max == 0xFF ? value : (value * 255 + max / 2) / max);
+    }
+    uint32_t mask;
     int shift = 0;
-    while (((mask >> shift) & 1u) == 0) {
-        ++shift;
+    uint32_t max = 0;
+};
+
+// Uncompressed pixels into BGRA: a straight copy where the file already
+// stores bytes in that order, channel by channel otherwise.
+bool BgrOrder(const uint32_t masks[4]) { return masks[0] == 0xFF0000u && masks[1] == 0xFF00u && masks[2] == 0xFFu; }
+
+bool StoredAsBgra(uint32_t bytesPerPixel, const uint32_t masks[4]) {
+    return BgrOrder(masks) && bytesPerPixel == 4 && masks[3] == 0xFF000000u;
+}
+
+void ConvertPixels(const uint8_t* data, size_t count, uint32_t bytesPerPixel, const uint32_t masks[4],
+                   std::vector<uint8_t>& bgra) {
+    const bool bgrOrder = BgrOrder(masks);
+    if (StoredAsBgra(bytesPerPixel, masks)) {
+        bgra.assign(data, data + count * 4);
+        return;
     }
-    uint32_t max = mask >> shift;
-    uint32_t value = (pixel & mask) >> shift;
-    return static_cast<uint8_t>(max == 0xFF ? value : (value * 255 + max / 2) / max);
+    bgra.resize(count * 4);
+    if (bgrOrder && masks[3] == 0) {
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(bgra.data() + i * 4, data + i * bytesPerPixel, 3);
+            bgra[i * 4 + 3] = 0xFF;
+        }
+        return;
+    }
+    const Channel r(masks[0]), g(masks[1]), b(masks[2]), a(masks[3]);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, data + i * bytesPerPixel, bytesPerPixel);
+        bgra[i * 4 + 0] = b(pixel);
+        bgra[i * 4 + 1] = g(pixel);
+        bgra[i * 4 + 2] = r(pixel);
+        bgra[i * 4 + 3] = a(pixel);
+    }
 }
 
 enum class Block { None, Dxt1, Dxt3, Dxt5 };
@@ -148,9 +192,7 @@ void DecodeBlocks(const uint8_t* data, Block kind, uint32_t w, uint32_t h, std::
     }
 }
 
-}  // namespace
-
-bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
+bool ReadLevels(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error, bool inPlace) {
     levels.clear();
     if (file.size() < 128 || std::memcmp(file.data(), "DDS ", 4) != 0 || Read32(file, 4) != 124) {
         error = "not a DDS file";
@@ -207,14 +249,10 @@ bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, st
         if (kind != Block::None) {
             DecodeBlocks(file.data() + offset, kind, w, h, out.bgra);
         } else {
-            out.bgra.resize(static_cast<size_t>(w) * h * 4);
-            for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-                uint32_t pixel = 0;
-                std::memcpy(&pixel, file.data() + offset + i * bytesPerPixel, bytesPerPixel);
-                out.bgra[i * 4 + 0] = Channel(pixel, masks[2]);
-                out.bgra[i * 4 + 1] = Channel(pixel, masks[1]);
-                out.bgra[i * 4 + 2] = Channel(pixel, masks[0]);
-                out.bgra[i * 4 + 3] = Channel(pixel, masks[3]);
+            if (inPlace && StoredAsBgra(bytesPerPixel, masks)) {
+                out.inFile = file.data() + offset;
+            } else {
+                ConvertPixels(file.data() + offset, static_cast<size_t>(w) * h, bytesPerPixel, masks, out.bgra);
             }
         }
         offset += size;
@@ -226,4 +264,14 @@ bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, st
         h = std::max(1u, h / 2);
     }
     return true;
+}
+
+}  // namespace
+
+bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
+    return ReadLevels(file, levels, error, false);
+}
+
+bool ReadDdsInPlace(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
+    return ReadLevels(file, levels, error, true);
 }

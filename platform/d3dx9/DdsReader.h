@@ -11,8 +11,14 @@ struct DdsLevel {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> bgra;  // top row first
+    // ReadDdsInPlace: the pixels inside the file instead (bgra then empty).
+    const uint8_t* inFile = nullptr;
+    const uint8_t* Pixels() const { return inFile ? inFile : bgra.data(); }
 };
 
 // False with a reason for a file that is not such a DDS; every size is
 // checked against the bytes present.
 bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error);
+// The same, except that levels the file already stores as BGRA are not
+// copied: their `inFile` points into `file`, which has to outlive them.
+bool ReadDdsInPlace(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error);

@@ -4,8 +4,8 @@
 // Generated files:
 //   textures/loading_splash.dds      1024x768 loading picture (4:3 and 5:4 screens)
 //   textures/loading_splash_pan.dds  1280x800 loading picture (wide screens)
-//   sounds/ambient/*.wav             looping music, 22050 Hz mono, 15-23 s each
-//   sounds/samples/*.wav             sound effects, 22050 Hz mono, under 3 s each
+//   sounds/ambient/*.wav             looping music, 44100 Hz mono, 15-23 s each
+//   sounds/samples/*.wav             sound effects, 44100 Hz mono, under 3 s each
 //   cal/player.x?f, cal/arachnid*.x?f Cal3D characters (XML skeleton, mesh, animations)
 //   textures/player.dds, arachnid*.dds their textures
 //   roa/*.xml                        key-framed rigid motions (text, not XML)

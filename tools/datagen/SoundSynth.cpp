@@ -195,8 +195,9 @@ float Envelope::At(float t, float held) const {
 size_t Envelope::Frames(float held) const { return FramesFor(std::max(0.0f, held) + release); }
 
 void Filter::Step(float in, float cutoffHz, float resonance) {
-    // Run twice per frame, at double rate, to stay stable up to rate / 4.
-    const float fc = std::clamp(cutoffHz, 10.0f, kSoundRate / 4.0f);
+    // Run twice per frame, at double rate, to stay stable up to rate / 4;
+    // the cutoff stops at 5512.5 Hz whatever the rate, which sets the timbre.
+    const float fc = std::clamp(cutoffHz, 10.0f, 5512.5f);
     const float f = 2.0f * std::sin(static_cast<float>(std::numbers::pi) * fc / (2.0f * kSoundRate));
     const float damping = 2.0f * (1.0f - std::clamp(resonance, 0.0f, 0.97f));
     for (int pass = 0; pass < 2; ++pass) {

@@ -12,7 +12,8 @@
 
 namespace datagen {
 
-constexpr int kSoundRate = 22050;
+// The rate the game's mixer plays at, so loading needs no resampling.
+constexpr int kSoundRate = 44100;
 
 // Mono frames at kSoundRate, nominally within -1..1.
 using Samples = std::vector<float>;

@@ -1,5 +1,7 @@
 #include "world/particles/ParticlesManager.h"
 
+#include "engine/render/TextureCache.h"
+
 #include "world/objects/Object.h"
 #include "world/particles/BoilerFireParticles.h"
 #include "world/particles/BoilerFirePlatformParticles.h"
@@ -67,6 +69,14 @@ Object* CopyOwnerTransform(const Object* owner) {
 }
 
 ParticlesManager::ParticlesManager() { SetObjectDeletedHook(OnObjectDeleted); }
+
+void ParticlesManager::LoadTextures() {
+    for (const PlayKind& kind : kPlayKinds) {
+        ParticleEmitter* emitter = kind.make();
+        TextureCache::Instance()->Load(emitter->TextureName());
+        delete emitter;
+    }
+}
 
 ParticlesManager::~ParticlesManager() {
     SetObjectDeletedHook(nullptr);

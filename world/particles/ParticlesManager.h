@@ -36,6 +36,9 @@ public:
     void Clear();
     // The effects again after a quality change.
     void ReloadEffects();
+    // Every kind's texture into the texture cache, so the first effect of a
+    // kind reads no file during play.
+    void LoadTextures();
 
     const std::list<ParticleEmitter*>& Emitters() const { return emitters; }
 

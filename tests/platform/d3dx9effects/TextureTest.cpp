@@ -6,7 +6,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -271,6 +273,49 @@ TEST(DdsBlocks, DecodeInterpolatedAndExplicitAlpha) {
     EXPECT_EQ(levels[0].bgra[3], 255);
     EXPECT_EQ(levels[0].bgra[7], 51);
     EXPECT_EQ(levels[0].bgra[0], 255);
+}
+
+// Uncompressed pixels in the layouts a DDS file can give: the bytes already
+// in BGRA order, no alpha (read as opaque), 24 bits, other channel orders
+// and channels narrower than a byte.
+struct PixelLayout {
+    const char* name;
+    uint32_t formatFlags;
+    uint32_t bits;
+    uint32_t masks[4];  // r, g, b, a
+    std::vector<uint8_t> pixel;
+    uint8_t bgra[4];
+};
+
+TEST(DdsPixels, EveryChannelLayoutReadsAsBgra) {
+    const PixelLayout layouts[] = {
+        {"a8r8g8b8", 0x41, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {0x10, 0x20, 0x30, 0x40}, {0x10, 0x20, 0x30, 0x40}},
+        {"x8r8g8b8", 0x40, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {0x10, 0x20, 0x30, 0x40}, {0x10, 0x20, 0x30, 0xFF}},
+        {"r8g8b8", 0x40, 24, {0xFF0000, 0xFF00, 0xFF, 0}, {0x10, 0x20, 0x30}, {0x10, 0x20, 0x30, 0xFF}},
+        {"a8b8g8r8", 0x41, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {0x10, 0x20, 0x30, 0x40}, {0x30, 0x20, 0x10, 0x40}},
+        {"a2r10g10b10", 0x41, 32, {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}, {0xFF, 0x03, 0x00, 0x80},
+         {255, 0, 0, 170}},
+        {"b8g8r8 without a green mask", 0x40, 24, {0xFF, 0, 0xFF0000, 0}, {0x10, 0x20, 0x30}, {0x30, 0xFF, 0x10, 0xFF}},
+    };
+    for (const PixelLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::string file = DdsHeader(2, 1, nullptr);
+        auto put = [&](size_t offset, uint32_t v) { std::memcpy(file.data() + offset, &v, 4); };
+        put(80, layout.formatFlags);
+        put(88, layout.bits);
+        for (int i = 0; i < 4; ++i) put(92 + 4 * i, layout.masks[i]);
+        // Two pixels: the one under test, then a zero one.
+        file.append(reinterpret_cast<const char*>(layout.pixel.data()), layout.pixel.size());
+        file.append(layout.pixel.size(), '\0');
+        std::vector<DdsLevel> levels;
+        std::string error;
+        ASSERT_TRUE(ReadDds(std::vector<uint8_t>(file.begin(), file.end()), levels, error)) << error;
+        ASSERT_EQ(levels.size(), 1u);
+        ASSERT_EQ(levels[0].bgra.size(), 8u);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(levels[0].bgra[c], layout.bgra[c]) << "channel " << c;
+        const bool opaque = !(layout.formatFlags & 0x1);
+        EXPECT_EQ(levels[0].bgra[7], opaque ? 255 : 0) << "the second pixel's alpha";
+    }
 }
 
 using RenderTarget = EffectFixture;

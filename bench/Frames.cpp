@@ -1,0 +1,431 @@
+// The game's speed at 800 x 600 for the qualities "high", "low" and
+// "minimum", each in a process of its own: the time from Game::Init to the
+// first menu frame; milliseconds a frame of logic (input and the state's
+// Update) and of drawing (RenderFrame up to a finished picture), and draw
+// calls a frame, in the menu and in an iuranus play frame with the quality's
+// enemy cap standing around the player; the files opened, programs linked
+// and textures made or uploaded during the play frames; the peak resident
+// memory. Run from the build folder, headless:
+//   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 bench/bench_Frames
+// Options: --quality Q (one quality only), --png DIR (keeps the last menu and
+// play frame of each quality as pictures), --start-only 1 (ends after the
+// first menu frame: for profiling the start-up).
+#include "engine/app/Game.h"
+#include "engine/app/GameConfig.h"
+#include "engine/data/CXMLParser.h"
+#include "engine/data/DataLocatorManager.h"
+#include "engine/input/IOStatus.h"
+#include "engine/state/IGameState.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/harness/Harness.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
+#include "states/IuranusState.h"
+#include "world/planet/Planet.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
+
+#include <dlfcn.h>
+#include <epoxy/gl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// Every file the process opens while `countingOpens` is on, whoever opens it
+// (the game's streams, Cal3D, Lua, SDL, the GL driver): the bench's own
+// definitions of the C library's open calls stand in front of the library's.
+namespace {
+
+std::atomic<bool> countingOpens{false};
+std::atomic<long> dataOpens{0};
+std::atomic<long> otherOpens{0};
+std::mutex openedMutex;
+std::set<std::string> openedPaths;
+// Files below these folders are the game's data; the rest are other
+// libraries' (the GL driver's shader cache, for one).
+std::vector<std::string> dataFolders;
+
+void NoteOpen(const char* path) {
+    if (!countingOpens.load(std::memory_order_relaxed) || !path) return;
+    std::lock_guard<std::mutex> lock(openedMutex);
+    bool data = false;
+    for (const std::string& folder : dataFolders) data = data || std::string(path).rfind(folder, 0) == 0;
+    ++(data ? dataOpens : otherOpens);
+    if (openedPaths.size() < 6) openedPaths.insert(path);
+}
+
+template <typename F>
+F Next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+mode_t ModeOf(int flags, va_list arguments) {
+    return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+FILE* fopen(const char* path, const char* mode) {
+    NoteOpen(path);
+    static auto next = Next<FILE* (*)(const char*, const char*)>("fopen");
+    return next(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+    NoteOpen(path);
+    static auto next = Next<FILE* (*)(const char*, const char*)>("fopen64");
+    return next(path, mode);
+}
+
+int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeOf(flags, arguments);
+    va_end(arguments);
+    NoteOpen(path);
+    static auto next = Next<int (*)(const char*, int, ...)>("open");
+    return next(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeOf(flags, arguments);
+    va_end(arguments);
+    NoteOpen(path);
+    static auto next = Next<int (*)(const char*, int, ...)>("open64");
+    return next(path, flags, mode);
+}
+
+int openat(int directory, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeOf(flags, arguments);
+    va_end(arguments);
+    NoteOpen(path);
+    static auto next = Next<int (*)(int, const char*, int, ...)>("openat");
+    return next(directory, path, flags, mode);
+}
+
+int openat64(int directory, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeOf(flags, arguments);
+    va_end(arguments);
+    NoteOpen(path);
+    static auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
+    return next(directory, path, flags, mode);
+}
+
+}  // extern "C"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// What the GL side and the file system did between two moments.
+struct Work {
+    unsigned long long draws = 0, textureCreations = 0, textureUploads = 0, programLinks = 0;
+    long dataOpens = 0, otherOpens = 0;
+    static Work Now() {
+        return Work{d3d9Counters.draws, d3d9Counters.textureCreations, d3d9Counters.textureUploads,
+                    d3d9Counters.programLinks, ::dataOpens.load(), ::otherOpens.load()};
+    }
+    Work operator-(const Work& o) const {
+        return Work{draws - o.draws, textureCreations - o.textureCreations, textureUploads - o.textureUploads,
+                    programLinks - o.programLinks, dataOpens - o.dataOpens, otherOpens - o.otherOpens};
+    }
+};
+
+struct Figures {
+    double logic = 0;    // ms a frame, mean
+    double drawing = 0;  // ms a frame, mean
+    double logicMedian = 0;
+    double drawingMedian = 0;
+    double draws = 0;  // per frame
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One turn of the main loop at a fixed 60 Hz step, as Game::RunFrame runs
+// it, timed in two halves; the picture is finished before the clock stops.
+void Frame(double* logic, double* drawing) {
+    const float dt = 1.0f / 60.0f;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    const Clock::time_point start = Clock::now();
+    ioStatus.PollXInput(dt);
+    ioStatus.PollJoystick();
+    ioStatus.ReadXInput();
+    ioStatus.ReadJoystick();
+    ioStatus.Update(dt);
+    currentState->Update(dt);
+    const Clock::time_point updated = Clock::now();
+    RenderFrame();
+    glFinish();
+    const Clock::time_point drawn = Clock::now();
+    totalTime += dt;
+    if (logic) *logic = Milliseconds(start, updated);
+    if (drawing) *drawing = Milliseconds(updated, drawn);
+}
+
+Figures Measure(int frames) {
+    std::vector<double> logic(frames), drawing(frames);
+    const Work before = Work::Now();
+    for (int i = 0; i < frames; ++i) Frame(&logic[i], &drawing[i]);
+    const Work done = Work::Now() - before;
+    Figures f;
+    for (int i = 0; i < frames; ++i) {
+        f.logic += logic[i] / frames;
+        f.drawing += drawing[i] / frames;
+    }
+    f.logicMedian = Median(logic);
+    f.drawingMedian = Median(drawing);
+    f.draws = static_cast<double>(done.draws) / frames;
+    return f;
+}
+
+void SaveFrame(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return;
+    harness::CaptureFrames(true);
+    Frame(nullptr, nullptr);
+    harness::CaptureFrames(false);
+    harness::WritePng(harness::LastFrame(), folder + "/" + name);
+}
+
+// The enemy cap of the planet's rules as the data gives it for "high".
+struct LogicParameters : CXMLParser {
+    int totalEnemiesInScreen = 0;
+    void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
+        if (name == "logic") totalEnemiesInScreen = GetIntAttribute(attributes, "total_enemies_in_screen", 0);
+    }
+};
+
+int QualityDivisor(const std::string& quality) {
+    if (quality == "medium") return 2;
+    if (quality == "low") return 3;
+    if (quality == "minimum") return 4;
+    return 1;
+}
+
+// A working folder whose data location points at the built data, except
+// "xml": a copy of the built one with a config.xml of the given quality.
+std::filesystem::path MakeWorkingFolder(const std::string& quality) {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::absolute("data");
+    char pattern[] = "/tmp/bench_frames_XXXXXX";
+    const fs::path root = mkdtemp(pattern);
+    fs::create_directories(root / "data");
+    fs::copy(built / "xml", root / "xml", fs::copy_options::recursive);
+    std::ofstream(root / "xml" / "config.xml")
+        << "<?xml version=\"1.0\"?>\n<config>\n<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>\n"
+        << "<options quality=\"" << quality << "\" music=\"0\" sfx=\"0\"/>\n</config>\n";
+    std::stringstream location;
+    location << std::ifstream(built / "data_location.xml").rdbuf();
+    std::string text = location.str();
+    const std::string xmlPath = "path=\"./data/xml/\"";
+    if (size_t at = text.find(xmlPath); at != std::string::npos) {
+        text.replace(at, xmlPath.size(), "path=\"" + (root / "xml").string() + "/\"");
+    }
+    for (size_t at = 0; (at = text.find("\"./data/", at)) != std::string::npos;) {
+        text.replace(at, 8, "\"" + built.string() + "/");
+    }
+    std::ofstream(root / "data" / "data_location.xml") << text;
+    return root;
+}
+
+// The work of a stretch of play frames, with the first files it opened.
+void PrintWork(const char* when, const Work& w) {
+    std::printf("  %s: %ld data files opened (%ld other files), %llu programs linked, %llu textures made, "
+                "%llu texture levels uploaded\n",
+                when, w.dataOpens, w.otherOpens, w.programLinks, w.textureCreations, w.textureUploads);
+    std::lock_guard<std::mutex> lock(openedMutex);
+    for (const std::string& path : openedPaths) std::printf("    opened %s\n", path.c_str());
+    openedPaths.clear();
+}
+
+int RunQuality(const std::string& quality, const std::string& pngFolder, bool startOnly) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("data/data_location.xml")) {
+        std::fprintf(stderr, "run from the build folder (no ./data/data_location.xml)\n");
+        return 1;
+    }
+    const fs::path built = fs::current_path();
+    const fs::path root = MakeWorkingFolder(quality);
+    fs::current_path(root);
+    dataFolders = {(built / "data").string() + "/", root.string() + "/", "./data/"};
+    // The folder goes whichever way the run ends.
+    struct Cleanup {
+        fs::path built, root;
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::current_path(built, ignored);
+            fs::remove_all(root, ignored);
+        }
+    } cleanup{built, root};
+    harness::UseManualClock(1000);
+    harness::SetMillisecondsPerFrame(17);
+
+    const Clock::time_point start = Clock::now();
+    Game game;
+    if (!game.Init()) {
+        std::fprintf(stderr, "the game did not start: %s\n", game.FailedStep().c_str());
+        return 1;
+    }
+    const Clock::time_point initialised = Clock::now();
+    game.StartClock();
+    game.RunFrame();
+    glFinish();
+    const Clock::time_point firstFrame = Clock::now();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long startRss = usage.ru_maxrss;
+    // On a busy machine the processor time is the steadier figure.
+    const double startCpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+
+    std::printf("quality %s, 800 x 600, %s\n", quality.c_str(),
+                gameConfig.quality == quality ? "as configured" : ("running as " + gameConfig.quality).c_str());
+    std::printf("  start-up: Init %.0f ms, first menu frame at %.0f ms (%.0f ms of processor time since the "
+                "process began)\n",
+                Milliseconds(start, initialised), Milliseconds(start, firstFrame), startCpu);
+
+    if (startOnly) {
+        game.Shutdown();
+        return 0;
+    }
+    for (int i = 0; i < 60; ++i) Frame(nullptr, nullptr);
+    const Figures menu = Measure(300);
+    std::printf("  menu:           logic %6.3f ms (median %6.3f)  drawing %6.2f ms (median %6.2f)  %5.1f draws\n",
+                menu.logic, menu.logicMedian, menu.drawing, menu.drawingMedian, menu.draws);
+    SaveFrame(pngFolder, "menu_" + quality + ".png");
+
+    LogicParameters parameters;
+    parameters.LoadFile(DataLocatorManager::Instance()->GetPath("xml") + "iuranus/iuranus_logic_parameters.xml");
+    const bool fromData = parameters.totalEnemiesInScreen > 0;
+    const int cap = (fromData ? parameters.totalEnemiesInScreen : 12) / QualityDivisor(quality);
+
+    PlanetManager::Instance()->SetCurrentPlanet("iuranus");
+    Planet* planet = CurrentPlanet();
+    Player* player = Player::Existing();
+    IuranusEnemyManager* enemies = IuranusEnemyManager::Existing();
+    IGameState* play = FindState("iuranus_state");
+    if (!play) {
+        // Not reachable through the table yet (an empty entry before it
+        // ends the table's walk): entered directly, its HUD loaded here.
+        play = &iuranusState;
+        play->Load();
+    }
+    if (!planet || !player || !enemies || enemies->prototypes.empty() || !play) {
+        std::fprintf(stderr, "missing for the play frames:%s%s%s%s\n", planet ? "" : " the planet iuranus",
+                     player ? "" : " the player", enemies && !enemies->prototypes.empty() ? "" : " enemy kinds",
+                     play ? "" : " the play state");
+        game.Shutdown();
+        return 1;
+    }
+    ChangeState(play);
+    // The cap spread over a fan in front of the player, on the ground.
+    std::vector<std::string> kinds;
+    for (const auto& kind : enemies->prototypes) kinds.push_back(kind.first);
+    for (int i = 0; i < cap; ++i) {
+        const float ahead = 4.0f + 1.5f * static_cast<float>(i % 5);
+        const float side = -6.0f + 3.0f * static_cast<float>(i % 5) + 0.7f * static_cast<float>(i / 5);
+        const D3DXVECTOR3 p = player->position + player->front * ahead + player->right * side;
+        D3DXVECTOR3 out = p - planet->position;
+        D3DXVec3Normalize(&out, &out);
+        float longitude = 0, latitude = 0;
+        planet->GetPolarAngles(p, longitude, latitude);
+        float ground = planet->GetHeight(longitude, latitude);
+        if (ground <= 0) ground = planet->radius;
+        enemies->SpawnEnemy(kinds[i % kinds.size()], planet->position + out * ground);
+    }
+
+    countingOpens = true;
+    const Work beforeFirst = Work::Now();
+    Frame(nullptr, nullptr);
+    const Work first = Work::Now() - beforeFirst;
+    PrintWork("first play frame", first);
+    // Seven seconds: the enemies are out of the ground and walking.
+    const Work beforeLater = Work::Now();
+    for (int i = 0; i < 420; ++i) Frame(nullptr, nullptr);
+    const Figures playing = Measure(300);
+    const Work later = Work::Now() - beforeLater;
+    countingOpens = false;
+    PrintWork("the 720 play frames after it", later);
+    std::printf("  iuranus, %2d enemies%s: logic %6.3f ms (median %6.3f)  drawing %6.2f ms (median %6.2f)  %5.1f draws\n",
+                cap, fromData ? "" : " (12 / divisor: no iuranus_logic_parameters.xml)", playing.logic,
+                playing.logicMedian, playing.drawing, playing.drawingMedian, playing.draws);
+    std::printf("  enemies on the planet after the run: %zu\n", enemies->size());
+    SaveFrame(pngFolder, "iuranus_" + quality + ".png");
+
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("  peak resident memory: %.1f MB after start-up, %.1f MB at the end\n", startRss / 1024.0,
+                usage.ru_maxrss / 1024.0);
+    std::fflush(stdout);
+    game.Shutdown();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string quality;
+    std::string pngFolder;
+    bool startOnly = false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--quality") == 0) quality = argv[i + 1];
+        if (std::strcmp(argv[i], "--start-only") == 0) startOnly = std::strcmp(argv[i + 1], "0") != 0;
+        if (std::strcmp(argv[i], "--png") == 0) pngFolder = std::filesystem::absolute(argv[i + 1]).string();
+    }
+    if (!quality.empty()) return RunQuality(quality, pngFolder, startOnly);
+
+    // Each quality in a fresh process, so start-up and memory are its own.
+    int failures = 0;
+    for (const char* each : {"high", "low", "minimum"}) {
+        std::vector<std::string> arguments = {argv[0], "--quality", each};
+        if (!pngFolder.empty()) arguments.insert(arguments.end(), {"--png", pngFolder});
+        if (startOnly) arguments.insert(arguments.end(), {"--start-only", "1"});
+        std::vector<char*> raw;
+        for (std::string& a : arguments) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, raw.data(), environ) != 0) {
+            std::perror("posix_spawn");
+            return 1;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        failures += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    return failures ? 1 : 0;
+}
