@@ -19,7 +19,6 @@
 #include "support/TestData.h"
 #include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetManager.h"
-#include "world/support/WorldTestKit.h"
 
 #include <gtest/gtest.h>
 
