@@ -91,6 +91,51 @@ TEST(CalCoreModelFactory, AModelWhoseSkeletonFailedGetsNoObjectModel) {
     EXPECT_EQ(AttachedCoreMesh(nullptr), nullptr);
 }
 
+// A three-bone skeleton file: the root (0) with two children (1, 2).
+std::string ThreeBones(int leftParent, const std::string& rootChildren, const std::string& declaration = "") {
+    auto bone = [](int id, int parent, const std::string& children) {
+        return "<BONE ID=\"" + std::to_string(id) + "\" NAME=\"b" + std::to_string(id) +
+               "\"><TRANSLATION>0 0 1</TRANSLATION><ROTATION>0 0 0 1</ROTATION>"
+               "<LOCALTRANSLATION>0 0 -1</LOCALTRANSLATION><LOCALROTATION>0 0 0 1</LOCALROTATION><PARENTID>" +
+               std::to_string(parent) + "</PARENTID>" + children + "</BONE>\n";
+    };
+    return declaration + "<SKELETON VERSION=\"1100\" NUMBONES=\"3\">\n" + bone(0, -1, rootChildren) +
+           bone(1, leftParent, "") + bone(2, 0, "") + "</SKELETON>\n";
+}
+
+TEST(CalCoreModelFactory, ASkeletonWhoseBoneLinksNameNoBoneOfItIsRefusedBeforeCal3DFollowsThem) {
+    const std::string children = "<CHILDID>1</CHILDID><CHILDID>2</CHILDID>";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"sound", ThreeBones(0, children), true},
+        {"sound, after a declaration", ThreeBones(0, children, "<?xml version=\"1.0\"?>\n"), true},
+        {"a parent past the last bone", ThreeBones(5, children), false},
+        {"a parent below -1", ThreeBones(-2, children), false},
+        {"its own parent", ThreeBones(1, children), false},
+        {"a child past the last bone", ThreeBones(0, children + "<CHILDID>3</CHILDID>"), false},
+        {"a child whose parent is another bone", ThreeBones(2, children), false},
+        {"not well-formed", ThreeBones(0, children).substr(0, 200), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalData cal(File(R"(<core_model name="links"><skeleton filename="links.xsf"/>
+  <mesh filename="player.xmf"/></core_model>)"));
+        cal.data.Write("cal", "links.xsf", c.file);
+        cal.data.CopyBuilt("cal", "cal", "player.xmf");
+        cal.data.WriteLocation();
+        CalCoreModelEntry* entry = cal.Entry("links");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->skeletonLoaded, c.loads);
+        CalModelInstance* instance = NewCalModelInstance(entry);
+        EXPECT_EQ(instance != nullptr, c.loads);
+        delete instance;
+    }
+}
+
 TEST(CalCoreModelFactory, AnObjectModelSharesTheEntrysIdsAndHasItsMeshAttached) {
     CalData cal;  // the game's own file
     CalCoreModelEntry* entry = cal.Entry("player");
