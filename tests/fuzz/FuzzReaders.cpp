@@ -17,6 +17,8 @@
 #include "world/objects/AnimatedObject.h"
 #include "world/planet/Planet.h"
 
+#include <cal3d/mixer.h>
+#include <cal3d/model.h>
 #include <lua.hpp>
 
 #include <cstdlib>
@@ -24,6 +26,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+// Cal3D ships no type information for the sanitizer's dynamic-type check.
+#define CAL3D_UNCHECKED __attribute__((no_sanitize("vptr")))
 
 namespace {
 
@@ -169,26 +174,31 @@ void ReadDdsTexture(const uint8_t* data, size_t size) {
 // PNG and TGA: the decoder tells them apart by their bytes.
 void ReadPicture(const uint8_t* data, size_t size) { ReadTexture("fuzz.png", data, size); }
 
-// One Cal3D file in the place of the player's own, the rest of the player
-// model as built; then the skinned mesh the game makes of it.
-void ReadCalFile(const char* element, const char* fileName, const uint8_t* data, size_t size) {
-    for (const char* name : {"player.xsf", "player_idle.xaf", "player.xmf"}) {
-        CopyOnce("cal", "cal", name);
-    }
+// One Cal3D file in the place of the player's own (with the player's
+// skeleton for an animation or a mesh), then what the game makes of it: an
+// object's model playing the animation, the skinned mesh.
+CAL3D_UNCHECKED void ReadCalFile(const char* element, const char* fileName, const uint8_t* data, size_t size) {
+    CopyOnce("cal", "cal", "player.xsf");
     WriteInput("cal", fileName, data, size);
-    const std::string xml = std::string("<cal_core_models><core_model name=\"fuzz\">") +
-                            "<skeleton filename=\"" + (std::strcmp(element, "skeleton") ? "player.xsf" : fileName) +
-                            "\"/><animation name=\"a\" filename=\"" +
-                            (std::strcmp(element, "animation") ? "player_idle.xaf" : fileName) +
-                            "\"/><mesh filename=\"" + (std::strcmp(element, "mesh") ? "player.xmf" : fileName) +
-                            "\"/></core_model></cal_core_models>";
-    scratch->Write("xml", "cal_core_models.xml", xml);
+    const bool skeleton = std::strcmp(element, "skeleton") == 0;
+    std::string xml = std::string("<cal_core_models><core_model name=\"fuzz\"><skeleton filename=\"") +
+                      (skeleton ? fileName : "player.xsf") + "\"/>";
+    if (!skeleton) {
+        xml += std::string("<") + element + " name=\"a\" filename=\"" + fileName + "\"/>";
+    }
+    scratch->Write("xml", "cal_core_models.xml", xml + "</core_model></cal_core_models>");
     CalCoreModelFactory::Destroy();
     MeshCache::Destroy();
     CalCoreModelEntry* entry = CalCoreModelFactory::Instance()->Find("fuzz");
     if (entry) {
         MeshCache::Instance()->LoadCalMesh("fuzz", entry->CoreMesh());
-        delete NewCalModelInstance(entry);
+        CalModelInstance* instance = NewCalModelInstance(entry);
+        auto animation = entry->animationIds.find("a");
+        if (instance && animation != entry->animationIds.end() && animation->second >= 0) {
+            instance->model->getMixer()->blendCycle(animation->second, 1.0f, 0.0f);
+            instance->model->update(0.25f);
+        }
+        delete instance;
     }
     MeshCache::Destroy();
     CalCoreModelFactory::Destroy();

@@ -30,15 +30,12 @@ fi
 "$build/tests/fuzz/fuzz_seeds" "$build/data" "$build/fuzz-corpus" || exit 1
 for reader in "${readers[@]}"; do
   mkdir -p "$build/fuzz-artifacts/$reader" "$build/fuzz-logs"
-  for own in "$root/tests/fuzz/seeds/$reader"/*; do
-    [ -f "$own" ] && cp "$own" "$build/fuzz-corpus/$reader/seed-$(basename "$own")"
-  done
-  for kept in "$root/tests/fuzz/regressions/$reader"/*; do
-    [ -f "$kept" ] || continue
-    if [ "${kept##*.}" = hex ]; then
-      perl -0777 -ne 's/[^0-9a-fA-F]//g; print pack("H*", $_)' "$kept" > "$build/fuzz-corpus/$reader/regression-$(basename "$kept" .hex)"
+  for own in "$root/tests/fuzz/seeds/$reader"/* "$root/tests/fuzz/regressions/$reader"/*; do
+    [ -f "$own" ] || continue
+    if [ "${own##*.}" = hex ]; then
+      perl -0777 -ne 's/[^0-9a-fA-F]//g; print pack("H*", $_)' "$own" > "$build/fuzz-corpus/$reader/kept-$(basename "$own" .hex)"
     else
-      cp "$kept" "$build/fuzz-corpus/$reader/regression-$(basename "$kept")"
+      cp "$own" "$build/fuzz-corpus/$reader/kept-$(basename "$own")"
     fi
   done
 done

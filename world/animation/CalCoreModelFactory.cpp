@@ -1,6 +1,7 @@
 #include "world/animation/CalCoreModelFactory.h"
 
 #include "engine/data/DataLocatorManager.h"
+#include "world/animation/Cal3DFileCheck.h"
 #include "world/objects/AnimatedObject.h"
 
 #include <cal3d/coreanimation.h>
@@ -10,11 +11,6 @@
 #include <cal3d/coretrack.h>
 #include <cal3d/model.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <vector>
 
 // Cal3D ships no type information for the sanitizer's dynamic-type check:
 // the functions that call its polymorphic classes go unchecked.
@@ -70,84 +66,6 @@ CAL3D_UNCHECKED bool FileTracksFitSkeleton(const std::string& path, CalCoreSkele
     }
     animation->getListCoreTrack().clear();
     return fits;
-}
-
-// The bone links of an XML skeleton file, read before Cal3D is given it:
-// Cal3D follows a parent or child id without a range check, so a file that
-// names a bone it does not hold would crash its loader.
-class SkeletonLinks : public CXMLParser {
-public:
-    void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
-        text.clear();
-        if (name == "SKELETON") {
-            declaredBones = GetIntAttribute(attributes, "NUMBONES", -1);
-        } else if (name == "BONE") {
-            bones.emplace_back();
-        }
-    }
-    void OnCharacters(const std::string& characters) override { text += characters; }
-    void OnEndElement(const std::string& name) override {
-        if (bones.empty()) {
-            return;
-        }
-        // The loader's own reading of the ids.
-        if (name == "PARENTID") {
-            bones.back().parent = std::atoi(text.c_str());
-        } else if (name == "CHILDID") {
-            bones.back().children.push_back(std::atoi(text.c_str()));
-        }
-    }
-    // Every link names a bone the loader keeps, and every child link agrees
-    // with the child's parent link, so that the bones form a forest.
-    bool Sound() const {
-        int count = static_cast<int>(bones.size());
-        if (declaredBones >= 0 && declaredBones < count) {
-            count = declaredBones;
-        }
-        for (int i = 0; i < count; ++i) {
-            const Bone& bone = bones[static_cast<size_t>(i)];
-            if (bone.parent < -1 || bone.parent >= count || bone.parent == i) {
-                return false;
-            }
-            for (int child : bone.children) {
-                if (child < 0 || child >= count || bones[static_cast<size_t>(child)].parent != i) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
-private:
-    struct Bone {
-        int parent = -1;
-        std::vector<int> children;
-    };
-    std::vector<Bone> bones;
-    int declaredBones = -1;
-    std::string text;
-};
-
-// False for an XML skeleton file (".xsf") whose bone links Cal3D cannot
-// follow, or that is not well-formed once a leading declaration is set
-// aside; true for the other formats, which Cal3D reads on its own.
-bool SkeletonFileIsSound(const std::string& path) {
-    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".xsf") != 0) {
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.rfind("<?xml", 0) == 0) {
-        const size_t end = file.find("?>");
-        file.erase(0, end == std::string::npos ? file.size() : end + 2);
-    }
-    // Older files hold a header element beside the skeleton.
-    std::istringstream wrapped("<cal3d_file>" + file + "</cal3d_file>");
-    SkeletonLinks links;
-    return links.ParseStream(path.c_str(), wrapped) && links.Sound();
 }
 
 CalCoreMesh* CoreMeshOf(CalCoreModel* coreModel, int meshId) {
@@ -210,7 +128,7 @@ void CalCoreModelFactory::OnStartElement(const std::string& name, XMLAttributes&
     }
     if (name == "skeleton") {
         const std::string path = calPath + GetStringAttribute(attributes, "filename", "");
-        openEntry->skeletonLoaded = SkeletonFileIsSound(path) && openEntry->coreModel->loadCoreSkeleton(path);
+        openEntry->skeletonLoaded = Cal3DFileIsSound(path) && openEntry->coreModel->loadCoreSkeleton(path);
         // A skeleton that takes the place of another may lack bones that the
         // animations read so far move.
         CalCoreModel* coreModel = openEntry->coreModel;
@@ -223,10 +141,13 @@ void CalCoreModelFactory::OnStartElement(const std::string& name, XMLAttributes&
         // An animation of bones the skeleton lacks is not loaded at all.
         const std::string path = calPath + GetStringAttribute(attributes, "filename", "");
         CalCoreModel* coreModel = openEntry->coreModel;
-        const int id = FileTracksFitSkeleton(path, coreModel->getCoreSkeleton()) ? coreModel->loadCoreAnimation(path) : -1;
+        const int id = Cal3DFileIsSound(path) && FileTracksFitSkeleton(path, coreModel->getCoreSkeleton())
+                           ? coreModel->loadCoreAnimation(path)
+                           : -1;
         openEntry->animationIds[GetStringAttribute(attributes, "name", "")] = id;
     } else if (name == "mesh") {
-        openEntry->meshId = openEntry->coreModel->loadCoreMesh(calPath + GetStringAttribute(attributes, "filename", ""));
+        const std::string path = calPath + GetStringAttribute(attributes, "filename", "");
+        openEntry->meshId = Cal3DFileIsSound(path) ? openEntry->coreModel->loadCoreMesh(path) : -1;
     }
 }
 
