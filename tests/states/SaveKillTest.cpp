@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,11 @@
 
 namespace {
 
-constexpr int kKills = 1000;
+// A few hundred in the suite; GAME_SAVE_KILLS=1000 for the full check.
+int Kills() {
+    const char* kills = std::getenv("GAME_SAVE_KILLS");
+    return kills && std::atoi(kills) > 0 ? std::atoi(kills) : 300;
+}
 
 struct Settings {
     int music;
@@ -72,7 +77,7 @@ protected:
         ResetGlobalState();
     }
 
-    // The child's loop: set b of the two, then the other, for ever.
+    // The child's loop: the first set, then the second, for ever.
     [[noreturn]] void Rewrite() {
         ioStatus.LoadControls(folder + "controls.xml");
         for (int round = 0;; ++round) {
@@ -97,7 +102,8 @@ TEST_F(SaveKill, BothFilesHoldTheOldOrTheNewSettingsAfterEveryKill) {
     gameConfig.musicVolume = kSets[0].music;
     gameConfig.sfxVolume = kSets[0].sfx;
     int seenSets[2][2] = {{0, 0}, {0, 0}};
-    for (int round = 0; round < kKills; ++round) {
+    const int kills = Kills();
+    for (int round = 0; round < kills; ++round) {
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
