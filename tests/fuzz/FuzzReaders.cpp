@@ -1,6 +1,23 @@
 #include "FuzzReaders.h"
 
 #include "engine/app/GameConfig.h"
+#include "engine/app/GameResources.h"
+#include "engine/sound/SoundManager.h"
+#include "planets/boiler/BoilerAnimatedObjectManager.h"
+#include "planets/boiler/BoilerFireballManager.h"
+#include "planets/boiler/BoilerFixedParticlesManager.h"
+#include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/FirePlatformsManager.h"
+#include "planets/iuranus/IuranusAnimatedObjectManager.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
+#include "planets/iuranus/IuranusFixedParticlesManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/objects/Static2DObjectManager.h"
+#include "world/objects/StaticObjectManager.h"
+#include "world/planet/PlanetAtmosphereManager.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
 #include "engine/data/CXMLParser.h"
 #include "engine/data/DataLocatorManager.h"
 #include "engine/input/IOStatus.h"
@@ -21,7 +38,10 @@
 #include <cal3d/model.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -268,6 +288,51 @@ void ReadSound(const uint8_t* data, size_t size) {
     BASS_Init(0, 44100, 0, nullptr, nullptr);
 }
 
+// The managers that read one XML file each as they are made, by file.
+struct ManagerFile {
+    const char* file;  // below the "xml" folder
+    void (*make)();
+};
+const ManagerFile kManagerFiles[] = {
+    {"sounds.xml", [] { SoundManager::Instance(); }},
+    {"planets.xml", [] { PlanetManager::Instance(); }},
+    {"planets_atmosphere.xml", [] { PlanetAtmosphereManager::Instance(); }},
+    {"static_objects.xml", [] { StaticObjectManager::Instance(); }},
+    {"static_2d_objects.xml", [] { Static2DObjectManager::Instance(); }},
+    {"animation_state_graphs.xml", [] { AnimationStateGraphFactory::Instance(); }},
+    {"player.xml", [] { Player::Instance(); }},
+    {"cal_core_models.xml", [] { CalCoreModelFactory::Instance(); }},
+    {"iuranus/iuranus_enemies.xml", [] { IuranusEnemyManager::Instance(); }},
+    {"iuranus/iuranus_animated_objects.xml", [] { IuranusAnimatedObjectManager::Instance(); }},
+    {"iuranus/iuranus_fixed_particles.xml", [] { IuranusFixedParticlesManager::Instance(); }},
+    {"iuranus/iuranus_elements.xml", [] { IuranusPlanetElementsManager::Instance(); }},
+    {"boiler/boiler_fireballs.xml", [] { BoilerFireballManager::Instance(); }},
+    {"boiler/boiler_fire_platforms.xml", [] { FirePlatformsManager::Instance(); }},
+    {"boiler/boiler_static_collisions.xml", [] { BoilerStaticCollisionsManager::Instance(); }},
+    {"boiler/boiler_animated_objects.xml", [] { BoilerAnimatedObjectManager::Instance(); }},
+    {"boiler/boiler_fixed_particles.xml", [] { BoilerFixedParticlesManager::Instance(); }},
+};
+
+// The first byte picks the file, the rest is its text; the manager is made
+// with the other files as built, and everything goes again as the game's
+// shutdown lets it go, with the built file put back.
+void ReadManagerFile(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return;
+    }
+    const ManagerFile& chosen = kManagerFiles[data[0] % std::size(kManagerFiles)];
+    const std::string folder = scratch->OwnFolder("xml");
+    std::filesystem::create_directories(std::filesystem::path(folder + chosen.file).parent_path());
+    std::ofstream(folder + chosen.file, std::ios::binary) << Text(data + 1, size - 1);
+    chosen.make();
+    for (const ResourceStep& step : ReleaseSteps()) {
+        step.run();
+    }
+    std::error_code error;
+    std::filesystem::copy_file(TestData::BuiltData() / "xml" / chosen.file, folder + chosen.file,
+                               std::filesystem::copy_options::overwrite_existing, error);
+}
+
 bool MakeDevice() {
     if (!window) {
         // One window for the process's devices, kept to its end.
@@ -306,6 +371,7 @@ const std::vector<FuzzReader>& FuzzReaders() {
     static const std::vector<FuzzReader> readers = {
         {"xml", ReadXml, "xml", {".xml"}},
         {"data_location", ReadDataLocation, ".", {"data_location.xml"}},
+        {"managers", ReadManagerFile, "", {}},
         {"controls", ReadControls, "xml", {"controls.xml"}},
         {"mesh", ReadMesh, "meshes", {""}},
         {"height_grid", ReadHeightGrid, "heightmaps", {""}},
@@ -320,6 +386,18 @@ const std::vector<FuzzReader>& FuzzReaders() {
         {"sound", ReadSound, "sounds", {".wav", ".ogg"}},
     };
     return readers;
+}
+
+std::vector<std::pair<std::string, std::string>> ManagerSeeds(const std::string& builtData) {
+    std::vector<std::pair<std::string, std::string>> seeds;
+    for (size_t i = 0; i < std::size(kManagerFiles); ++i) {
+        std::ifstream in(builtData + "/xml/" + kManagerFiles[i].file, std::ios::binary);
+        std::string name = kManagerFiles[i].file;
+        std::replace(name.begin(), name.end(), '/', '_');
+        seeds.emplace_back(name, std::string(1, static_cast<char>(i)) +
+                                     std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    return seeds;
 }
 
 const FuzzReader* FindFuzzReader(const std::string& name) {
@@ -339,6 +417,11 @@ void InitFuzzReaders() {
     for (const char* type : {"xml", "mesh", "heightmap", "shader", "texture", "cal", "script", "sound"}) {
         scratch->OwnFolder(type);
     }
+    // Every XML file as built, for the managers the one read makes.
+    std::error_code error;
+    std::filesystem::copy(TestData::BuiltData() / "xml", scratch->OwnFolder("xml"),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          error);
     scratch->WriteLocation();
     MakeDevice();
     BASS_Init(0, 44100, 0, nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FuzzReader {
@@ -21,6 +22,10 @@ struct FuzzReader {
 const std::vector<FuzzReader>& FuzzReaders();
 // Null for a name no entry has.
 const FuzzReader* FindFuzzReader(const std::string& name);
+
+// The seeds of the "managers" reader: each manager's built file behind the
+// byte that picks it, as (name, bytes).
+std::vector<std::pair<std::string, std::string>> ManagerSeeds(const std::string& builtData);
 
 // Makes the process's scratch data folder (the working folder from then on;
 // the built data must be ./data when it is called) and the device, sound

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const FuzzReader& reader : FuzzReaders()) {
+        if (reader.seedEndings.empty()) {
+            fs::create_directories(fs::path(argv[2]) / reader.name);
+            continue;
+        }
         const fs::path from = fs::path(argv[1]) / reader.seedFolder;
         const fs::path to = fs::path(argv[2]) / reader.name;
         fs::create_directories(to);
@@ -29,6 +34,9 @@ int main(int argc, char** argv) {
                               fs::copy_options::overwrite_existing, error);
             }
         }
+    }
+    for (const auto& [name, bytes] : ManagerSeeds(argv[1])) {
+        std::ofstream(fs::path(argv[2]) / "managers" / name, std::ios::binary) << bytes;
     }
     return 0;
 }

@@ -83,8 +83,15 @@ TEST_P(FuzzRegression, ReadsTheBuiltDataItIsSeededFrom) {
     for (const fs::path& own : FilesOf(fs::path(FUZZ_SEEDS_FOLDER) / GetParam(), {""})) {
         seeds.push_back(own);
     }
-    ASSERT_FALSE(seeds.empty()) << "a target with nothing to start from";
+    ASSERT_FALSE(seeds.empty() && reader->seedEndings.size() > 0) << "a target with nothing to start from";
     ReadAll(seeds);
+    if (reader->seedEndings.empty()) {
+        for (const auto& [name, bytes] : ManagerSeeds((kBuildFolder / "data").string())) {
+            SCOPED_TRACE(name);
+            ASSERT_GT(bytes.size(), 1u);
+            reader->read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        }
+    }
 }
 
 TEST_P(FuzzRegression, ReadsEveryInputThatOnceFailedIt) {
