@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -142,6 +143,11 @@ bool DecodePicture(const std::vector<uint8_t>& file, DdsLevel& level) {
 }
 
 bool ReadImage(const std::string& path, std::vector<DdsLevel>& levels) {
+    // A folder opens as a stream whose first read throws.
+    std::error_code notFile;
+    if (!std::filesystem::is_regular_file(path, notFile)) {
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;

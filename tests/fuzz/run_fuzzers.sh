@@ -49,9 +49,9 @@ run_one() {
     -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$reader/" \
     "$build/fuzz-corpus/$reader" > "$build/fuzz-logs/$reader.log" 2>&1
   local status=$?
-  local done
-  done=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$build/fuzz-logs/$reader.log" | tail -1)
-  echo "fuzz_$reader: ${done:-no summary} (exit $status)"
+  local summary
+  summary=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$build/fuzz-logs/$reader.log" | tail -1)
+  echo "fuzz_$reader: ${summary:-no summary} (exit $status)"
   return $status
 }
 export -f run_one

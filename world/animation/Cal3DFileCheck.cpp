@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -121,17 +122,24 @@ bool Cal3DFileIsSound(const std::string& path) {
     if (ending != ".xsf" && ending != ".xaf" && ending != ".xmf") {
         return true;
     }
+    std::error_code error;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::is_regular_file(path, error) || !in) {
         return false;
     }
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t bytes = file.size();
+    // The declaration stays first, where the parser checks it too.
+    std::string declaration;
     if (file.rfind("<?xml", 0) == 0) {
         const size_t end = file.find("?>");
-        file.erase(0, end == std::string::npos ? file.size() : end + 2);
+        if (end == std::string::npos) {
+            return false;
+        }
+        declaration = file.substr(0, end + 2);
+        file.erase(0, end + 2);
     }
-    std::istringstream wrapped("<cal3d_file>" + file + "</cal3d_file>");
+    std::istringstream wrapped(declaration + "<cal3d_file>" + file + "</cal3d_file>");
     Cal3DXml check(bytes);
     return check.ParseStream(path.c_str(), wrapped) && check.sound && check.LinksSound();
 }

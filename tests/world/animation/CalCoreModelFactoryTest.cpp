@@ -126,6 +126,8 @@ TEST(CalCoreModelFactory, ASkeletonWhoseBoneLinksNameNoBoneOfItIsRefusedBeforeCa
         {"a child past the last bone", ThreeBones(0, children + "<CHILDID>3</CHILDID>"), false},
         {"a child whose parent is another bone", ThreeBones(2, children), false},
         {"not well-formed", ThreeBones(0, children).substr(0, 200), false},
+        {"a declaration without its end", ThreeBones(0, children, "<?xml "), false},
+        {"a declaration the parser refuses", ThreeBones(0, children, "<?xml a=\"?>\"?>"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
