@@ -14,10 +14,10 @@
 
 namespace {
 
-// The attributes the loaders read as numbers, by element.
-const std::map<std::string, std::vector<std::string>> kNumbers = {
+// The attributes the loaders read without looking for them, by element.
+const std::map<std::string, std::vector<std::string>> kAttributes = {
     {"SKELETON", {"NUMBONES"}},
-    {"BONE", {"NUMCHILDS"}},
+    {"BONE", {"NAME", "NUMCHILDS"}},
     {"ANIMATION", {"DURATION", "NUMTRACKS"}},
     {"TRACK", {"BONEID", "NUMKEYFRAMES"}},
     {"KEYFRAME", {"TIME"}},
@@ -39,9 +39,9 @@ public:
 
     void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
         text.clear();
-        auto numbers = kNumbers.find(name);
-        if (numbers != kNumbers.end()) {
-            for (const std::string& attribute : numbers->second) {
+        auto needed = kAttributes.find(name);
+        if (needed != kAttributes.end()) {
+            for (const std::string& attribute : needed->second) {
                 if (!attributes.count(attribute)) {
                     sound = false;
                 }

@@ -10,7 +10,7 @@
 // True for a file Cal3D reads on its own (not ".xsf", ".xaf" or ".xmf"), and
 // for an XML file (well-formed once a leading declaration is set aside;
 // older files hold a header element beside the root) whose elements carry
-// the numbers and the text the loader reads, whose counts are not negative
+// the attributes and the text the loader reads, whose counts are not negative
 // and not more than the file's bytes could hold, and, for a skeleton, whose
 // parent and child ids name bones it holds and agree with each other.
 bool Cal3DFileIsSound(const std::string& path);

@@ -171,6 +171,7 @@ TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailTo
         {"as built", skeleton, animation, mesh, true, true, true},
         {"a bone without its child count", Replaced(skeleton, " NUMCHILDS=", " NUMKIDS="), animation, mesh, false,
          false, false},
+        {"a bone without its name", Replaced(skeleton, " NAME=", " NAMG="), animation, mesh, false, false, false},
         {"a key frame without its time", skeleton, Replaced(animation, " TIME=", " TME="), mesh, true, false, true},
         {"a track count broken into the next tag", skeleton,
          Replaced(animation, " NUMTRACKS=\"", " NUMTRACKS=<TRACK \""), mesh, true, false, true},
