@@ -77,10 +77,16 @@ protected:
         ResetGlobalState();
     }
 
-    // The child's loop: the first set, then the second, for ever.
-    [[noreturn]] void Rewrite() {
+    // The child's loop: the first set, then the second, for ever; it says
+    // on `ready` when its first round is written, so that the kills fall
+    // among the saves whatever its start took.
+    [[noreturn]] void Rewrite(int ready) {
         ioStatus.LoadControls(folder + "controls.xml");
         for (int round = 0;; ++round) {
+            if (round == 1) {
+                const char byte = 1;
+                (void)!write(ready, &byte, 1);
+            }
             const Settings& s = kSets[round % 2];
             optionsState.working = gameConfig;
             optionsState.working.musicVolume = s.music;
@@ -104,13 +110,20 @@ TEST_F(SaveKill, BothFilesHoldTheOldOrTheNewSettingsAfterEveryKill) {
     int seenSets[2][2] = {{0, 0}, {0, 0}};
     const int kills = Kills();
     for (int round = 0; round < kills; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
-            Rewrite();
+            close(ready[0]);
+            Rewrite(ready[1]);
         }
-        // Up to about three saves of each file.
-        std::this_thread::sleep_for(std::chrono::microseconds(GameRand() % 3000));
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child ended before its first save";
+        close(ready[0]);
+        // Up to a few saves of each file.
+        std::this_thread::sleep_for(std::chrono::microseconds(GameRand() % 8000));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
