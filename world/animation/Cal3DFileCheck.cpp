@@ -28,6 +28,23 @@ const std::map<std::string, std::vector<std::string>> kAttributes = {
     {"FACE", {"VERTEXID"}},
 };
 
+// The children the loaders step through without looking for them, and the
+// counts they take as the number of such children.
+const std::map<std::string, std::vector<std::string>> kChildren = {
+    {"BONE", {"TRANSLATION", "ROTATION", "LOCALTRANSLATION", "LOCALROTATION", "PARENTID"}},
+    {"KEYFRAME", {"TRANSLATION", "ROTATION"}},
+    {"VERTEX", {"POS", "NORM"}},
+};
+const std::map<std::string, std::vector<std::pair<std::string, std::string>>> kCounts = {
+    {"SKELETON", {{"NUMBONES", "BONE"}}},
+    {"BONE", {{"NUMCHILDS", "CHILDID"}}},
+    {"ANIMATION", {{"NUMTRACKS", "TRACK"}}},
+    {"TRACK", {{"NUMKEYFRAMES", "KEYFRAME"}}},
+    {"MESH", {{"NUMSUBMESH", "SUBMESH"}}},
+    {"SUBMESH", {{"NUMVERTICES", "VERTEX"}, {"NUMFACES", "FACE"}}},
+    {"VERTEX", {{"NUMINFLUENCES", "INFLUENCE"}}},
+};
+
 // The elements whose text the loaders read.
 const std::vector<std::string> kTexts = {"TRANSLATION", "ROTATION", "LOCALTRANSLATION", "LOCALROTATION",
                                          "PARENTID",    "CHILDID",  "POS",              "NORM",
@@ -53,6 +70,10 @@ public:
                 sound = sound && count >= 0 && static_cast<unsigned long long>(count) <= fileBytes;
             }
         }
+        if (!open.empty()) {
+            ++open.back().children[name];
+        }
+        open.push_back({name, attributes, {}});
         if (name == "SKELETON") {
             declaredBones = GetIntAttribute(attributes, "NUMBONES", -1);
         } else if (name == "BONE") {
@@ -72,6 +93,26 @@ public:
             bones.back().children.push_back(std::atoi(text.c_str()));
         }
         text.clear();
+        if (open.empty()) {
+            return;
+        }
+        const Open element = open.back();
+        open.pop_back();
+        auto children = kChildren.find(name);
+        if (children != kChildren.end()) {
+            for (const std::string& child : children->second) {
+                sound = sound && element.children.count(child);
+            }
+        }
+        auto counts = kCounts.find(name);
+        if (counts != kCounts.end()) {
+            for (const auto& [attribute, child] : counts->second) {
+                auto given = element.attributes.find(attribute);
+                auto found = element.children.find(child);
+                const long long present = found == element.children.end() ? 0 : found->second;
+                sound = sound && given != element.attributes.end() && std::atoll(given->second.c_str()) == present;
+            }
+        }
     }
 
     // Every link names a bone the loader keeps, and every child link agrees
@@ -102,7 +143,13 @@ private:
         int parent = -1;
         std::vector<int> children;
     };
+    struct Open {
+        std::string name;
+        XMLAttributes attributes;
+        std::map<std::string, long long> children;
+    };
     size_t fileBytes;
+    std::vector<Open> open;
     std::vector<Bone> bones;
     int declaredBones = -1;
     std::string text;

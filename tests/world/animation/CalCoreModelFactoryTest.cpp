@@ -157,6 +157,16 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The text without its first element of that name.
+std::string WithoutFirst(const std::string& text, const std::string& name) {
+    const size_t from = text.find("<" + name + ">");
+    const size_t to = text.find("</" + name + ">", from);
+    EXPECT_TRUE(from != std::string::npos && to != std::string::npos) << name;
+    return from == std::string::npos || to == std::string::npos
+               ? text
+               : text.substr(0, from) + text.substr(to + name.size() + 3);
+}
+
 TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailToLoad) {
     const std::string skeleton = BuiltCalFile("player.xsf");
     const std::string animation = BuiltCalFile("player_idle.xaf");
@@ -172,6 +182,11 @@ TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailTo
         {"a bone without its child count", Replaced(skeleton, " NUMCHILDS=", " NUMKIDS="), animation, mesh, false,
          false, false},
         {"a bone without its name", Replaced(skeleton, " NAME=", " NAMG="), animation, mesh, false, false, false},
+        {"a bone without its local rotation", WithoutFirst(skeleton, "LOCALROTATION"), animation, mesh, false, false,
+         false},
+        {"more bones declared than held", Replaced(skeleton, "NUMBONES=\"", "NUMBONES=\"1"), animation, mesh, false,
+         false, false},
+        {"a vertex without its normal", skeleton, animation, WithoutFirst(mesh, "NORM"), true, true, false},
         {"a key frame without its time", skeleton, Replaced(animation, " TIME=", " TME="), mesh, true, false, true},
         {"a track count broken into the next tag", skeleton,
          Replaced(animation, " NUMTRACKS=\"", " NUMTRACKS=<TRACK \""), mesh, true, false, true},
