@@ -1,6 +1,7 @@
 #include "world/animation/CalCoreModelFactory.h"
 
 #include "engine/data/DataLocatorManager.h"
+#include "world/animation/Cal3DFileCheck.h"
 #include "world/objects/AnimatedObject.h"
 
 #include <cal3d/coreanimation.h>
@@ -9,6 +10,7 @@
 #include <cal3d/loader.h>
 #include <cal3d/coretrack.h>
 #include <cal3d/model.h>
+
 
 // Cal3D ships no type information for the sanitizer's dynamic-type check:
 // the functions that call its polymorphic classes go unchecked.
@@ -125,8 +127,8 @@ void CalCoreModelFactory::OnStartElement(const std::string& name, XMLAttributes&
         return;
     }
     if (name == "skeleton") {
-        openEntry->skeletonLoaded =
-            openEntry->coreModel->loadCoreSkeleton(calPath + GetStringAttribute(attributes, "filename", ""));
+        const std::string path = calPath + GetStringAttribute(attributes, "filename", "");
+        openEntry->skeletonLoaded = Cal3DFileIsSound(path) && openEntry->coreModel->loadCoreSkeleton(path);
         // A skeleton that takes the place of another may lack bones that the
         // animations read so far move.
         CalCoreModel* coreModel = openEntry->coreModel;
@@ -139,10 +141,13 @@ void CalCoreModelFactory::OnStartElement(const std::string& name, XMLAttributes&
         // An animation of bones the skeleton lacks is not loaded at all.
         const std::string path = calPath + GetStringAttribute(attributes, "filename", "");
         CalCoreModel* coreModel = openEntry->coreModel;
-        const int id = FileTracksFitSkeleton(path, coreModel->getCoreSkeleton()) ? coreModel->loadCoreAnimation(path) : -1;
+        const int id = Cal3DFileIsSound(path) && FileTracksFitSkeleton(path, coreModel->getCoreSkeleton())
+                           ? coreModel->loadCoreAnimation(path)
+                           : -1;
         openEntry->animationIds[GetStringAttribute(attributes, "name", "")] = id;
     } else if (name == "mesh") {
-        openEntry->meshId = openEntry->coreModel->loadCoreMesh(calPath + GetStringAttribute(attributes, "filename", ""));
+        const std::string path = calPath + GetStringAttribute(attributes, "filename", "");
+        openEntry->meshId = Cal3DFileIsSound(path) ? openEntry->coreModel->loadCoreMesh(path) : -1;
     }
 }
 

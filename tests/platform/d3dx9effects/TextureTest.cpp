@@ -179,6 +179,14 @@ std::string PngClaiming(uint32_t width, uint32_t height) {
 
 using PictureFile = EffectFixture;
 
+TEST_F(PictureFile, AFolderInPlaceOfTheFileFailsAndGivesNoTexture) {
+    const std::string file = Write("probe.png", "");
+    IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(this);
+    // The folder the file is in, as an empty texture name in the data gives.
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(device, file.substr(0, file.rfind('/') + 1).c_str(), &texture)));
+    EXPECT_EQ(texture, nullptr);
+}
+
 // Only PNG and TGA are decoded, and only once their size is one a texture
 // may have and their bytes can hold: the decoder would otherwise allocate
 // what a tiny header claims (or, for other formats, read past its tables).

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 using animtest::CalData;
 
 namespace {
@@ -89,6 +92,125 @@ TEST(CalCoreModelFactory, AModelWhoseSkeletonFailedGetsNoObjectModel) {
     EXPECT_EQ(NewCalModelInstance(entry), nullptr);
     EXPECT_EQ(NewCalModelInstance(nullptr), nullptr);
     EXPECT_EQ(AttachedCoreMesh(nullptr), nullptr);
+}
+
+// A three-bone skeleton file: the root (0) with two children (1, 2).
+std::string ThreeBones(int leftParent, const std::string& rootChildren, const std::string& declaration = "") {
+    auto bone = [](int id, int parent, const std::string& children) {
+        size_t childCount = 0;
+        for (size_t at = children.find("<CHILDID>"); at != std::string::npos; at = children.find("<CHILDID>", at + 1)) {
+            ++childCount;
+        }
+        return "<BONE ID=\"" + std::to_string(id) + "\" NAME=\"b" + std::to_string(id) + "\" NUMCHILDS=\"" +
+               std::to_string(childCount) + "\"><TRANSLATION>0 0 1</TRANSLATION><ROTATION>0 0 0 1</ROTATION>"
+               "<LOCALTRANSLATION>0 0 -1</LOCALTRANSLATION><LOCALROTATION>0 0 0 1</LOCALROTATION><PARENTID>" +
+               std::to_string(parent) + "</PARENTID>" + children + "</BONE>\n";
+    };
+    return declaration + "<SKELETON VERSION=\"1100\" NUMBONES=\"3\">\n" + bone(0, -1, rootChildren) +
+           bone(1, leftParent, "") + bone(2, 0, "") + "</SKELETON>\n";
+}
+
+TEST(CalCoreModelFactory, ASkeletonWhoseBoneLinksNameNoBoneOfItIsRefusedBeforeCal3DFollowsThem) {
+    const std::string children = "<CHILDID>1</CHILDID><CHILDID>2</CHILDID>";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"sound", ThreeBones(0, children), true},
+        {"sound, after a declaration", ThreeBones(0, children, "<?xml version=\"1.0\"?>\n"), true},
+        {"a parent past the last bone", ThreeBones(5, children), false},
+        {"a parent below -1", ThreeBones(-2, children), false},
+        {"its own parent", ThreeBones(1, children), false},
+        {"a child past the last bone", ThreeBones(0, children + "<CHILDID>3</CHILDID>"), false},
+        {"a child whose parent is another bone", ThreeBones(2, children), false},
+        {"not well-formed", ThreeBones(0, children).substr(0, 200), false},
+        {"a declaration without its end", ThreeBones(0, children, "<?xml "), false},
+        {"a declaration the parser refuses", ThreeBones(0, children, "<?xml a=\"?>\"?>"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalData cal(File(R"(<core_model name="links"><skeleton filename="links.xsf"/>
+  <mesh filename="player.xmf"/></core_model>)"));
+        cal.data.Write("cal", "links.xsf", c.file);
+        cal.data.CopyBuilt("cal", "cal", "player.xmf");
+        cal.data.WriteLocation();
+        CalCoreModelEntry* entry = cal.Entry("links");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->skeletonLoaded, c.loads);
+        CalModelInstance* instance = NewCalModelInstance(entry);
+        EXPECT_EQ(instance != nullptr, c.loads);
+        delete instance;
+    }
+}
+
+std::string BuiltCalFile(const std::string& name) {
+    std::ifstream in(TestData::BuiltData() / "cal" / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The first `from` in the text replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The text without its first element of that name.
+std::string WithoutFirst(const std::string& text, const std::string& name) {
+    const size_t from = text.find("<" + name + ">");
+    const size_t to = text.find("</" + name + ">", from);
+    EXPECT_TRUE(from != std::string::npos && to != std::string::npos) << name;
+    return from == std::string::npos || to == std::string::npos
+               ? text
+               : text.substr(0, from) + text.substr(to + name.size() + 3);
+}
+
+TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailToLoad) {
+    const std::string skeleton = BuiltCalFile("player.xsf");
+    const std::string animation = BuiltCalFile("player_idle.xaf");
+    const std::string mesh = BuiltCalFile("player.xmf");
+    ASSERT_FALSE(skeleton.empty() || animation.empty() || mesh.empty());
+    struct Case {
+        const char* what;
+        std::string skeleton, animation, mesh;
+        bool skeletonLoads, animationLoads, meshLoads;
+    };
+    const Case cases[] = {
+        {"as built", skeleton, animation, mesh, true, true, true},
+        {"a bone without its child count", Replaced(skeleton, " NUMCHILDS=", " NUMKIDS="), animation, mesh, false,
+         false, false},
+        {"a bone without its name", Replaced(skeleton, " NAME=", " NAMG="), animation, mesh, false, false, false},
+        {"a bone without its local rotation", WithoutFirst(skeleton, "LOCALROTATION"), animation, mesh, false, false,
+         false},
+        {"more bones declared than held", Replaced(skeleton, "NUMBONES=\"", "NUMBONES=\"1"), animation, mesh, false,
+         false, false},
+        {"a vertex without its normal", skeleton, animation, WithoutFirst(mesh, "NORM"), true, true, false},
+        {"a key frame without its time", skeleton, Replaced(animation, " TIME=", " TME="), mesh, true, false, true},
+        {"a track count broken into the next tag", skeleton,
+         Replaced(animation, " NUMTRACKS=\"", " NUMTRACKS=<TRACK \""), mesh, true, false, true},
+        {"a negative vertex count", skeleton, animation, Replaced(mesh, "NUMVERTICES=\"", "NUMVERTICES=\"-"), true,
+         true, false},
+        {"more faces than the file could hold", skeleton, animation,
+         Replaced(mesh, "NUMFACES=\"", "NUMFACES=\"99999999"), true, true, false},
+        {"a position without its numbers", skeleton, animation,
+         Replaced(mesh, "<POS>", "<POS></POS><UNUSED>"), true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalData cal(File(R"(<core_model name="checked"><skeleton filename="s.xsf"/>
+  <animation name="idle" filename="a.xaf"/><mesh filename="m.xmf"/></core_model>)"));
+        cal.data.Write("cal", "s.xsf", c.skeleton);
+        cal.data.Write("cal", "a.xaf", c.animation);
+        cal.data.Write("cal", "m.xmf", c.mesh);
+        cal.data.WriteLocation();
+        CalCoreModelEntry* entry = cal.Entry("checked");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->skeletonLoaded, c.skeletonLoads);
+        EXPECT_EQ(entry->animationIds.at("idle") == 0, c.animationLoads);
+        EXPECT_EQ(entry->meshId == 0, c.meshLoads);
+    }
 }
 
 TEST(CalCoreModelFactory, AnObjectModelSharesTheEntrysIdsAndHasItsMeshAttached) {

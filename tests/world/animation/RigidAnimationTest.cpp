@@ -204,6 +204,7 @@ TEST(RigidAnimation, AFileThatCannotBeOpenedLeavesTheRecordAsItWas) {
     RigidAnimation a = Marked();
     EXPECT_FALSE(a.Load((data.Root() / "no_such.xml").c_str()));
     EXPECT_FALSE(a.Load(nullptr));
+    EXPECT_FALSE(a.Load(data.OwnFolder("roa").c_str()));  // a folder (an empty name in the data)
     ExpectMarked(a);
     data.Write("roa", "good.xml", kExample);
     EXPECT_TRUE(a.Load((data.OwnFolder("roa") + "good.xml").c_str()));

@@ -1,0 +1,449 @@
+#include "FuzzReaders.h"
+
+#include "engine/app/GameConfig.h"
+#include "engine/app/GameResources.h"
+#include "engine/sound/SoundManager.h"
+#include "planets/boiler/BoilerAnimatedObjectManager.h"
+#include "planets/boiler/BoilerFireballManager.h"
+#include "planets/boiler/BoilerFixedParticlesManager.h"
+#include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/FirePlatformsManager.h"
+#include "planets/iuranus/IuranusAnimatedObjectManager.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
+#include "planets/iuranus/IuranusFixedParticlesManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/objects/Static2DObjectManager.h"
+#include "world/objects/StaticObjectManager.h"
+#include "world/planet/PlanetAtmosphereManager.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
+#include "engine/data/CXMLParser.h"
+#include "engine/data/DataLocatorManager.h"
+#include "engine/input/IOStatus.h"
+#include "engine/render/MeshCache.h"
+#include "engine/render/RenderGlobals.h"
+#include "planets/script/LuaVM.h"
+#include "platform/bass/Bass.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3dx9/D3DX9.h"
+#include "platform/d3dx9/DdsReader.h"
+#include "support/TestData.h"
+#include "world/animation/CalCoreModelFactory.h"
+#include "world/animation/RigidAnimation.h"
+#include "world/objects/AnimatedObject.h"
+#include "world/planet/Planet.h"
+
+#include <cal3d/mixer.h>
+#include <cal3d/model.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+// Cal3D ships no type information for the sanitizer's dynamic-type check.
+#define CAL3D_UNCHECKED __attribute__((no_sanitize("vptr")))
+
+namespace {
+
+TestData* scratch = nullptr;
+HWND window = nullptr;
+IDirect3D9* fuzzDirect3D = nullptr;
+
+std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+
+// The input as a file of a type's scratch folder; its full path.
+std::string WriteInput(const std::string& type, const std::string& name, const uint8_t* data, size_t size) {
+    scratch->Write(type, name, Text(data, size));
+    return scratch->OwnFolder(type) + name;
+}
+
+// A fixed file of the built data, copied once into a type's scratch folder.
+void CopyOnce(const std::string& type, const std::string& builtSubfolder, const std::string& name) {
+    std::ifstream probe(scratch->OwnFolder(type) + name);
+    if (!probe) {
+        scratch->CopyBuilt(type, builtSubfolder, name);
+    }
+}
+
+// Every attribute through every getter, as the managers read them.
+class AttributeReader : public CXMLParser {
+public:
+    void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
+        ApplyConfigElement(name, attributes, config);
+        std::vector<std::string> names;
+        for (const auto& [key, value] : attributes) {
+            names.push_back(key);
+        }
+        for (const std::string& key : names) {
+            GetStringAttribute(attributes, key, "");
+            GetIntAttribute(attributes, key.c_str(), 0);
+            GetFloatAttribute(attributes, key.c_str(), 0.0f);
+            GetBoolAttribute(attributes, key.c_str(), false);
+        }
+        GetIntAttribute(attributes, "missing", 7);
+        SetIntAttribute(attributes, "id", 1);
+        WriteEmptyElement(name.c_str(), written, attributes);
+    }
+    void OnCharacters(const std::string& text) override { written << EscapeAttribute(text); }
+    GameConfig config;
+    std::ostringstream written;
+};
+
+// Any XML document: the parser base, the attribute getters and writers, the
+// config.xml reader, and the written elements read back.
+void ReadXml(const uint8_t* data, size_t size) {
+    AttributeReader reader;
+    std::istringstream in(Text(data, size));
+    if (reader.ParseStream("fuzz.xml", in)) {
+        AttributeReader again;
+        std::istringstream back("<root>" + reader.written.str() + "</root>");
+        if (!again.ParseStream("written.xml", back)) {
+            std::abort();  // what the writers made must read back
+        }
+    }
+    ConvertLatin1ToUtf8(ConvertUtf8ToLatin1(reinterpret_cast<const char*>(data), static_cast<unsigned>(size)));
+}
+
+// data_location.xml, read from ./data by the locator.
+void ReadDataLocation(const uint8_t* data, size_t size) {
+    DataLocatorManager::Destroy();
+    std::ofstream(scratch->Root() / "data" / "data_location.xml", std::ios::binary) << Text(data, size);
+    DataLocatorManager* locator = DataLocatorManager::Instance();
+    for (const char* type : {"xml", "mesh", "", "unknown"}) {
+        locator->GetPath(type);
+    }
+    DataLocatorManager::Destroy();
+    scratch->WriteLocation();
+}
+
+// controls.xml: loaded, saved over itself and, when it was read in full,
+// read back in full.
+void ReadControls(const uint8_t* data, size_t size) {
+    const std::string path = WriteInput("xml", "controls.xml", data, size);
+    if (ioStatus.LoadControls(path) && ioStatus.SaveControls() && !ioStatus.LoadControls(path)) {
+        std::abort();  // a save that cannot be read back
+    }
+}
+
+void ReadMesh(const uint8_t* data, size_t size) {
+    delete ReadMeshFile(WriteInput("mesh", "fuzz.mesh", data, size));
+}
+
+void ReadHeightGrid(const uint8_t* data, size_t size) {
+    Planet planet;
+    planet.LoadHeightMap(WriteInput("heightmap", "fuzz.raw", data, size));
+    for (float longitude : {-1.0f, 0.0f, 3.14f, 6.28f, 100.0f}) {
+        for (float latitude : {-1.58f, 0.0f, 1.0f, 1.58f}) {
+            planet.GetHeight(longitude, latitude);
+        }
+    }
+}
+
+void ReadKeyFrames(const uint8_t* data, size_t size) {
+    RigidAnimation animation;
+    if (animation.Parse(reinterpret_cast<const char*>(data), size)) {
+        D3DXVECTOR3 position;
+        D3DXQUATERNION orientation;
+        for (float time : {-1.0f, 0.0f, 0.37f, 1e9f}) {
+            animation.SamplePosition(&position, time);
+            animation.SampleOrientation(&orientation, time);
+        }
+    }
+}
+
+void ReadEffect(const uint8_t* data, size_t size) {
+    ID3DXEffect* effect = nullptr;
+    const std::string path = WriteInput("shader", "fuzz.fx", data, size);
+    if (SUCCEEDED(D3DXCreateEffectFromFileA(direct3DDevice, path.c_str(), nullptr, nullptr, 0, nullptr, &effect,
+                                            nullptr))) {
+        D3DXHANDLE technique = effect->GetCurrentTechnique();
+        UINT passes = 0;
+        if (technique && SUCCEEDED(effect->SetTechnique(technique)) && SUCCEEDED(effect->Begin(&passes, 0))) {
+            for (UINT pass = 0; pass < passes; ++pass) {
+                effect->BeginPass(pass);
+                effect->EndPass();
+            }
+            effect->End();
+        }
+        effect->Release();
+    }
+}
+
+void ReadTexture(const std::string& name, const uint8_t* data, size_t size) {
+    IDirect3DTexture9* texture = nullptr;
+    const std::string path = WriteInput("texture", name, data, size);
+    if (SUCCEEDED(D3DXCreateTextureFromFileA(direct3DDevice, path.c_str(), &texture))) {
+        texture->Release();
+    }
+}
+
+void ReadDdsTexture(const uint8_t* data, size_t size) {
+    std::vector<DdsLevel> levels;
+    std::string error;
+    ReadDds(std::vector<uint8_t>(data, data + size), levels, error);
+    ReadTexture("fuzz.dds", data, size);
+}
+
+// PNG and TGA: the decoder tells them apart by their bytes.
+void ReadPicture(const uint8_t* data, size_t size) { ReadTexture("fuzz.png", data, size); }
+
+// One Cal3D file in the place of the player's own (with the player's
+// skeleton for an animation or a mesh), then what the game makes of it: an
+// object's model playing the animation, the skinned mesh.
+CAL3D_UNCHECKED void ReadCalFile(const char* element, const char* fileName, const uint8_t* data, size_t size) {
+    CopyOnce("cal", "cal", "player.xsf");
+    WriteInput("cal", fileName, data, size);
+    const bool skeleton = std::strcmp(element, "skeleton") == 0;
+    std::string xml = std::string("<cal_core_models><core_model name=\"fuzz\"><skeleton filename=\"") +
+                      (skeleton ? fileName : "player.xsf") + "\"/>";
+    if (!skeleton) {
+        xml += std::string("<") + element + " name=\"a\" filename=\"" + fileName + "\"/>";
+    }
+    scratch->Write("xml", "cal_core_models.xml", xml + "</core_model></cal_core_models>");
+    CalCoreModelFactory::Destroy();
+    MeshCache::Destroy();
+    CalCoreModelEntry* entry = CalCoreModelFactory::Instance()->Find("fuzz");
+    if (entry) {
+        MeshCache::Instance()->LoadCalMesh("fuzz", entry->CoreMesh());
+        CalModelInstance* instance = NewCalModelInstance(entry);
+        auto animation = entry->animationIds.find("a");
+        if (instance && animation != entry->animationIds.end() && animation->second >= 0) {
+            instance->model->getMixer()->blendCycle(animation->second, 1.0f, 0.0f);
+            instance->model->update(0.25f);
+        }
+        delete instance;
+    }
+    MeshCache::Destroy();
+    CalCoreModelFactory::Destroy();
+}
+
+void ReadCalSkeleton(const uint8_t* data, size_t size) { ReadCalFile("skeleton", "fuzz.xsf", data, size); }
+void ReadCalAnimation(const uint8_t* data, size_t size) { ReadCalFile("animation", "fuzz.xaf", data, size); }
+void ReadCalMesh(const uint8_t* data, size_t size) { ReadCalFile("mesh", "fuzz.xmf", data, size); }
+
+// The scripts are the game's own data: a script that loops for ever or eats
+// all memory is a fault of the data, not of the reader, so the runs here
+// are bounded (instructions and memory) to keep the target on the reader.
+constexpr int kScriptInstructions = 1000000;
+constexpr long long kScriptMemory = 64ll << 20;
+// What the blocks allocated since the bound was set hold (blocks from before
+// it count as freed when they go, hence signed).
+long long scriptMemory = 0;
+
+void* BoundedAlloc(void*, void* block, size_t oldSize, size_t newSize) {
+    const long long held = block ? static_cast<long long>(oldSize) : 0;
+    if (newSize == 0) {
+        scriptMemory -= held;
+        std::free(block);
+        return nullptr;
+    }
+    const long long grown = static_cast<long long>(newSize) - held;
+    if (grown > 0 && scriptMemory + grown > kScriptMemory) {
+        return nullptr;
+    }
+    void* moved = std::realloc(block, newSize);
+    if (moved) {
+        scriptMemory += grown;
+    }
+    return moved;
+}
+
+void StopLongScript(lua_State* state, lua_Debug*) { luaL_error(state, "script ran too long"); }
+
+void ReadScript(const uint8_t* data, size_t size) {
+    LuaVM::Destroy();
+    LuaVM* vm = LuaVM::Instance();
+    vm->scriptFolder = scratch->OwnFolder("script");
+    WriteInput("script", "fuzz.lua", data, size);
+    if (vm->state) {
+        scriptMemory = 0;
+        lua_setallocf(vm->state, BoundedAlloc, nullptr);
+        lua_sethook(vm->state, StopLongScript, LUA_MASKCOUNT, kScriptInstructions);
+    }
+    vm->RunScript("fuzz.lua");
+    LuaVM::Destroy();
+}
+
+void ReadSound(const uint8_t* data, size_t size) {
+    const std::string path = WriteInput("sound", "fuzz.wav", data, size);
+    const HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_SAMPLE_LOOP);
+    if (stream) {
+        BASS_ChannelPlay(stream, TRUE);
+        BASS_ChannelStop(stream);
+    }
+    const HSAMPLE sample = BASS_SampleLoad(TRUE, data, 0, static_cast<DWORD>(size), 5, 0);
+    if (sample) {
+        const HCHANNEL channel = BASS_SampleGetChannel(sample, FALSE);
+        BASS_ChannelPlay(channel, TRUE);
+        BASS_ChannelStop(channel);
+    }
+    BASS_Free();
+    BASS_Init(0, 44100, 0, nullptr, nullptr);
+}
+
+// The managers that read one XML file each as they are made, by file.
+struct ManagerFile {
+    const char* file;  // below the "xml" folder
+    void (*make)();
+};
+const ManagerFile kManagerFiles[] = {
+    {"sounds.xml", [] { SoundManager::Instance(); }},
+    {"planets.xml", [] { PlanetManager::Instance(); }},
+    {"planets_atmosphere.xml", [] { PlanetAtmosphereManager::Instance(); }},
+    {"static_objects.xml", [] { StaticObjectManager::Instance(); }},
+    {"static_2d_objects.xml", [] { Static2DObjectManager::Instance(); }},
+    {"animation_state_graphs.xml", [] { AnimationStateGraphFactory::Instance(); }},
+    {"player.xml", [] { Player::Instance(); }},
+    {"cal_core_models.xml", [] { CalCoreModelFactory::Instance(); }},
+    {"iuranus/iuranus_enemies.xml", [] { IuranusEnemyManager::Instance(); }},
+    {"iuranus/iuranus_animated_objects.xml", [] { IuranusAnimatedObjectManager::Instance(); }},
+    {"iuranus/iuranus_fixed_particles.xml", [] { IuranusFixedParticlesManager::Instance(); }},
+    {"iuranus/iuranus_elements.xml", [] { IuranusPlanetElementsManager::Instance(); }},
+    {"boiler/boiler_fireballs.xml", [] { BoilerFireballManager::Instance(); }},
+    {"boiler/boiler_fire_platforms.xml", [] { FirePlatformsManager::Instance(); }},
+    {"boiler/boiler_static_collisions.xml", [] { BoilerStaticCollisionsManager::Instance(); }},
+    {"boiler/boiler_animated_objects.xml", [] { BoilerAnimatedObjectManager::Instance(); }},
+    {"boiler/boiler_fixed_particles.xml", [] { BoilerFixedParticlesManager::Instance(); }},
+};
+
+// The first byte picks the file, the rest is its text; the manager is made
+// with the other files as built, and everything goes again as the game's
+// shutdown lets it go, with the built file put back.
+void ReadManagerFile(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return;
+    }
+    const ManagerFile& chosen = kManagerFiles[data[0] % std::size(kManagerFiles)];
+    const std::string folder = scratch->OwnFolder("xml");
+    std::filesystem::create_directories(std::filesystem::path(folder + chosen.file).parent_path());
+    std::ofstream(folder + chosen.file, std::ios::binary) << Text(data + 1, size - 1);
+    chosen.make();
+    for (const ResourceStep& step : ReleaseSteps()) {
+        step.run();
+    }
+    std::error_code error;
+    std::filesystem::copy_file(TestData::BuiltData() / "xml" / chosen.file, folder + chosen.file,
+                               std::filesystem::copy_options::overwrite_existing, error);
+}
+
+bool MakeDevice() {
+    if (!window) {
+        // One window for the process's devices, kept to its end.
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "FuzzReaders";
+        RegisterClassExA(&windowClass);
+        window = CreateWindowExA(0, "FuzzReaders", "FuzzReaders", WS_OVERLAPPEDWINDOW, 0, 0, 64, 48,
+                                 GetDesktopWindow(), nullptr, windowClass.hInstance, nullptr);
+    }
+    fuzzDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!window || !fuzzDirect3D) {
+        return false;
+    }
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    parameters.hDeviceWindow = window;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return SUCCEEDED(fuzzDirect3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                                D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &direct3DDevice));
+}
+
+}  // namespace
+
+// Cal3D's XML loaders drop what they built of a file that breaks off part-way
+// (a track, its key frames); the leak is the library's, once per file read,
+// and not the reader's to mend, so the leak checker is told to pass it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcal3d.so\n"; }
+
+const std::vector<FuzzReader>& FuzzReaders() {
+    static const std::vector<FuzzReader> readers = {
+        {"xml", ReadXml, "xml", {".xml"}},
+        {"data_location", ReadDataLocation, ".", {"data_location.xml"}},
+        {"managers", ReadManagerFile, "", {}},
+        {"controls", ReadControls, "xml", {"controls.xml"}},
+        {"mesh", ReadMesh, "meshes", {""}},
+        {"height_grid", ReadHeightGrid, "heightmaps", {""}},
+        {"key_frames", ReadKeyFrames, "roa", {".xml"}},
+        {"effect", ReadEffect, "shaders", {".fx"}},
+        {"dds", ReadDdsTexture, "textures", {".dds"}},
+        {"picture", ReadPicture, "textures", {".png", ".tga"}},
+        {"cal_skeleton", ReadCalSkeleton, "cal", {".xsf"}},
+        {"cal_animation", ReadCalAnimation, "cal", {".xaf"}},
+        {"cal_mesh", ReadCalMesh, "cal", {".xmf"}},
+        {"script", ReadScript, "scripts", {".lua"}},
+        {"sound", ReadSound, "sounds", {".wav", ".ogg"}},
+    };
+    return readers;
+}
+
+std::vector<std::pair<std::string, std::string>> ManagerSeeds(const std::string& builtData) {
+    std::vector<std::pair<std::string, std::string>> seeds;
+    for (size_t i = 0; i < std::size(kManagerFiles); ++i) {
+        std::ifstream in(builtData + "/xml/" + kManagerFiles[i].file, std::ios::binary);
+        std::string name = kManagerFiles[i].file;
+        std::replace(name.begin(), name.end(), '/', '_');
+        seeds.emplace_back(name, std::string(1, static_cast<char>(i)) +
+                                     std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    return seeds;
+}
+
+const FuzzReader* FindFuzzReader(const std::string& name) {
+    for (const FuzzReader& reader : FuzzReaders()) {
+        if (name == reader.name) {
+            return &reader;
+        }
+    }
+    return nullptr;
+}
+
+void InitFuzzReaders() {
+    if (scratch) {
+        return;
+    }
+    scratch = new TestData();
+    for (const char* type : {"xml", "mesh", "heightmap", "shader", "texture", "cal", "script", "sound"}) {
+        scratch->OwnFolder(type);
+    }
+    // Every XML file as built, for the managers the one read makes.
+    std::error_code error;
+    std::filesystem::copy(TestData::BuiltData() / "xml", scratch->OwnFolder("xml"),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          error);
+    scratch->WriteLocation();
+    MakeDevice();
+    BASS_Init(0, 44100, 0, nullptr, nullptr);
+}
+
+void ShutdownFuzzReaders() {
+    if (!scratch) {
+        return;
+    }
+    LuaVM::Destroy();
+    CalCoreModelFactory::Destroy();
+    MeshCache::Destroy();
+    DataLocatorManager::Destroy();
+    BASS_Free();
+    if (direct3DDevice) {
+        direct3DDevice->Release();
+        direct3DDevice = nullptr;
+    }
+    if (fuzzDirect3D) {
+        fuzzDirect3D->Release();
+        fuzzDirect3D = nullptr;
+    }
+    delete scratch;
+    scratch = nullptr;
+}

@@ -1,0 +1,3 @@
+local a = nil
+a.b = 1
+error("never reached")
