@@ -65,10 +65,9 @@ void MakeScreenQuad() {
 
 void LoadStates() {
     for (IGameState* state : stateTable) {
-        if (!state) {
-            break;
+        if (state) {
+            state->Load();
         }
-        state->Load();
     }
 }
 
@@ -83,10 +82,9 @@ void ReleaseScreenQuad() {
 
 void ReloadStates() {
     for (IGameState* state : stateTable) {
-        if (!state) {
-            break;
+        if (state) {
+            state->ReloadEffects();
         }
-        state->ReloadEffects();
     }
 }
 

@@ -24,13 +24,14 @@
 
 MenuState menuState;
 
+const D3DXVECTOR3 menuCameraEye(419.05f, 20.64f, 394.65f);
+const D3DXVECTOR3 menuCameraAimAbovePlanet(0, 5, 4);
+
 namespace {
 
 const char* const kSectionNames[] = {"planet",         "start_action", "options_action", "credits_action",
                                      "exit_action",    "sky",          "title"};
 
-const D3DXVECTOR3 kMenuEye(419.05f, 20.64f, 394.65f);
-const D3DXVECTOR3 kMenuAimAbovePlanet(0, 5, 4);
 const float kBlack[3] = {0, 0, 0};
 
 std::unique_ptr<RigidAnimation> LoadRotation(const std::string& file) {
@@ -167,7 +168,7 @@ void MenuState::Enter() {
     }
     if (currentCamera) {
         currentCamera->up = D3DXVECTOR3(0, 1, 0);
-        currentCamera->SetLookAt(kMenuEye, planet.position + kMenuAimAbovePlanet);
+        currentCamera->SetLookAt(menuCameraEye, planet.position + menuCameraAimAbovePlanet);
     }
     if (Player* player = Player::Existing()) {
         player->Reset();

@@ -80,6 +80,10 @@ private:
 
 extern MenuState menuState;
 
+// Where the menu's camera stands, and what it aims at above the planet.
+extern const D3DXVECTOR3 menuCameraEye;
+extern const D3DXVECTOR3 menuCameraAimAbovePlanet;
+
 // The menu scene as the credits and options screens draw it behind them.
 void RenderMenuScene();
 // The menu's title, blended, as the credits and options screens show it.

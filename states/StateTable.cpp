@@ -1,15 +1,26 @@
 // The states in their fixed order; each joins the table where its place is.
 #include "engine/state/IGameState.h"
 #include "states/CreditsState.h"
+#include "states/EndGameIuranusState.h"
+#include "states/EndIuranusState.h"
+#include "states/EndIuranusToMenuState.h"
+#include "states/InitIuranusState.h"
 #include "states/IuranusState.h"
+#include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
+#include "states/PauseIuranusState.h"
 
 IGameState* stateTable[kStateTableSize] = {
     &menuState,
     &creditsState,
     &optionsState,
     nullptr,  // iuranus_to_boiler_transition_state
-    nullptr,  // init_iuranus_state
+    &initIuranusState,
     &iuranusState,
+    &pauseIuranusState,
+    &lostIuranusState,
+    &endIuranusState,
+    &endGameIuranusState,
+    &endIuranusToMenuState,
 };

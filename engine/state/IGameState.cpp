@@ -39,10 +39,7 @@ void IGameState::EndRenderToTexture() { renderTarget.renderToSurface->EndScene(0
 
 IGameState* FindState(const std::string& name) {
     for (IGameState* state : stateTable) {
-        if (!state) {
-            return nullptr;
-        }
-        if (state->GetName() == name) {
+        if (state && state->GetName() == name) {
             return state;
         }
     }

@@ -30,11 +30,12 @@ public:
 
 constexpr int kStateTableSize = 25;
 // The 18 states in their fixed order, the rest null (filled statically by
-// the states themselves).
+// the states themselves). A state not built yet leaves a null in its place;
+// the walks over the table step over such gaps.
 extern IGameState* stateTable[kStateTableSize];
 extern IGameState* currentState;
 
-// The first state bearing exactly this name, or null.
+// The first state of the table bearing exactly this name, or null.
 IGameState* FindState(const std::string& name);
 // Leave the current state (if any), then enter `next`, which is current
 // while its Enter runs. Null (a name no state bears) changes nothing.

@@ -247,6 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
 TEST_F(IuranusPlay, AMissingTargetStateChangesNothing) {
+    for (IGameState*& state : stateTable) {
+        if (state && state->GetName() == "end_iuranus_state") state = nullptr;  // taken out of the table
+    }
     ASSERT_TRUE(Enter(false));
     playerWinFlag = true;
     iuranusState.Update(1.0f / 60);

@@ -59,9 +59,9 @@ TEST(ReloadOrder, StaleFirstThenPlayerFadeAndScreenQuadThenStatesInOrderThenMana
     std::vector<std::string> log;
     ReloadProbe first("first_probe", log);
     ReloadProbe last("last_probe", log);
-    int count = 0;
-    while (count < kStateTableSize && stateTable[count]) {
-        ++count;
+    int count = kStateTableSize;  // up to the last state, over any gap
+    while (count > 0 && !stateTable[count - 1]) {
+        --count;
     }
     ASSERT_LT(count + 2, kStateTableSize);
     std::move_backward(stateTable, stateTable + count, stateTable + count + 1);

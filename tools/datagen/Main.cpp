@@ -22,6 +22,8 @@
 //                                    sprites and the blob shadow
 //   textures/credits_*.dds, selection_icon, current_selection_icon,
 //            flower_*.dds             the credits and options screens' pictures
+//   textures/to_be_continued.dds     the first closing page
+//   textures/flower_pause, flower_gameover.dds  the pause and game-over sprays
 //
 // Exits 0 when everything was written, 1 with one line on stderr otherwise.
 #include "Generators.h"

@@ -1,6 +1,6 @@
-// The pictures of the credits and options screens: four credit pages (one
-// per role, each a panel with its heading and lines), the row cursor, the
-// value marker and the two flower garlands.
+// The pictures of the dimmed screens: four credit pages (one per role, each
+// a panel with its heading and lines) and the first closing page, the row
+// cursor, the value marker, the flower garlands and sprays.
 #include "DdsWriter.h"
 #include "Font.h"
 #include "Generators.h"
@@ -100,6 +100,26 @@ Image PaintGarland(Rgba petal, Rgba heart) {
     return image;
 }
 
+// A square spray for the pause and game-over screens: a curved stem with
+// leaves, three blossoms along it.
+Image PaintFlowerSpray(Rgba petal, Rgba heart) {
+    Image image(256, 256);
+    for (int k = 0; k < 200; ++k) {
+        const float t = static_cast<float>(k) / 199;
+        image.Disc(40 + 170 * t, 220 - 170 * t + 40 * std::sin(t * kPi), 3, Rgba{40, 120, 40, 255});
+    }
+    const float blossoms[3][3] = {{70, 170, 26}, {128, 118, 32}, {196, 60, 38}};
+    for (const auto& b : blossoms) {
+        image.Ellipse(b[0] + b[2], b[1] + b[2] * 0.6f, b[2] * 0.7f, b[2] * 0.3f, Rgba{70, 160, 60, 255});
+        for (int p = 0; p < 6; ++p) {
+            const float a = 2 * kPi * static_cast<float>(p) / 6;
+            image.Disc(b[0] + b[2] * 0.6f * std::cos(a), b[1] + b[2] * 0.6f * std::sin(a), b[2] * 0.45f, petal);
+        }
+        image.Disc(b[0], b[1], b[2] * 0.3f, heart);
+    }
+    return image;
+}
+
 }  // namespace
 
 void GenerateScreenPictures(const std::filesystem::path& dataDir) {
@@ -114,10 +134,14 @@ void GenerateScreenPictures(const std::filesystem::path& dataDir) {
     for (const CreditPage& page : pages) {
         WriteDds(textures / page.file, PaintCreditPage(font, page));
     }
+    WriteDds(textures / "to_be_continued.dds",
+             PaintCreditPage(font, {"to_be_continued.dds", "TO BE CONTINUED", {"The first planet is behind you", "", "More planets are waiting", "in the dark"}, Rgba{255, 170, 90, 255}}));
     WriteDds(textures / "selection_icon.dds", PaintSelectionIcon());
     WriteDds(textures / "current_selection_icon.dds", PaintValueIcon());
     WriteDds(textures / "flower_options.dds", PaintGarland(Rgba{250, 120, 180, 255}, Rgba{255, 230, 80, 255}));
     WriteDds(textures / "flower_changes.dds", PaintGarland(Rgba{150, 170, 255, 255}, Rgba{255, 255, 255, 255}));
+    WriteDds(textures / "flower_pause.dds", PaintFlowerSpray(Rgba{250, 230, 110, 255}, Rgba{240, 120, 40, 255}));
+    WriteDds(textures / "flower_gameover.dds", PaintFlowerSpray(Rgba{170, 120, 230, 255}, Rgba{60, 30, 90, 255}));
 }
 
 }  // namespace datagen

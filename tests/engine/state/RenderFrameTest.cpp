@@ -100,7 +100,8 @@ TEST(ChangeStateTest, LeaveThenEnterWithTheNewStateCurrent) {
     currentState = nullptr;
 }
 
-TEST(FindStateTest, ExactNamesOnlyAndStopsAtTheFirstGap) {
+// A state not built yet leaves a gap; the states after it are still found.
+TEST(FindStateTest, ExactNamesOnlyAndStepsOverGaps) {
     RecordingState menu("menu_state");
     RecordingState end("end_iuranus_state");
     RecordingState beyondGap("boiler_state");
@@ -111,7 +112,8 @@ TEST(FindStateTest, ExactNamesOnlyAndStopsAtTheFirstGap) {
     EXPECT_EQ(FindState("menu_state"), &menu);
     EXPECT_EQ(FindState("end_iuranus_state"), &end);
     EXPECT_EQ(FindState("end_iuranus_stat"), nullptr);
-    EXPECT_EQ(FindState("boiler_state"), nullptr);
+    EXPECT_EQ(FindState("boiler_state"), &beyondGap);
+    EXPECT_EQ(FindState("boiler_stat"), nullptr);
     stateTable[0] = stateTable[1] = stateTable[3] = nullptr;
 }
 

@@ -16,10 +16,16 @@
 #include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
 #include "states/CreditsState.h"
+#include "states/EndGameIuranusState.h"
+#include "states/EndIuranusState.h"
+#include "states/EndIuranusToMenuState.h"
+#include "states/InitIuranusState.h"
 #include "states/GameState.h"
 #include "states/IuranusState.h"
+#include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
+#include "states/PauseIuranusState.h"
 #include "states/ScreenQuad.h"
 #include "world/objects/GameFlags.h"
 
@@ -79,6 +85,12 @@ void ResetGlobalState() {
     Rebuild(iuranusState);
     Rebuild(creditsState);
     Rebuild(optionsState);
+    Rebuild(initIuranusState);
+    Rebuild(pauseIuranusState);
+    Rebuild(lostIuranusState);
+    Rebuild(endIuranusState);
+    Rebuild(endGameIuranusState);
+    Rebuild(endIuranusToMenuState);
     continuesLeft = maxContinues;
 
     Rebuild(perspectiveCamera);

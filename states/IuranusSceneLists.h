@@ -1,0 +1,36 @@
+// The pieces of the first planet's scene that the states around its play
+// state update and draw: the menu objects still in view during the flights
+// to and from the menu, the planet's animations without its minds, and the
+// opaque and transparent lists with the parts a state leaves out.
+#pragma once
+
+class IuranusSceneLists {
+public:
+    // The camera's controller, then the view planes.
+    static void UpdateCamera(float dt);
+    // Atmospheres and fixed particles.
+    static void UpdateAtmospheres(float dt);
+    // The enemies' animations (when asked), the elements', the animated
+    // objects'.
+    static void UpdateAnimations(float dt, bool withEnemies);
+    // The menu planet and its four labels, each only while it is in view.
+    static void RenderMenuObjectsInView();
+    struct OpaqueParts {
+        bool menuObjects = false;
+        bool player = true;
+        bool enemies = true;
+    };
+    // The opaque list, depth tested and written: the menu objects in view,
+    // the player and the enemies when asked, always the planets and the
+    // elements, then the alpha-tested scenery.
+    static void RenderOpaque(const OpaqueParts& parts);
+    // The transparent list without the particle emitters: animated
+    // objects (and the blob shadows, when asked), fixed particles, then
+    // added on the 2D objects and the atmospheres.
+    static void RenderTransparentWithoutEmitters(bool withShadows);
+    // The player's animation request "idle", when its graph has one.
+    static void RequestPlayerIdle();
+    // Render states for the alpha-tested scenery.
+    static void AlphaTestOn();
+    static void AlphaTestOff();
+};

@@ -1,0 +1,125 @@
+#include "states/LostIuranusState.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraControllers.h"
+#include "engine/camera/Frustum.h"
+#include "planets/iuranus/IuranusCollisionManager.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
+#include "planets/iuranus/IuranusFixedParticlesManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "planets/logic/LogicManager.h"
+#include "planets/logic/TimerManager.h"
+#include "states/IuranusSceneLists.h"
+#include "states/IuranusState.h"
+#include "states/StateNames.h"
+#include "world/collision/PolarAnglesPartitioner.h"
+#include "world/objects/GameFlags.h"
+#include "world/particles/ParticlesManager.h"
+#include "world/planet/PlanetAtmosphereManager.h"
+
+LostIuranusState lostIuranusState;
+
+namespace {
+
+// The follow camera's settings; a script may have put another controller
+// in, which is left alone.
+SSPlayerCameraController* FollowCamera() {
+    if (!currentCamera) return nullptr;
+    ICameraController* controller = currentCamera->GetController();
+    if (!controller || controller->TypeName() != ssPlayerCameraControllerTypeName) return nullptr;
+    return static_cast<SSPlayerCameraController*>(controller);
+}
+
+}  // namespace
+
+const std::string& LostIuranusState::GetName() { return lostIuranusStateName; }
+
+void LostIuranusState::Load() {
+    LoadTwoChoice();
+    PlaceScreenPicture(flower, "flower_gameover.dds", -0.4f, 0, 0.45f, false);
+}
+
+void LostIuranusState::ReloadEffects() {
+    ReloadTwoChoice();
+    flower.ReloadEffects();
+}
+
+void LostIuranusState::Enter() {
+    EnterTwoChoice();
+    repartitionTimer = 0;
+    if (playerLoseFlag) {
+        if (TimerManager* timers = TimerManager::Existing()) timers->RemoveTimer("iuranus_planet_timeout");
+    }
+}
+
+void LostIuranusState::Update(float dt) {
+    if (currentCamera) currentCamera->Update(dt);
+    if (SSPlayerCameraController* follow = FollowCamera()) {
+        follow->distance = 26;
+        follow->eyeRate = 0.4f;
+        follow->targetRate = 12;
+    }
+    ExtractFrustumPlanes();
+    ExtractPlanetFrustumPlanes();
+    if (iaEnabled) {
+        if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) enemies->UpdateAI(dt);
+        if (IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing()) elements->UpdateAI(dt);
+    }
+    if (animationEnabled) IuranusSceneLists::UpdateAnimations(dt, true);
+    if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
+    if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
+    if (IuranusFixedParticlesManager* fixed = IuranusFixedParticlesManager::Existing()) fixed->Update(dt);
+    repartitionTimer += dt;
+    if (repartitionTimer >= repartitionPeriod) {
+        repartitionTimer = 0;
+        if (PolarAnglesPartitioner* partitioner = PolarAnglesPartitioner::Existing()) partitioner->UpdateAll();
+    }
+    if (collisionsEnabled) {
+        if (IuranusCollisionManager* collisions = IuranusCollisionManager::Existing()) {
+            collisions->Detect();
+            collisions->Respond();
+        }
+    }
+    UpdateMenuLike(dt);
+}
+
+void LostIuranusState::SwitchAway() {
+    if (continuesLeft == 0 || !choice) {
+        SwitchToState(endIuranusToMenuStateName);
+        return;
+    }
+    if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("iuranus_restart_planet");
+    if (continuesLeft > 0) --continuesLeft;
+    if (SSPlayerCameraController* follow = FollowCamera()) {
+        follow->distance = 16;
+        follow->eyeRate = 1.8f;
+        follow->targetRate = 12;
+    } else if (currentCamera) {
+        currentCamera->UseSSPlayerController(12, 1.8f, 16);
+    }
+    IuranusSceneLists::RequestPlayerIdle();
+    if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
+    iuranusState.restartOnEnter = false;
+    SwitchToState(iuranusStateName);
+}
+
+void LostIuranusState::RenderOpaque() {
+    IuranusSceneLists::OpaqueParts parts;
+    parts.player = playerLoseTimeoutFlag && !playerLoseFlag;
+    IuranusSceneLists::RenderOpaque(parts);
+}
+
+void LostIuranusState::RenderTransparent() { IuranusState::RenderTransparentScene(); }
+
+void LostIuranusState::RenderUnderVeil() { iuranusState.hud.Render(); }
+
+void LostIuranusState::RenderContent() {
+    flower.Render();
+    text.Render(0.3f, 0.7f, 0.1f, 0.1f, "GAME OVER");
+    if (continuesLeft > 0) {
+        text.Render(0.5f, 0.5f, 0.05f, 0.05f, "Continue -%d-\n\n\nReturn To Menu", continuesLeft);
+        selectionIcon.Render();
+    } else {
+        text.Render(0.38f, 0.5f, 0.05f, 0.05f, "Press Start");
+    }
+}

@@ -1,0 +1,50 @@
+#include "states/TwoChoiceState.h"
+
+#include "engine/app/GameConfig.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/Material.h"
+#include "states/PlanetHud.h"
+
+#include <numbers>
+
+void TwoChoiceState::LoadTwoChoice() {
+    PlaceScreenPicture(selectionIcon, "selection_icon.dds", 0, 0, 0.1f, false);
+    text.Init();
+    const float a = gameConfig.aspectRatio;
+    secondPosition = D3DXVECTOR3(-0.1f, (a == 1.3333334f || a == 1.25f) ? -0.2f : -0.27f, 0);
+}
+
+void TwoChoiceState::ReloadTwoChoice() {
+    selectionIcon.ReloadEffects();
+    text.ReloadEffect();
+}
+
+void TwoChoiceState::EnterTwoChoice() {
+    EnterMenuLike();
+    choice = true;
+    selectionIcon.SetPosition(firstPosition);
+}
+
+void TwoChoiceState::UpdateIdle(float) {
+    if (AcceptPressed()) {
+        leaving = true;
+    } else if (UpPushed()) {
+        choice = true;
+        selectionIcon.SetPosition(firstPosition);
+    } else if (DownPushed()) {
+        choice = false;
+        selectionIcon.SetPosition(secondPosition);
+    }
+}
+
+void PlaceScreenPicture(Object& picture, const char* texture, float x, float y, float halfSize, bool turned) {
+    DeleteMaterials(picture.materials);
+    MakeHudIcon(picture, texture, x, y, halfSize, halfSize);
+    if (turned) {
+        D3DXMATRIX m;
+        D3DXMatrixRotationZ(&m, std::numbers::pi_v<float>);
+        m._41 = x;
+        m._42 = y;
+        picture.SetTransform(m);
+    }
+}

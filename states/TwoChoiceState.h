@@ -1,0 +1,32 @@
+// A dimmed screen with two lines to choose from (the pause and game-over
+// screens): an icon marks the chosen line, up picks the first, down the
+// second, accept leaves; the choice is carried out when the veil is gone.
+#pragma once
+
+#include "engine/text/AlphabetRender.h"
+#include "platform/d3dx9/math/D3DXMath.h"
+#include "states/MenuLikeState.h"
+#include "world/objects/Object.h"
+
+class TwoChoiceState : public MenuLikeState {
+public:
+    Object selectionIcon;
+    AlphabetRender text;
+    bool choice = true;  // true: the first line
+    // Screen points of the icon for the two lines.
+    D3DXVECTOR3 firstPosition{-0.1f, 0, 0};
+    D3DXVECTOR3 secondPosition{-0.1f, -0.2f, 0};
+
+protected:
+    // The icon and the text renderer; on a screen that is neither 4:3 nor
+    // 5:4 the second line sits lower (-0.27).
+    void LoadTwoChoice();
+    void ReloadTwoChoice();
+    // Fading in, on the first line.
+    void EnterTwoChoice();
+    void UpdateIdle(float dt) override;
+};
+
+// A flat picture on the screen: half sizes across and up (times the aspect
+// ratio), turned half round when asked.
+void PlaceScreenPicture(Object& picture, const char* texture, float x, float y, float halfSize, bool turned);
