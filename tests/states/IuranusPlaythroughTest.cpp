@@ -147,7 +147,6 @@ protected:
     // follow camera, nothing carried over.
     void ExpectAFreshRun(const char* when) {
         SCOPED_TRACE(when);
-        Frame();  // the HUD takes the counts in the play state's first frame
         const RunSnapshot s = Snapshot(*scene);
         EXPECT_EQ(s.enemiesEaten, 0);
         EXPECT_FALSE(s.victoryCondition);
@@ -160,8 +159,11 @@ protected:
         const Timer* timeout = TimerManager::Instance()->FindTimer("iuranus_planet_timeout");
         ASSERT_NE(timeout, nullptr);
         EXPECT_LT(timeout->elapsed, 0.1f);
+        // Already in the frame the run starts in: nothing of the run before shows.
         EXPECT_EQ(iuranusState.hud.enemiesEaten, 0);
         EXPECT_EQ(iuranusState.hud.numEnemiesEatenForVictory, rules->numEnemiesEatenForVictory);
+        EXPECT_FALSE(iuranusState.hud.victoryConditionAchieved);
+        EXPECT_GE(iuranusState.hud.secondsLeft, static_cast<int>(timeout->duration) - 1);
     }
     // Up held for half a second moves the player over the ground.
     void ExpectThePlayerWalks() {
@@ -308,8 +310,7 @@ TEST_F(IuranusPlaythrough, TimeRunsOutUntilTheContinuesAreUsedUpAndTheNextRunHas
         ASSERT_TRUE(RunUntil("iuranus_state", kSecond));
         EXPECT_EQ(continuesLeft, continues - 1);
         EXPECT_EQ(rules->enemiesEaten, 0);
-        Frame();
-        EXPECT_EQ(iuranusState.hud.enemiesEaten, 0);
+        EXPECT_EQ(iuranusState.hud.enemiesEaten, 0) << "in the frame the run continues in";
         EXPECT_FALSE(playerLoseTimeoutFlag);
         const Timer* timeout = TimerManager::Instance()->FindTimer("iuranus_planet_timeout");
         ASSERT_NE(timeout, nullptr);
