@@ -56,6 +56,8 @@ void IuranusState::ReloadEffects() { hud.ReloadEffects(); }
 void IuranusState::Enter() {
     if (!restartOnEnter) {
         restartOnEnter = true;
+        TakeHudCounts();
+        hud.Update(0);
         return;
     }
     if (currentCamera) {
@@ -72,6 +74,16 @@ void IuranusState::Enter() {
     }
     forceRepartition = true;
     repartitionTimer = 0;
+    TakeHudCounts();
+    hud.Update(0);
+}
+
+void IuranusState::TakeHudCounts() {
+    if (const IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing()) {
+        hud.numEnemiesEatenForVictory = rules->numEnemiesEatenForVictory;
+        hud.enemiesEaten = rules->enemiesEaten;
+        hud.victoryConditionAchieved = rules->victoryConditionAchieved;
+    }
 }
 
 void IuranusState::Leave() { cameraVibrationFlag = false; }
@@ -123,11 +135,7 @@ void IuranusState::Update(float dt) {
     if (logicEnabled) {
         if (LogicManager* logic = LogicManager::Existing()) logic->Update(dt);
     }
-    if (const IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing()) {
-        hud.numEnemiesEatenForVictory = rules->numEnemiesEatenForVictory;
-        hud.enemiesEaten = rules->enemiesEaten;
-        hud.victoryConditionAchieved = rules->victoryConditionAchieved;
-    }
+    TakeHudCounts();
     hud.Update(dt);
 
     if (playerWinFlag) {

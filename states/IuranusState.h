@@ -36,6 +36,11 @@ public:
     IuranusHud hud;
     bool restartOnEnter = true;
     bool forceRepartition = true;
+
+private:
+    // The HUD takes the planet logic's counts; Enter does it too, so the
+    // frame a run starts or continues in shows no count of the run before.
+    void TakeHudCounts();
 };
 
 extern IuranusState iuranusState;

@@ -461,38 +461,9 @@ protected:
                                                logictest::Noting(entry.path().stem().string()) + text.str());
         }
     }
-    // The player standing on the ground under p, upright there, facing the
-    // point given (else along the planet's x axis turned about its up).
-    void PutPlayer(const D3DXVECTOR3& p, const D3DXVECTOR3* facing = nullptr) {
-        Player& player = *scene->player;
-        const D3DXVECTOR3 at = scene->OnGround(p);
-        const D3DXVECTOR3 up = iuranustest::Unit(at - scene->planet->position);
-        D3DXVECTOR3 front, right;
-        const D3DXVECTOR3 side(1, 0, 0);
-        D3DXVec3Cross(&front, &side, &up);
-        if (facing) {
-            const D3DXVECTOR3 towards = *facing - at;
-            front = towards - up * D3DXVec3Dot(&towards, &up);
-        }
-        front = iuranustest::Unit(front);
-        D3DXVec3Cross(&right, &up, &front);
-        D3DXMATRIX m = WithAxes(player.world, right, up, front);
-        m._41 = at.x, m._42 = at.y, m._43 = at.z;
-        player.SetTransform(m);
-        player.previousWorld = m;
-        scene->planet->GetPolarAngles(player.position, player.longitude, player.latitude);
-    }
-    bool Inside(const char* volume, const Object& object) const {
-        const LogicVolume* v = LogicManager::Instance()->iuranusVolumes.Find(volume);
-        return v && v->IsObjectInside(&object);
-    }
-    // An enemy the mouth has not taken yet.
-    IntelligentObject* Uneaten() const {
-        for (IntelligentObject* enemy : *scene->enemies) {
-            if (!scene->enemies->IsEaten(enemy) && enemy->aiController->GetState() != 33) return enemy;
-        }
-        return nullptr;
-    }
+    void PutPlayer(const D3DXVECTOR3& p, const D3DXVECTOR3* facing = nullptr) { scene->PutPlayer(p, facing); }
+    bool Inside(const char* volume, const Object& object) const { return PlayScene::Inside(volume, object); }
+    IntelligentObject* Uneaten() const { return scene->Uneaten(); }
     void Picture(const char* name) {
         harness::CaptureFrames(true);
         Run(1);

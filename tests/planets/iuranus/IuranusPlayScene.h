@@ -8,12 +8,15 @@
 #include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
+#include "planets/logic/LogicManager.h"
 #include "support/TestData.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/collision/PolarAnglesPartitioner.h"
+#include "world/objects/IAIController.h"
 #include "world/planet/Planet.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
+#include "world/player/PlayerMotion.h"
 
 #include <cmath>
 #include <filesystem>
@@ -122,6 +125,39 @@ public:
         const D3DXVECTOR3 at = OnGround(p);
         m._41 = at.x, m._42 = at.y, m._43 = at.z;
         return m;
+    }
+
+    // The player standing on the ground under p, upright there, facing the
+    // point given (else along the planet's x axis turned about its up).
+    void PutPlayer(const D3DXVECTOR3& p, const D3DXVECTOR3* facing = nullptr) const {
+        const D3DXVECTOR3 at = OnGround(p);
+        const D3DXVECTOR3 up = Unit(at - planet->position);
+        D3DXVECTOR3 front, right;
+        const D3DXVECTOR3 side(1, 0, 0);
+        D3DXVec3Cross(&front, &side, &up);
+        if (facing) {
+            const D3DXVECTOR3 towards = *facing - at;
+            front = towards - up * D3DXVec3Dot(&towards, &up);
+        }
+        front = Unit(front);
+        D3DXVec3Cross(&right, &up, &front);
+        D3DXMATRIX m = WithAxes(player->world, right, up, front);
+        m._41 = at.x, m._42 = at.y, m._43 = at.z;
+        player->SetTransform(m);
+        player->previousWorld = m;
+        planet->GetPolarAngles(player->position, player->longitude, player->latitude);
+    }
+    // Whether the iuranus logic volume of that name holds the object.
+    static bool Inside(const char* volume, const Object& object) {
+        const LogicVolume* v = LogicManager::Instance()->iuranusVolumes.Find(volume);
+        return v && v->IsObjectInside(&object);
+    }
+    // An enemy the mouth has not taken yet, or null.
+    IntelligentObject* Uneaten() const {
+        for (IntelligentObject* enemy : *enemies) {
+            if (!enemies->IsEaten(enemy) && enemy->aiController->GetState() != 33) return enemy;
+        }
+        return nullptr;
     }
 
     TestData data;

@@ -1,0 +1,347 @@
+// The first planet played from the menu through the game's own loop, on the
+// real data and under the planet's own scripts: Start, the glide in, a
+// pause, enemies kicked into the mouth until the ass opens, the win, the
+// flight back to the menu; losses by time with their continues until only
+// the menu is left; pause and exit. Every run that follows another must
+// start as the first did. A picture is saved at every change of state.
+#include "../planets/iuranus/IuranusPlayScene.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraControllers.h"
+#include "engine/camera/ICameraController.h"
+#include "engine/state/IGameState.h"
+#include "planets/iuranus/IuranusCollisionManager.h"
+#include "planets/iuranus/IuranusPlanetLogic.h"
+#include "planets/logic/TimerManager.h"
+#include "states/GameState.h"
+#include "states/IuranusState.h"
+#include "states/LostIuranusState.h"
+#include "states/MenuState.h"
+#include "states/PauseIuranusState.h"
+#include "world/objects/GameFlags.h"
+#include "world/particles/ParticlesManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using iuranustest::Distance;
+using iuranustest::PlayScene;
+using Names = std::vector<std::string>;
+
+constexpr int kFrameMs = 20;
+constexpr int kSecond = 1000 / kFrameMs;
+
+std::string Current() { return currentState ? currentState->GetName() : ""; }
+
+std::vector<std::string> TimerNames() {
+    std::vector<std::string> names;
+    for (const Timer* timer : TimerManager::Instance()->timers) names.push_back(timer->name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string CameraControllerType() {
+    ICameraController* controller = perspectiveCamera.GetController();
+    return controller ? controller->TypeName() : "";
+}
+
+// What a fresh run of the planet looks like, and what the run reset leaves
+// once the menu is back.
+struct RunSnapshot {
+    size_t enemies = 0;
+    int enemiesInScreen = 0;
+    int enemiesEaten = 0;
+    bool victoryCondition = false;
+    std::vector<std::string> timers;
+    bool anyFlag = false;
+    size_t emitters = 0;
+    size_t contacts = 0;
+    int continues = 0;
+};
+
+RunSnapshot Snapshot(const PlayScene& scene) {
+    RunSnapshot s;
+    s.enemies = scene.enemies->size();
+    if (const IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing()) {
+        s.enemiesInScreen = rules->enemiesInScreen;
+        s.enemiesEaten = rules->enemiesEaten;
+        s.victoryCondition = rules->victoryConditionAchieved;
+    }
+    s.timers = TimerNames();
+    s.anyFlag = playerWinFlag || playerLoseFlag || playerLoseTimeoutFlag || playerControlOutFlag ||
+                playerControlOutButAnimFlag || playerInsideAssFlag || cameraVibrationFlag;
+    s.emitters = ParticlesManager::Instance()->Emitters().size();
+    const IuranusCollisionManager* collisions = IuranusCollisionManager::Instance();
+    s.contacts = collisions->playerContacts.size() + collisions->pairContacts.size();
+    s.continues = continuesLeft;
+    return s;
+}
+
+class IuranusPlaythrough : public testing::Test {
+protected:
+    void SetUp() override {
+        scene = std::make_unique<PlayScene>("high", 320, 240);
+        ASSERT_TRUE(scene->Start());
+        rules = IuranusPlanetLogic::Existing();
+        ASSERT_NE(rules, nullptr);
+        harness::CaptureFrames(true);
+        Note();
+    }
+    void TearDown() override {
+        harness::CaptureFrames(false);
+        harness::ReleaseAllKeys();
+        scene.reset();
+    }
+
+    // Every new current state is noted, with a picture of its first frame.
+    void Note() {
+        if (!visited.empty() && visited.back() == Current()) return;
+        visited.push_back(Current());
+        Picture(std::to_string(visited.size()) + "-" + Current());
+    }
+    void Picture(const std::string& what) {
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        harness::WritePng(harness::LastFrame(), TestData::FramePath("iuranus-play-" + name + "-" + what + ".png"));
+    }
+    void Frame() {
+        harness::AdvanceClock(kFrameMs);
+        ASSERT_TRUE(scene->game.RunFrame());
+        Note();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n && !HasFatalFailure(); ++i) Frame();
+    }
+    // Down for one frame, up for one.
+    void Tap(int key) {
+        harness::SetKey(key, true);
+        Frame();
+        harness::SetKey(key, false);
+        Frame();
+    }
+    bool RunUntil(const std::string& name, int limit) {
+        for (int i = 0; i < limit && Current() != name && !HasFatalFailure(); ++i) Frame();
+        return Current() == name;
+    }
+
+    // From the menu (faded in): Start, the glide, the play state.
+    void StartFromTheMenu() {
+        ASSERT_EQ(Current(), "menu_state");
+        Frames(kSecond);
+        Tap(VK_RETURN);
+        ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
+    }
+    // The accept on a two-choice screen once its veil is up.
+    void AcceptAfterFadeIn(const std::string& shown) {
+        Frames(kSecond / 2 + 2);
+        ASSERT_EQ(Current(), shown);
+        Picture(shown + "-faded-in-" + std::to_string(visited.size()));
+        Tap(VK_RETURN);
+    }
+    // A fresh run: the scripts' first enemies and chain, one time-out, the
+    // follow camera, nothing carried over.
+    void ExpectAFreshRun(const char* when) {
+        SCOPED_TRACE(when);
+        const RunSnapshot s = Snapshot(*scene);
+        EXPECT_EQ(s.enemiesEaten, 0);
+        EXPECT_FALSE(s.victoryCondition);
+        EXPECT_EQ(s.enemiesInScreen, static_cast<int>(s.enemies)) << "every enemy on the planet counted once";
+        EXPECT_EQ(s.enemies, static_cast<size_t>(rules->initialEnemiesInScreen + 1))
+            << "the first ones and the chain's first";
+        EXPECT_EQ(s.timers, (Names{"create_iuranus_enemy", "iuranus_planet_timeout"}));
+        EXPECT_FALSE(s.anyFlag);
+        EXPECT_EQ(CameraControllerType(), ssPlayerCameraControllerTypeName);
+        const Timer* timeout = TimerManager::Instance()->FindTimer("iuranus_planet_timeout");
+        ASSERT_NE(timeout, nullptr);
+        EXPECT_LT(timeout->elapsed, 0.1f);
+        // Already in the frame the run starts in: nothing of the run before shows.
+        EXPECT_EQ(iuranusState.hud.enemiesEaten, 0);
+        EXPECT_EQ(iuranusState.hud.numEnemiesEatenForVictory, rules->numEnemiesEatenForVictory);
+        EXPECT_FALSE(iuranusState.hud.victoryConditionAchieved);
+        EXPECT_GE(iuranusState.hud.secondsLeft, static_cast<int>(timeout->duration) - 1);
+    }
+    // Up held for half a second moves the player over the ground.
+    void ExpectThePlayerWalks() {
+        const D3DXVECTOR3 from = scene->player->position;
+        harness::SetKey(VK_UP, true);
+        Frames(kSecond / 2);
+        harness::SetKey(VK_UP, false);
+        Frame();
+        EXPECT_GT(Distance(scene->player->position, from), 0.5f) << "the player answers the keys";
+    }
+    // Back on the menu: the run reset in full.
+    void ExpectTheRunReset(const char* when) {
+        SCOPED_TRACE(when);
+        const RunSnapshot s = Snapshot(*scene);
+        EXPECT_EQ(s.enemies, 0u);
+        EXPECT_EQ(s.enemiesInScreen, 0);
+        EXPECT_EQ(s.enemiesEaten, 0);
+        EXPECT_FALSE(s.victoryCondition);
+        EXPECT_TRUE(s.timers.empty());
+        EXPECT_FALSE(s.anyFlag);
+        EXPECT_EQ(s.emitters, 0u);
+        EXPECT_EQ(s.contacts, 0u);
+        EXPECT_EQ(s.continues, maxContinues);
+        EXPECT_EQ(perspectiveCamera.eye, menuCameraEye);
+    }
+    // Enemies stood in the mouth one at a time, each given a second; the
+    // number eaten.
+    int Feed(int count) {
+        const D3DXVECTOR3 mouth = scene->planet->position + D3DXVECTOR3(0, 15, 0.3f);
+        int fed = 0;
+        for (int tries = 0; fed < count && tries < 4 * count && Current() == "iuranus_state"; ++tries) {
+            IntelligentObject* enemy = scene->Uneaten();
+            if (!enemy) {
+                Frames(kSecond);
+                continue;
+            }
+            const int before = rules->enemiesEaten;
+            scene->Stand(*enemy, scene->OnGround(mouth));
+            Frame();
+            EXPECT_EQ(rules->enemiesEaten, before + 1) << "eaten at once";
+            Frames(kSecond - 1);
+            ++fed;
+        }
+        return fed;
+    }
+    // The planet's time almost up, then played out.
+    void RunOutOfTime() {
+        Timer* timeout = TimerManager::Instance()->FindTimer("iuranus_planet_timeout");
+        ASSERT_NE(timeout, nullptr);
+        timeout->elapsed = timeout->duration - 0.05f;
+        ASSERT_TRUE(RunUntil("lost_iuranus_state", 10));
+        EXPECT_TRUE(playerLoseTimeoutFlag);
+        EXPECT_FALSE(playerLoseFlag);
+    }
+
+    std::unique_ptr<PlayScene> scene;
+    IuranusPlanetLogic* rules = nullptr;
+    Names visited;
+};
+
+TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeftThroughThePause) {
+    StartFromTheMenu();
+    ExpectAFreshRun("first run");
+    const D3DXVECTOR3 firstStart = scene->player->position;
+
+    // A pause stops the planet's time; the resume goes on without a restart.
+    Frames(kSecond);
+    Timer* timeout = TimerManager::Instance()->FindTimer("iuranus_planet_timeout");
+    ASSERT_NE(timeout, nullptr);
+    Tap(VK_RETURN);
+    ASSERT_EQ(Current(), "pause_iuranus_state");
+    const float paused = timeout->elapsed;
+    const int inScreen = rules->enemiesInScreen;
+    AcceptAfterFadeIn("pause_iuranus_state");
+    ASSERT_TRUE(RunUntil("iuranus_state", kSecond));
+    EXPECT_EQ(TimerManager::Instance()->FindTimer("iuranus_planet_timeout"), timeout) << "no restart";
+    EXPECT_NEAR(timeout->elapsed, paused, 0.05f) << "no time passed while paused";
+    EXPECT_EQ(rules->enemiesInScreen, inScreen);
+
+    // Kicked into the mouth until the ass opens; the HUD follows the count.
+    const int needed = rules->numEnemiesEatenForVictory;
+    ASSERT_GT(needed, 1);
+    EXPECT_EQ(Feed(needed - 1), needed - 1);
+    EXPECT_EQ(iuranusState.hud.enemiesEaten, needed - 1);
+    EXPECT_FALSE(iuranusState.hud.victoryConditionAchieved);
+    EXPECT_EQ(Feed(1), 1);
+    ASSERT_EQ(Current(), "iuranus_state");
+    EXPECT_TRUE(rules->victoryConditionAchieved);
+    EXPECT_TRUE(iuranusState.hud.victoryConditionAchieved);
+    const Timer* run = TimerManager::Instance()->FindTimer("victory_condition_achieved");
+    ASSERT_NE(run, nullptr);
+    EXPECT_GT(iuranusState.hud.victorySeconds, 0);
+    EXPECT_LE(iuranusState.hud.victorySeconds, 30);
+    Picture("run-to-the-ass");
+
+    // Into the open ass: the win, the throw out, the flight to the menu.
+    scene->PutPlayer(scene->planet->position + D3DXVECTOR3(0.2f, -15, 0.2f));
+    ASSERT_TRUE(RunUntil("end_iuranus_state", 5));
+    EXPECT_TRUE(playerWinFlag);
+    EXPECT_EQ(TimerNames(), (Names{"disable_camera_vibration"}));
+    ASSERT_TRUE(RunUntil("end_iuranus_to_menu_state", 5 * kSecond));
+    ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
+    ExpectTheRunReset("after the win");
+
+    // The second run starts as the first did, and the win flag the first
+    // left behind does not end it.
+    StartFromTheMenu();
+    ExpectAFreshRun("second run");
+    EXPECT_LT(Distance(scene->player->position, firstStart), 1e-3f) << "back at the start";
+    ExpectThePlayerWalks();
+    Frames(kSecond);
+    EXPECT_EQ(Current(), "iuranus_state");
+
+    // Pause and exit.
+    ASSERT_EQ(Feed(2), 2);
+    Tap(VK_RETURN);
+    ASSERT_EQ(Current(), "pause_iuranus_state");
+    Frames(kSecond / 2 + 2);
+    Tap(VK_DOWN);
+    EXPECT_FALSE(pauseIuranusState.choice);
+    Picture("exit-chosen");
+    Tap(VK_RETURN);
+    ASSERT_TRUE(RunUntil("end_iuranus_to_menu_state", kSecond));
+    ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
+    ExpectTheRunReset("after the exit");
+
+    EXPECT_EQ(visited, (Names{"menu_state", "init_iuranus_state", "iuranus_state", "pause_iuranus_state",
+                              "iuranus_state", "end_iuranus_state", "end_iuranus_to_menu_state", "menu_state",
+                              "init_iuranus_state", "iuranus_state", "pause_iuranus_state",
+                              "end_iuranus_to_menu_state", "menu_state"}));
+}
+
+TEST_F(IuranusPlaythrough, TimeRunsOutUntilTheContinuesAreUsedUpAndTheNextRunHasThemAll) {
+    StartFromTheMenu();
+    for (int continues = maxContinues; continues >= 0 && !HasFatalFailure(); --continues) {
+        SCOPED_TRACE("continues left " + std::to_string(continues));
+        // Some eaten, so the restart has counts to put back.
+        ASSERT_EQ(Feed(2), 2);
+        EXPECT_GE(rules->enemiesEaten, 2) << "a wandering enemy may fall in as well";
+        RunOutOfTime();
+        EXPECT_EQ(continuesLeft, continues);
+        AcceptAfterFadeIn("lost_iuranus_state");
+        if (continues == 0) break;
+        ASSERT_TRUE(RunUntil("iuranus_state", kSecond));
+        EXPECT_EQ(continuesLeft, continues - 1);
+        EXPECT_EQ(rules->enemiesEaten, 0);
+        EXPECT_EQ(iuranusState.hud.enemiesEaten, 0) << "in the frame the run continues in";
+        EXPECT_FALSE(playerLoseTimeoutFlag);
+        const Timer* timeout = TimerManager::Instance()->FindTimer("iuranus_planet_timeout");
+        ASSERT_NE(timeout, nullptr);
+        EXPECT_LT(timeout->elapsed, 0.1f) << "the whole time again";
+        EXPECT_EQ(rules->enemiesInScreen, static_cast<int>(scene->enemies->size()))
+            << "the enemies left on the planet are still counted, and no more";
+        EXPECT_LE(rules->enemiesInScreen, rules->effectiveTotalEnemies);
+        auto* follow = dynamic_cast<SSPlayerCameraController*>(perspectiveCamera.GetController());
+        ASSERT_NE(follow, nullptr);
+        EXPECT_EQ(follow->distance, 16);
+        Frames(kSecond / 2);
+        EXPECT_EQ(Current(), "iuranus_state") << "nothing left set ends the run again";
+    }
+    ASSERT_TRUE(RunUntil("end_iuranus_to_menu_state", kSecond));
+    ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
+    ExpectTheRunReset("after the last loss");
+
+    StartFromTheMenu();
+    ExpectAFreshRun("the run after");
+    EXPECT_EQ(continuesLeft, maxContinues);
+
+    Names expected = {"menu_state", "init_iuranus_state", "iuranus_state"};
+    for (int i = 0; i < maxContinues; ++i) {
+        expected.push_back("lost_iuranus_state");
+        expected.push_back("iuranus_state");
+    }
+    for (const char* last : {"lost_iuranus_state", "end_iuranus_to_menu_state", "menu_state", "init_iuranus_state",
+                             "iuranus_state"}) {
+        expected.push_back(last);
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+}  // namespace
