@@ -4,6 +4,7 @@
 #include "engine/app/GameConfig.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/GridMeshCache.h"
+#include "engine/render/Material.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
 #include "planets/logic/TimerManager.h"
@@ -32,6 +33,9 @@ void MakeHudIcon(Object& icon, const std::string& texture, float x, float y, flo
     m._41 = x;
     m._42 = y;
     icon.SetTransform(m);
+    // A new start of the game loads the HUD again: the old material holds
+    // the effect of the start before.
+    DeleteMaterials(icon.materials);
     icon.AddMaterial(texture, "shader.fx", "dummy_tech");
     icon.mesh = GridMeshCache::Instance()->Get(halfWidth, halfHeight * gameConfig.aspectRatio, 2);
 }

@@ -130,6 +130,23 @@ TEST_F(HudPicture, TheIuranusHudShowsTheTimeTheCountAndTheRunBanner) {
     EXPECT_GT(Bright(won, 0.47f, 0.2f, 0.53f, 0.35f), 100) << "the victory countdown";
 }
 
+TEST_F(HudPicture, LoadingAHudAgainKeepsOneMaterialPerIcon) {
+    // A second start of the game loads the HUDs again; a material left from
+    // the first start would draw with that start's freed effect.
+    Boot("iuranus_state");
+    IuranusHud iuranus;
+    BoilerHud boiler;
+    for (int load = 0; load < 2; ++load) {
+        iuranus.Load();
+        boiler.Load();
+    }
+    for (const Object* icon : {static_cast<const Object*>(&iuranus), static_cast<const Object*>(&iuranus.enemyIcon),
+                               static_cast<const Object*>(&boiler), static_cast<const Object*>(&boiler.faceIcon),
+                               static_cast<const Object*>(&boiler.lostFaceIcon)}) {
+        EXPECT_EQ(icon->materials.size(), 1u);
+    }
+}
+
 TEST_F(HudPicture, TheBoilerHudShowsOneFacePerBurnLeft) {
     Boot("boiler_state");
     BoilerHud hud;
