@@ -149,12 +149,16 @@ protected:
 };
 
 TEST_F(CreditsPicture, EachPageShowsOverTheDimmedMenu) {
-    harness::CaptureFrames(true);
     PastFadeIn();
     const char* files[] = {"credits_designers.png", "credits_programmers.png", "credits_artists.png",
                            "credits_sound.png"};
     for (int page = 0; page < 4; ++page) {
-        RunTo(3.0f + 5.0f * static_cast<float>(page));
+        // Only the frame looked at is read back.
+        const float at = 3.0f + 5.0f * static_cast<float>(page);
+        harness::CaptureFrames(false);
+        RunTo(at - kFrame);
+        harness::CaptureFrames(true);
+        RunTo(at);
         ASSERT_NEAR(creditsState.timeline.pageAlpha[page], 1.0f, 1e-3f);
         const harness::Frame shown = harness::LastFrame();
         ASSERT_FALSE(shown.Empty());
