@@ -38,6 +38,6 @@ void EndGameIuranusState::SwitchAway() { SwitchToState(endIuranusToMenuStateName
 
 void EndGameIuranusState::RenderOpaque() { IuranusState::RenderOpaqueScene(); }
 
-void EndGameIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparentWithoutEmitters(true); }
+void EndGameIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparent(true, false); }
 
 void EndGameIuranusState::RenderContent() { timeline.Draw(); }

@@ -85,4 +85,4 @@ void EndIuranusState::Update(float dt) {
 
 void EndIuranusState::RenderOpaque() { IuranusState::RenderOpaqueScene(); }
 
-void EndIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparentWithoutEmitters(true); }
+void EndIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparent(true, false); }

@@ -71,4 +71,4 @@ void EndIuranusToMenuState::RenderOpaque() {
     IuranusSceneLists::RenderOpaque(parts);
 }
 
-void EndIuranusToMenuState::RenderTransparent() { IuranusSceneLists::RenderTransparentWithoutEmitters(true); }
+void EndIuranusToMenuState::RenderTransparent() { IuranusSceneLists::RenderTransparent(true, false); }

@@ -53,4 +53,4 @@ void InitIuranusState::RenderOpaque() {
     IuranusSceneLists::RenderOpaque(parts);
 }
 
-void InitIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparentWithoutEmitters(false); }
+void InitIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparent(false, false); }

@@ -17,6 +17,7 @@
 #include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
+#include "world/particles/ParticlesManager.h"
 #include "world/shadows/BlobShadowRenderer.h"
 
 namespace {
@@ -85,7 +86,7 @@ void IuranusSceneLists::RenderOpaque(const OpaqueParts& parts) {
     SetState(D3DRS_ZENABLE, FALSE);
 }
 
-void IuranusSceneLists::RenderTransparentWithoutEmitters(bool withShadows) {
+void IuranusSceneLists::RenderTransparent(bool withShadows, bool withEmitters) {
     AlphaBlendOn();
     SetState(D3DRS_ZENABLE, TRUE);
     SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
@@ -93,6 +94,7 @@ void IuranusSceneLists::RenderTransparentWithoutEmitters(bool withShadows) {
     RenderExisting<IuranusAnimatedObjectManager>();
     if (withShadows) RenderExisting<BlobShadowRenderer>();
     AlphaTestOff();
+    if (withEmitters) RenderExisting<ParticlesManager>();
     RenderExisting<IuranusFixedParticlesManager>();
     SetState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     SetState(D3DRS_DESTBLEND, D3DBLEND_ONE);

@@ -24,10 +24,10 @@ public:
     // the player and the enemies when asked, always the planets and the
     // elements, then the alpha-tested scenery.
     static void RenderOpaque(const OpaqueParts& parts);
-    // The transparent list without the particle emitters: animated
-    // objects (and the blob shadows, when asked), fixed particles, then
+    // The transparent list: animated objects (and the blob shadows, when
+    // asked), the particle emitters (when asked), fixed particles, then
     // added on the 2D objects and the atmospheres.
-    static void RenderTransparentWithoutEmitters(bool withShadows);
+    static void RenderTransparent(bool withShadows, bool withEmitters);
     // The player's animation request "idle", when its graph has one.
     static void RequestPlayerIdle();
     // Render states for the alpha-tested scenery.

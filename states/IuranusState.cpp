@@ -11,6 +11,7 @@
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicManager.h"
+#include "states/IuranusSceneLists.h"
 #include "states/StateNames.h"
 #include "world/collision/PolarAnglesPartitioner.h"
 #include "world/objects/GameFlags.h"
@@ -25,27 +26,6 @@
 #include "world/shadows/BlobShadowRenderer.h"
 
 IuranusState iuranusState;
-
-namespace {
-
-constexpr DWORD kAlphaReference = 5;
-
-void SetState(D3DRENDERSTATETYPE state, DWORD value) { direct3DDevice->SetRenderState(state, value); }
-
-void AlphaTestOn() {
-    SetState(D3DRS_ALPHATESTENABLE, TRUE);
-    SetState(D3DRS_ALPHAREF, kAlphaReference);
-    SetState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-}
-
-void AlphaTestOff() { SetState(D3DRS_ALPHATESTENABLE, FALSE); }
-
-template <class Manager>
-void RenderExisting() {
-    if (Manager* manager = Manager::Existing()) manager->Render();
-}
-
-}  // namespace
 
 const std::string& IuranusState::GetName() { return iuranusStateName; }
 
@@ -147,42 +127,9 @@ void IuranusState::Update(float dt) {
     }
 }
 
-void IuranusState::RenderOpaqueScene() {
-    SetState(D3DRS_ZENABLE, TRUE);
-    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    SetState(D3DRS_ZWRITEENABLE, TRUE);
-    if (Player* player = Player::Existing()) player->Render();
-    RenderExisting<PlanetManager>();
-    RenderExisting<IuranusEnemyManager>();
-    RenderExisting<IuranusPlanetElementsManager>();
-    AlphaTestOn();
-    AlphaBlendOn();
-    RenderExisting<StaticObjectManager>();
-    AlphaBlendOff();
-    AlphaTestOff();
-    SetState(D3DRS_ZWRITEENABLE, FALSE);
-    SetState(D3DRS_ZENABLE, FALSE);
-}
+void IuranusState::RenderOpaqueScene() { IuranusSceneLists::RenderOpaque({}); }
 
-void IuranusState::RenderTransparentScene() {
-    AlphaBlendOn();
-    SetState(D3DRS_ZENABLE, TRUE);
-    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    AlphaTestOn();
-    RenderExisting<IuranusAnimatedObjectManager>();
-    RenderExisting<BlobShadowRenderer>();
-    AlphaTestOff();
-    RenderExisting<ParticlesManager>();
-    RenderExisting<IuranusFixedParticlesManager>();
-    SetState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    SetState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    RenderExisting<Static2DObjectManager>();
-    RenderExisting<PlanetAtmosphereManager>();
-    // Back to the blending every other pass expects.
-    SetState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    SetState(D3DRS_ZENABLE, FALSE);
-    AlphaBlendOff();
-}
+void IuranusState::RenderTransparentScene() { IuranusSceneLists::RenderTransparent(true, true); }
 
 void IuranusState::RenderOpaque() { RenderOpaqueScene(); }
 
