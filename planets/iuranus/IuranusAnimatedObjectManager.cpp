@@ -3,24 +3,15 @@
 #include "engine/render/MeshCache.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/BushAnimation.h"
+#include "world/animation/CalMeshReading.h"
 #include "world/animation/CalCoreModelFactory.h"
 #include "world/animation/RigidControllers.h"
 #include "world/objects/IAnimationController.h"
 #include "world/planet/Placement.h"
 #include "world/planet/PlanetManager.h"
 
-#include <cal3d/mixer.h>
-#include <cal3d/model.h>
 
 namespace {
-
-// Cal3D is built without the type information the sanitizer's dynamic-type
-// check needs.
-__attribute__((no_sanitize("vptr"))) void StartFirstCycle(CalModel* model) {
-    if (model) {
-        model->getMixer()->blendCycle(0, 1.0f, 0.0f);
-    }
-}
 
 D3DXQUATERNION RotationOf(const D3DXMATRIX& world) {
     D3DXQUATERNION rotation;
@@ -43,18 +34,7 @@ void IuranusAnimatedObjectManager::ReadChild(AnimatedObject& object, const std::
         const std::string type = GetStringAttribute(attributes, "type", "");
         const std::string meshName = GetStringAttribute(attributes, "name", "");
         if (type == "cal3d") {
-            CalModelInstance* instance = NewCalModelInstance(CalCoreModelFactory::Instance()->Find(meshName.c_str()));
-            object.SetCalModel(instance);
-            object.mesh = instance ? MeshCache::Instance()->LoadCalMesh(meshName, AttachedCoreMesh(instance)) : nullptr;
-            const std::string graphName = GetStringAttribute(attributes, "graph", "");
-            if (AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find(graphName.c_str())) {
-                if (AnimationState* state =
-                        FindAnimationState(graph, GetStringAttribute(attributes, "initial_cycle", ""),
-                                           GetStringAttribute(attributes, "initial_action", ""))) {
-                    object.animationState = state;
-                }
-            }
-            StartFirstCycle(object.GetCalModel());
+            ReadCalMesh(object, attributes);
         } else if (type == "custom") {
             object.mesh = MeshCache::Instance()->Load(meshName);
             const D3DXQUATERNION rotation = RotationOf(object.world);

@@ -7,26 +7,12 @@
 #include "world/ai/MouthBehaviour.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/animation/AssAnimation.h"
+#include "world/animation/CalMeshReading.h"
 #include "world/animation/CalCoreModelFactory.h"
 #include "world/animation/MouthAnimation.h"
 #include "world/animation/TongueAnimation.h"
 #include "world/planet/Placement.h"
 #include "world/planet/PlanetManager.h"
-
-#include <cal3d/mixer.h>
-#include <cal3d/model.h>
-
-namespace {
-
-// Cal3D is built without the type information the sanitizer's dynamic-type
-// check needs.
-__attribute__((no_sanitize("vptr"))) void StartFirstCycle(CalModel* model) {
-    if (model) {
-        model->getMixer()->blendCycle(0, 1.0f, 0.0f);
-    }
-}
-
-}  // namespace
 
 IuranusPlanetElementsManager::IuranusPlanetElementsManager() : ObjectManager("element", "name") {
     IPlanetElements::Install(this);
@@ -48,18 +34,7 @@ void IuranusPlanetElementsManager::ReadChild(IntelligentObject& element, const s
     if (name == "localization") {
         PlaceParented(element, PlanetManager::Instance()->currentPlanet, ReadTransform(attributes));
     } else if (name == "mesh") {
-        const std::string model = GetStringAttribute(attributes, "name", "");
-        CalModelInstance* instance = NewCalModelInstance(CalCoreModelFactory::Instance()->Find(model.c_str()));
-        element.SetCalModel(instance);
-        element.mesh = instance ? MeshCache::Instance()->LoadCalMesh(model, AttachedCoreMesh(instance)) : nullptr;
-        const std::string graphName = GetStringAttribute(attributes, "graph", "");
-        if (AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find(graphName.c_str())) {
-            if (AnimationState* state = FindAnimationState(graph, GetStringAttribute(attributes, "initial_cycle", ""),
-                                                           GetStringAttribute(attributes, "initial_action", ""))) {
-                element.animationState = state;
-            }
-        }
-        StartFirstCycle(element.GetCalModel());
+        ReadCalMesh(element, attributes);
     } else if (name == "material") {
         ReadMaterial(element, attributes);
     } else if (name == "radius") {

@@ -22,10 +22,9 @@ __attribute__((no_sanitize("vptr"))) void BlendFirstCycle(CalModel* model) {
 
 void ReadCalMesh(AnimatedObject& object, XMLAttributes& attributes) {
     const std::string model = GetStringAttribute(attributes, "name", "");
-    if (CalModelInstance* instance = NewCalModelInstance(CalCoreModelFactory::Instance()->Find(model.c_str()))) {
-        object.SetCalModel(instance);
-        object.mesh = MeshCache::Instance()->LoadCalMesh(model, AttachedCoreMesh(instance));
-    }
+    CalModelInstance* instance = NewCalModelInstance(CalCoreModelFactory::Instance()->Find(model.c_str()));
+    object.SetCalModel(instance);
+    object.mesh = instance ? MeshCache::Instance()->LoadCalMesh(model, AttachedCoreMesh(instance)) : nullptr;
     const std::string graphName = GetStringAttribute(attributes, "graph", "");
     if (AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find(graphName.c_str())) {
         if (AnimationState* state = FindAnimationState(graph, GetStringAttribute(attributes, "initial_cycle", ""),

@@ -9,6 +9,6 @@
 
 class AnimatedObject;
 
-// Nothing is built when `name` names no core model; the graph state is set
-// either way.
+// When `name` names no core model the object is left without a model and
+// a mesh; the graph state is set either way.
 void ReadCalMesh(AnimatedObject& object, XMLAttributes& attributes);
