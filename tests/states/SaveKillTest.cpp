@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <csignal>
@@ -78,12 +79,13 @@ protected:
     }
 
     // The child's loop: the first set, then the second, for ever; it says
-    // on `ready` when its first round is written, so that the kills fall
-    // among the saves whatever its start took.
+    // on `ready` when its first and its second rounds are written, so that
+    // the kills fall among the saves whatever its start took, and the time
+    // between the two tells how long a round takes on this machine.
     [[noreturn]] void Rewrite(int ready) {
         ioStatus.LoadControls(folder + "controls.xml");
         for (int round = 0;; ++round) {
-            if (round == 1) {
+            if (round == 1 || round == 2) {
                 const char byte = 1;
                 (void)!write(ready, &byte, 1);
             }
@@ -121,9 +123,13 @@ TEST_F(SaveKill, BothFilesHoldTheOldOrTheNewSettingsAfterEveryKill) {
         close(ready[1]);
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child ended before its first save";
+        const auto first = std::chrono::steady_clock::now();
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child ended before its second save";
+        const auto oneRound = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - first);
         close(ready[0]);
-        // Up to a few saves of each file.
-        std::this_thread::sleep_for(std::chrono::microseconds(GameRand() % 8000));
+        // Up to a few rounds of saves, however slow a round is here.
+        const long most = std::max<long>(4 * oneRound.count(), 100);
+        std::this_thread::sleep_for(std::chrono::microseconds(most * GameRand() / 32768));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
