@@ -10,6 +10,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
+#include "engine/math/Random.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
@@ -465,9 +466,14 @@ TEST_F(BoilerNatives, TheFlickerPlaysOneOfTwoBurnSamplesOnlyWhenSwitchedOnWithSa
         BassTest_Advance(60000);
         playerFlickerFlag = !c.flag;
         samplesEnabled = c.samples;
+        SeedGameRand(7);
+        const int first = GameRand();
+        SeedGameRand(7);
         ASSERT_EQ(Run(c.call), 0);
         EXPECT_EQ(playerFlickerFlag, c.flag);
         EXPECT_EQ(BurnVoices(), c.voices);
+        const bool drawn = std::string(c.voices) != "0 0";
+        EXPECT_EQ(GameRand() == first, !drawn) << "one number drawn only for the samples played";
     }
     samplesEnabled = true;
     int seen[3] = {0, 0, 0};
