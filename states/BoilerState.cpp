@@ -37,11 +37,6 @@ constexpr float kBurnRadius = 23.0f;
 constexpr float kLandingShakeLength = 0.3f;
 constexpr float kFlickerRate = 20.0f;
 
-Planet* CurrentPlanet() {
-    PlanetManager* planets = PlanetManager::Existing();
-    return planets ? planets->currentPlanet : nullptr;
-}
-
 }  // namespace
 
 const std::string& BoilerState::GetName() { return boilerStateName; }
