@@ -99,5 +99,8 @@ void BoilerSceneLists::RenderLavaDistortion() {
     }
     // It samples the copy: reading the texture being drawn into is undefined.
     if (!CopyRenderTarget()) return;
+    // Colour only: the picture's own alpha stays as it was.
+    SetState(D3DRS_COLORWRITEENABLE, 0x7);
     lava.Render();
+    SetState(D3DRS_COLORWRITEENABLE, 0xF);
 }

@@ -257,6 +257,9 @@ TEST_F(BoilerStates, TheLavaShimmerDrawsOnlyIntoAReadyTargetThroughAMaterialWith
     Material& material = *boilerState.lavaDistortion.materials[0];
     EXPECT_EQ(material.textureLayers[0]->texture, renderTarget.copyTexture) << "it samples the copy";
     EXPECT_GT(LavaDraws(), 0u);
+    DWORD writeMask = 0;
+    direct3DDevice->GetRenderState(D3DRS_COLORWRITEENABLE, &writeMask);
+    EXPECT_EQ(writeMask, 0xFu) << "the picture's alpha is kept only during the draw";
 
     // Outside the target there is nothing to copy from.
     const unsigned long long before = d3d9Counters.draws;
@@ -423,10 +426,17 @@ TEST_F(BoilerStates, TheEndGlidesTheCameraAwayThenShowsTheClosingPages) {
 TEST_F(BoilerStates, PicturesOfPlayPauseAndGameOver) {
     ASSERT_TRUE(EnterBoiler());
     ASSERT_TRUE(renderToTexture);
-    ASSERT_EQ(driver->Frames(30), 30);
+    // The follow camera closes in.
+    ASSERT_EQ(driver->Frames(200), 200);
     const unsigned long long before = d3d9Counters.draws;
     SavePicture("boiler-play.png");
     EXPECT_GT(d3d9Counters.draws, before);
+    {
+        ID3DXEffect* effect = boilerState.lavaDistortion.materials[0]->effect;
+        boilerState.lavaDistortion.materials[0]->effect = nullptr;
+        SavePicture("boiler-play-nolava.png");
+        boilerState.lavaDistortion.materials[0]->effect = effect;
+    }
     ASSERT_TRUE(driver->Tap(VK_RETURN));
     ASSERT_TRUE(RunUntil([] { return !pauseBoilerState.fadingIn; }));
     SavePicture("boiler-pause.png");
