@@ -68,6 +68,10 @@ void GenerateBoilerBoss(const std::filesystem::path& dataDir);
 // flower_changes.dds: the credits and options screens' pictures.
 void GenerateScreenPictures(const std::filesystem::path& dataDir);
 
+// meshes/lava_distorsion.mesh: the boiler's heat shimmer, patches of a
+// shell just above the ground about the planet's centre.
+void GenerateLavaDistortion(const std::filesystem::path& dataDir);
+
 struct Generator {
     const char* name;
     void (*run)(const std::filesystem::path& dataDir);
@@ -93,6 +97,7 @@ inline constexpr Generator kGenerators[] = {
     {"planet elements", GeneratePlanetElements},
     {"screen pictures", GenerateScreenPictures},
     {"boiler boss", GenerateBoilerBoss},
+    {"lava distortion", GenerateLavaDistortion},
 };
 
 }  // namespace datagen
