@@ -1,11 +1,15 @@
 // The states in their fixed order; each joins the table where its place is.
 #include "engine/state/IGameState.h"
 #include "states/CreditsState.h"
+#include "states/EndBoilerToMenuState.h"
+#include "states/EndGameBoilerState.h"
 #include "states/EndGameIuranusState.h"
 #include "states/EndIuranusState.h"
 #include "states/EndIuranusToMenuState.h"
+#include "states/InitBoilerState.h"
 #include "states/InitIuranusState.h"
 #include "states/IuranusState.h"
+#include "states/IuranusToBoilerTransitionState.h"
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
@@ -15,7 +19,7 @@ IGameState* stateTable[kStateTableSize] = {
     &menuState,
     &creditsState,
     &optionsState,
-    nullptr,  // iuranus_to_boiler_transition_state
+    &iuranusToBoilerTransitionState,
     &initIuranusState,
     &iuranusState,
     &pauseIuranusState,
@@ -23,4 +27,11 @@ IGameState* stateTable[kStateTableSize] = {
     &endIuranusState,
     &endGameIuranusState,
     &endIuranusToMenuState,
+    &initBoilerState,
+    nullptr,  // boiler_state
+    nullptr,  // pause_boiler_state
+    nullptr,  // lost_boiler_state
+    nullptr,  // end_boiler_state
+    &endGameBoilerState,
+    &endBoilerToMenuState,
 };

@@ -68,6 +68,9 @@ void GenerateBoilerBoss(const std::filesystem::path& dataDir);
 // flower_changes.dds: the credits and options screens' pictures.
 void GenerateScreenPictures(const std::filesystem::path& dataDir);
 
+// textures/estela.dds: the glow that trails the player between the planets.
+void GenerateTrailTexture(const std::filesystem::path& dataDir);
+
 struct Generator {
     const char* name;
     void (*run)(const std::filesystem::path& dataDir);
@@ -93,6 +96,7 @@ inline constexpr Generator kGenerators[] = {
     {"planet elements", GeneratePlanetElements},
     {"screen pictures", GenerateScreenPictures},
     {"boiler boss", GenerateBoilerBoss},
+    {"trail texture", GenerateTrailTexture},
 };
 
 }  // namespace datagen

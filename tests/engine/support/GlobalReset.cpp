@@ -15,13 +15,18 @@
 #include "planets/script/CameraFunctions.h"
 #include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
+#include "states/BoilerState.h"
 #include "states/CreditsState.h"
+#include "states/EndBoilerToMenuState.h"
+#include "states/EndGameBoilerState.h"
 #include "states/EndGameIuranusState.h"
 #include "states/EndIuranusState.h"
 #include "states/EndIuranusToMenuState.h"
+#include "states/InitBoilerState.h"
 #include "states/InitIuranusState.h"
 #include "states/GameState.h"
 #include "states/IuranusState.h"
+#include "states/IuranusToBoilerTransitionState.h"
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
@@ -92,6 +97,12 @@ void ResetGlobalState() {
     Rebuild(endIuranusState);
     Rebuild(endGameIuranusState);
     Rebuild(endIuranusToMenuState);
+    Rebuild(iuranusToBoilerTransitionState);
+    Rebuild(initBoilerState);
+    Rebuild(endGameBoilerState);
+    Rebuild(endBoilerToMenuState);
+    landingShakeActive = false;
+    landingShakeTime = 0;
     continuesLeft = maxContinues;
 
     Rebuild(perspectiveCamera);
