@@ -3,18 +3,12 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
 #include "engine/data/DataLocatorManager.h"
-#include "engine/render/RenderGlobals.h"
 #include "engine/sound/SoundManager.h"
-#include "planets/boiler/BoilerFixedParticlesManager.h"
+#include "states/BoilerSceneLists.h"
 #include "states/BoilerState.h"
 #include "states/EndIuranusState.h"
-#include "states/IuranusSceneLists.h"
-#include "states/IuranusToBoilerTransitionState.h"
 #include "states/StateNames.h"
 #include "world/objects/GameFlags.h"
-#include "world/objects/Static2DObjectManager.h"
-#include "world/objects/StaticObjectManager.h"
-#include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
 #include "world/player/PlayerControllers.h"
@@ -28,13 +22,6 @@ constexpr float kStandInFrame = 1.0f / 60;
 constexpr float kCloseInSpeed = 5;
 const D3DXVECTOR3 kCameraBeforePlanet(0, 0, 60);
 const D3DXVECTOR3 kPlayerBeforePlanet(0, 0, 65);
-
-void SetState(D3DRENDERSTATETYPE state, DWORD value) { direct3DDevice->SetRenderState(state, value); }
-
-template <class Manager>
-void RenderExisting() {
-    if (Manager* manager = Manager::Existing()) manager->Render();
-}
 
 // Where the boiler stands; the origin without it.
 D3DXVECTOR3 BoilerCentre() {
@@ -95,8 +82,7 @@ void InitBoilerState::Update(float dt) {
         player->previousWorld = player->world;
         if (player->controller) player->controller->Update(player, dt);
     }
-    if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
-    if (BoilerFixedParticlesManager* fixed = BoilerFixedParticlesManager::Existing()) fixed->Update(dt);
+    BoilerSceneLists::UpdateAtmospheres(dt, false);
     if (!player) return;
     const D3DXVECTOR3 centre = BoilerCentre();
     const D3DXVECTOR3 offset = player->position - centre;
@@ -111,31 +97,15 @@ void InitBoilerState::Update(float dt) {
 }
 
 void InitBoilerState::RenderOpaque() {
-    SetState(D3DRS_ZENABLE, TRUE);
-    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    SetState(D3DRS_ZWRITEENABLE, TRUE);
-    if (Player* player = Player::Existing()) player->Render();
-    RenderExisting<PlanetManager>();
-    IuranusSceneLists::AlphaTestOn();
-    AlphaBlendOn();
-    RenderExisting<StaticObjectManager>();
-    AlphaBlendOff();
-    IuranusSceneLists::AlphaTestOff();
-    SetState(D3DRS_ZWRITEENABLE, FALSE);
-    SetState(D3DRS_ZENABLE, FALSE);
+    BoilerSceneLists::OpaqueParts parts;
+    parts.animatedObjects = false;
+    parts.canonsAndLevers = false;
+    BoilerSceneLists::RenderOpaque(parts);
 }
 
 void InitBoilerState::RenderTransparent() {
-    AlphaBlendOn();
-    SetState(D3DRS_ZENABLE, TRUE);
-    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    RenderExisting<BoilerFixedParticlesManager>();
-    RenderBoilerLavaDistortion();
-    SetState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    SetState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    RenderExisting<Static2DObjectManager>();
-    RenderExisting<PlanetAtmosphereManager>();
-    SetState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    SetState(D3DRS_ZENABLE, FALSE);
-    AlphaBlendOff();
+    BoilerSceneLists::TransparentParts parts;
+    parts.shadows = false;
+    parts.emitters = false;
+    BoilerSceneLists::RenderTransparent(parts);
 }

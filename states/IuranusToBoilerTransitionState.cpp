@@ -16,7 +16,7 @@
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/TimerManager.h"
-#include "states/BoilerState.h"
+#include "states/BoilerSceneLists.h"
 #include "states/EndIuranusState.h"
 #include "states/IuranusSceneLists.h"
 #include "states/StateNames.h"
@@ -51,10 +51,6 @@ void RenderExisting() {
 }
 
 }  // namespace
-
-void RenderBoilerLavaDistortion() {
-    if (renderToTexture) boilerState.lavaDistortion.Render();
-}
 
 const std::string& IuranusToBoilerTransitionState::GetName() { return iuranusToBoilerTransitionStateName; }
 
@@ -174,7 +170,7 @@ void IuranusToBoilerTransitionState::RenderTransparent() {
     RenderExisting<IuranusAnimatedObjectManager>();
     IuranusSceneLists::AlphaTestOff();
     RenderExisting<IuranusFixedParticlesManager>();
-    RenderBoilerLavaDistortion();
+    BoilerSceneLists::RenderLavaDistortion();
     SetState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     SetState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     RenderExisting<Static2DObjectManager>();

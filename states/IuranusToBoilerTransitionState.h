@@ -42,6 +42,3 @@ public:
 };
 
 extern IuranusToBoilerTransitionState iuranusToBoilerTransitionState;
-
-// The boiler's lava distortion, on the render-to-texture path only.
-void RenderBoilerLavaDistortion();

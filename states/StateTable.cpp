@@ -1,6 +1,8 @@
 // The states in their fixed order; each joins the table where its place is.
 #include "engine/state/IGameState.h"
+#include "states/BoilerState.h"
 #include "states/CreditsState.h"
+#include "states/EndBoilerState.h"
 #include "states/EndBoilerToMenuState.h"
 #include "states/EndGameBoilerState.h"
 #include "states/EndGameIuranusState.h"
@@ -10,9 +12,11 @@
 #include "states/InitIuranusState.h"
 #include "states/IuranusState.h"
 #include "states/IuranusToBoilerTransitionState.h"
+#include "states/LostBoilerState.h"
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
+#include "states/PauseBoilerState.h"
 #include "states/PauseIuranusState.h"
 
 IGameState* stateTable[kStateTableSize] = {
@@ -28,10 +32,10 @@ IGameState* stateTable[kStateTableSize] = {
     &endGameIuranusState,
     &endIuranusToMenuState,
     &initBoilerState,
-    nullptr,  // boiler_state
-    nullptr,  // pause_boiler_state
-    nullptr,  // lost_boiler_state
-    nullptr,  // end_boiler_state
+    &boilerState,
+    &pauseBoilerState,
+    &lostBoilerState,
+    &endBoilerState,
     &endGameBoilerState,
     &endBoilerToMenuState,
 };

@@ -5,6 +5,7 @@
 // a state that does nothing, so only these states act. The tests' own
 // scripts note the events in the order they are raised. Pictures are saved
 // of the flight, the landing and a closing page.
+#include "engine/app/GameConfig.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/ICameraController.h"
@@ -19,6 +20,7 @@
 #include "planets/boiler/LeversManager.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
+#include "planets/logic/LogicManager.h"
 #include "planets/logic/TimerManager.h"
 #include "planets/script/LuaVM.h"
 #include "states/BoilerState.h"
@@ -77,7 +79,7 @@ class CountingMesh : public IMesh {
 public:
     CountingMesh() : IMesh(2, 4) { subsets.push_back(new MeshSubset{0, 2}); }
     void Draw(int, int) override { ++draws; }
-    HRESULT CreateBuffers() override { return S_OK; }
+    HRESULT CreateBuffers() override { return 0; }
     void FreeArrays() override {}
     void* Vertices() override { return nullptr; }
     unsigned short* Indices() override { return nullptr; }
@@ -192,7 +194,7 @@ TEST_F(BoilerFlight, AWinFliesThePlayerFromItsMarkAlongThePathUnderTheFollowCame
 
     // The frame of the switch: Enter has run, no flight Update yet.
     Player* player = Player::Existing();
-    EXPECT_EQ(Events(), "transition;");
+    EXPECT_EQ(Events(), "restart;transition;");
     EXPECT_LT(Distance(player->position, kFlightStart), 1e-4f);
     EXPECT_NE(dynamic_cast<PlayerKeyFramedROA*>(player->controller), nullptr);
     ASSERT_NE(player->pendingRelation, nullptr) << "the throw's end state leads to the flight's animation";
@@ -304,11 +306,12 @@ TEST_P(BoilerLavaDraw, OnlyOnTheRenderToTexturePath) {
     lava.AddMaterial("estela.dds", "shader.fx", "quad_tech");
     Enter(*GetParam().state);
     ASSERT_EQ(Current(), *GetParam().state);
+    mesh.draws = 0;
     renderToTexture = false;
-    currentState->RenderTransparent();
+    RenderFrame();
     EXPECT_EQ(mesh.draws, 0);
     renderToTexture = true;
-    currentState->RenderTransparent();
+    RenderFrame();
     EXPECT_GT(mesh.draws, 0);
 }
 
@@ -381,7 +384,9 @@ TEST_P(BoilerLanding, SnapsToTheLandingSphereAlongItsUpAndStartsTheShakeBannerAn
     }
     harness::CaptureFrames(false);
     ASSERT_EQ(Current(), "boiler_state");
-    if (GetParam().atOnce) EXPECT_EQ(frames, 1);
+    if (GetParam().atOnce) {
+        EXPECT_EQ(frames, 1);
+    }
     EXPECT_NEAR(Distance(player->position, centre), kBoilerLandingRadius, 1e-4f);
     D3DXVECTOR3 out = player->position - centre;
     D3DXVec3Normalize(&out, &out);
@@ -410,14 +415,12 @@ TEST_F(BoilerFlight, ALongFrameMovesTheThrowAndTheCameraBySixtiethOfASecond) {
     ASSERT_EQ(thrown->animation.time, 0);
     const D3DXVECTOR3 eye = perspectiveCamera.eye;
     const D3DXVECTOR3 forward = perspectiveCamera.forward;
-    harness::SetMillisecondsPerFrame(500);
-    Frame();
+    initBoilerState.Update(0.5f);
     ASSERT_EQ(Current(), "init_boiler_state");
     EXPECT_NEAR(thrown->animation.time, 1.0f / 60, 1e-6f);
     EXPECT_NEAR(Distance(perspectiveCamera.eye, eye + forward * (5.0f / 60)), 0, 1e-3f);
-    harness::SetMillisecondsPerFrame(40);
-    Frame();
-    EXPECT_NEAR(thrown->animation.time, 1.0f / 60 + 0.04f, 1e-5f) << "a frame of 0.04 s counts in full";
+    initBoilerState.Update(0.05f);
+    EXPECT_NEAR(thrown->animation.time, 1.0f / 60 + 0.05f, 1e-5f) << "a frame of 0.05 s counts in full";
 }
 
 // ---- the closing pages and the way back

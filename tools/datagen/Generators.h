@@ -71,6 +71,10 @@ void GenerateScreenPictures(const std::filesystem::path& dataDir);
 // textures/estela.dds: the glow that trails the player between the planets.
 void GenerateTrailTexture(const std::filesystem::path& dataDir);
 
+// meshes/lava_distorsion.mesh: the boiler's heat shimmer, patches of a
+// shell just above the ground about the planet's centre.
+void GenerateLavaDistortion(const std::filesystem::path& dataDir);
+
 struct Generator {
     const char* name;
     void (*run)(const std::filesystem::path& dataDir);
@@ -97,6 +101,7 @@ inline constexpr Generator kGenerators[] = {
     {"screen pictures", GenerateScreenPictures},
     {"boiler boss", GenerateBoilerBoss},
     {"trail texture", GenerateTrailTexture},
+    {"lava distortion", GenerateLavaDistortion},
 };
 
 }  // namespace datagen

@@ -17,6 +17,7 @@
 #include "platform/harness/Harness.h"
 #include "states/BoilerState.h"
 #include "states/CreditsState.h"
+#include "states/EndBoilerState.h"
 #include "states/EndBoilerToMenuState.h"
 #include "states/EndGameBoilerState.h"
 #include "states/EndGameIuranusState.h"
@@ -27,9 +28,11 @@
 #include "states/GameState.h"
 #include "states/IuranusState.h"
 #include "states/IuranusToBoilerTransitionState.h"
+#include "states/LostBoilerState.h"
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
+#include "states/PauseBoilerState.h"
 #include "states/PauseIuranusState.h"
 #include "states/ScreenQuad.h"
 #include "world/ai/IFirePlatforms.h"
@@ -101,6 +104,10 @@ void ResetGlobalState() {
     Rebuild(initBoilerState);
     Rebuild(endGameBoilerState);
     Rebuild(endBoilerToMenuState);
+    Rebuild(boilerState);
+    Rebuild(pauseBoilerState);
+    Rebuild(lostBoilerState);
+    Rebuild(endBoilerState);
     landingShakeActive = false;
     landingShakeTime = 0;
     continuesLeft = maxContinues;
