@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -151,7 +152,8 @@ protected:
         RenderFrame();
     }
     void Picture(const std::string& what) {
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         harness::WritePng(harness::LastFrame(), TestData::FramePath("boiler-flight-" + name + "-" + what + ".png"));
     }
     std::string Events() {
@@ -212,6 +214,13 @@ TEST_F(BoilerFlight, AWinFliesThePlayerFromItsMarkAlongThePathUnderTheFollowCame
     ASSERT_TRUE(RunUntil("init_boiler_state", 5 * kSecond, &frames));
     const float flight = static_cast<float>(kSecond + frames) * kFrameMs / 1000;
     EXPECT_NEAR(flight, iuranusToBoilerTransitionState.transitionAnimation->duration, 2.0f * kFrameMs / 1000);
+
+    // Thrown in towards the boiler, passing the camera as it closes in.
+    harness::CaptureFrames(true);
+    Frames(72);
+    ASSERT_EQ(Current(), "init_boiler_state");
+    Picture("landing");
+    harness::CaptureFrames(false);
 }
 
 // The scripts of the two leaving events leave a timer, an enemy and music
@@ -373,16 +382,11 @@ TEST_P(BoilerLanding, SnapsToTheLandingSphereAlongItsUpAndStartsTheShakeBannerAn
     EXPECT_EQ(CameraControllerType(), dummyCameraControllerTypeName);
     EXPECT_FALSE(SamplePlaying("player_boiler_arrival"));
 
-    harness::CaptureFrames(true);
     int frames = 0;
-    D3DXVECTOR3 up;
     while (Current() == "init_boiler_state" && frames < 10 * kSecond) {
-        D3DXVec3Normalize(&up, &player->up);
-        if (frames == 30) Picture("landing");
         Frame();
         ++frames;
     }
-    harness::CaptureFrames(false);
     ASSERT_EQ(Current(), "boiler_state");
     if (GetParam().atOnce) {
         EXPECT_EQ(frames, 1);
