@@ -3,11 +3,15 @@
 #include "states/BoilerState.h"
 #include "states/CreditsState.h"
 #include "states/EndBoilerState.h"
+#include "states/EndBoilerToMenuState.h"
+#include "states/EndGameBoilerState.h"
 #include "states/EndGameIuranusState.h"
 #include "states/EndIuranusState.h"
 #include "states/EndIuranusToMenuState.h"
+#include "states/InitBoilerState.h"
 #include "states/InitIuranusState.h"
 #include "states/IuranusState.h"
+#include "states/IuranusToBoilerTransitionState.h"
 #include "states/LostBoilerState.h"
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
@@ -19,7 +23,7 @@ IGameState* stateTable[kStateTableSize] = {
     &menuState,
     &creditsState,
     &optionsState,
-    nullptr,  // iuranus_to_boiler_transition_state
+    &iuranusToBoilerTransitionState,
     &initIuranusState,
     &iuranusState,
     &pauseIuranusState,
@@ -27,9 +31,11 @@ IGameState* stateTable[kStateTableSize] = {
     &endIuranusState,
     &endGameIuranusState,
     &endIuranusToMenuState,
-    nullptr,  // init_boiler_state
+    &initBoilerState,
     &boilerState,
     &pauseBoilerState,
     &lostBoilerState,
     &endBoilerState,
+    &endGameBoilerState,
+    &endBoilerToMenuState,
 };

@@ -18,12 +18,16 @@
 #include "states/BoilerState.h"
 #include "states/CreditsState.h"
 #include "states/EndBoilerState.h"
+#include "states/EndBoilerToMenuState.h"
+#include "states/EndGameBoilerState.h"
 #include "states/EndGameIuranusState.h"
 #include "states/EndIuranusState.h"
 #include "states/EndIuranusToMenuState.h"
+#include "states/InitBoilerState.h"
 #include "states/InitIuranusState.h"
 #include "states/GameState.h"
 #include "states/IuranusState.h"
+#include "states/IuranusToBoilerTransitionState.h"
 #include "states/LostBoilerState.h"
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
@@ -96,6 +100,10 @@ void ResetGlobalState() {
     Rebuild(endIuranusState);
     Rebuild(endGameIuranusState);
     Rebuild(endIuranusToMenuState);
+    Rebuild(iuranusToBoilerTransitionState);
+    Rebuild(initBoilerState);
+    Rebuild(endGameBoilerState);
+    Rebuild(endBoilerToMenuState);
     Rebuild(boilerState);
     Rebuild(pauseBoilerState);
     Rebuild(lostBoilerState);

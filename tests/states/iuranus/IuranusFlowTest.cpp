@@ -15,9 +15,12 @@
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/logic/TimerManager.h"
 #include "planets/script/LuaVM.h"
+#include "states/EndGameBoilerState.h"
 #include "states/EndIuranusState.h"
 #include "states/GameState.h"
+#include "states/InitBoilerState.h"
 #include "states/IuranusState.h"
+#include "states/IuranusToBoilerTransitionState.h"
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/PauseIuranusState.h"
@@ -34,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,7 +289,7 @@ TEST_F(IuranusFlow, TheGameOverScreenLeavesAnotherCameraControllerAloneAndContin
     EXPECT_EQ(follow->targetRate, 12);
 }
 
-TEST_F(IuranusFlow, AWinThrowsThePlayerOutWhileOnlyTimersRunThenFliesBackToTheMenu) {
+TEST_F(IuranusFlow, AWinThrowsThePlayerOutWhileOnlyTimersRunThenTheFlightToTheBoilerFollows) {
     Play();
     Frames(kSecond / 2);
     TimerManager::Instance()->AddTimer("left_over", 50);
@@ -315,11 +319,11 @@ TEST_F(IuranusFlow, AWinThrowsThePlayerOutWhileOnlyTimersRunThenFliesBackToTheMe
     EXPECT_GT(Along(player->position - start, up), 5.0f) << "thrown out along its up";
     Picture("thrown");
     EXPECT_EQ(Current(), "end_iuranus_state");
-    ASSERT_TRUE(RunUntil("end_iuranus_to_menu_state", 4 * kSecond));
+    ASSERT_TRUE(RunUntil("iuranus_to_boiler_transition_state", 4 * kSecond));
     EXPECT_FALSE(cameraVibrationFlag);
-    ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
+    EXPECT_EQ(SoundManager::Existing()->currentAmbient, nullptr);
     EXPECT_EQ(visited, (Names{"menu_state", "init_iuranus_state", "iuranus_state", "end_iuranus_state",
-                              "end_iuranus_to_menu_state", "menu_state"}));
+                              "iuranus_to_boiler_transition_state"}));
 }
 
 // Whatever the first run left (enemies, contacts, particles, timers, the
@@ -375,36 +379,56 @@ struct TableEntry {
     const char* name;
 };
 
-// Each state at its place; the flight to the second planet's place is still
-// a gap, and the walks go past it.
-TEST(IuranusStateTable, EachStateStandsAtItsPlaceAndIsFoundPastTheGap) {
+// Each of the 18 states at its place, found by its name. The boiler's play,
+// pause, lost and end states join their places from their own units.
+TEST(StateTable, EachStateStandsAtItsPlaceAndIsFoundByItsName) {
     const TableEntry entries[] = {{0, "menu_state"},
                                   {1, "credits_state"},
                                   {2, "options_state"},
+                                  {3, "iuranus_to_boiler_transition_state"},
                                   {4, "init_iuranus_state"},
                                   {5, "iuranus_state"},
                                   {6, "pause_iuranus_state"},
                                   {7, "lost_iuranus_state"},
                                   {8, "end_iuranus_state"},
                                   {9, "end_game_iuranus_state"},
-                                  {10, "end_iuranus_to_menu_state"}};
-    EXPECT_EQ(stateTable[3], nullptr);
+                                  {10, "end_iuranus_to_menu_state"},
+                                  {11, "init_boiler_state"},
+                                  {12, "boiler_state"},
+                                  {13, "pause_boiler_state"},
+                                  {14, "lost_boiler_state"},
+                                  {15, "end_boiler_state"},
+                                  {16, "end_game_boiler_state"},
+                                  {17, "end_boiler_to_menu_state"}};
+    const int joiningLater[] = {12, 13, 14, 15};
     for (const TableEntry& entry : entries) {
         SCOPED_TRACE(entry.name);
+        if (!stateTable[entry.index] && std::count(std::begin(joiningLater), std::end(joiningLater), entry.index)) {
+            EXPECT_EQ(FindState(entry.name), nullptr);
+            continue;
+        }
         ASSERT_NE(stateTable[entry.index], nullptr);
         EXPECT_EQ(stateTable[entry.index]->GetName(), entry.name);
         EXPECT_EQ(FindState(entry.name), stateTable[entry.index]);
     }
-    EXPECT_EQ(FindState("iuranus_to_boiler_transition_state"), nullptr);
+    for (int i = 18; i < kStateTableSize; ++i) EXPECT_EQ(stateTable[i], nullptr) << i;
 }
 
-TEST(IuranusStateTable, TheStatesPastTheGapAreLoaded) {
+TEST(StateTable, TheStatesWithDataOfTheirOwnAreLoaded) {
     GameDriver driver;
     ASSERT_TRUE(driver.Start());
     ASSERT_NE(endIuranusState.thrownOutAnimation, nullptr);
     EXPECT_GT(endIuranusState.thrownOutAnimation->NumPositions(), 0u);
     EXPECT_FALSE(pauseIuranusState.selectionIcon.materials.empty());
     EXPECT_FALSE(lostIuranusState.flower.materials.empty());
+    ASSERT_NE(iuranusToBoilerTransitionState.transitionAnimation, nullptr);
+    EXPECT_GT(iuranusToBoilerTransitionState.transitionAnimation->NumPositions(), 0u);
+    EXPECT_FALSE(iuranusToBoilerTransitionState.trail.materials.empty());
+    EXPECT_NE(iuranusToBoilerTransitionState.trail.mesh, nullptr);
+    ASSERT_NE(initBoilerState.thrownInAnimation, nullptr);
+    EXPECT_GT(initBoilerState.thrownInAnimation->NumPositions(), 0u);
+    ASSERT_EQ(endGameBoilerState.timeline.pages.size(), 5u);
+    EXPECT_NE(endGameBoilerState.timeline.pages.front().texture, nullptr);
 }
 
 struct ScreenCase {
@@ -439,8 +463,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, TwoChoiceScreens,
 
 namespace {
 
-// Without a throw to play (no file), the throw ends at once where the
-// player stands, and the flight back to the menu follows.
+// Without a throw to play (no file), the throw ends in its first update
+// and the flight to the boiler follows.
 class IuranusFlowWithoutThrow : public IuranusFlow {
     void PrepareData(TestData& data) override {
         data.Write("roa", "player_thrown_out.xml", "");
@@ -450,14 +474,12 @@ class IuranusFlowWithoutThrow : public IuranusFlow {
 
 TEST_F(IuranusFlowWithoutThrow, AMissingThrowEndsAtOnce) {
     Play();
-    const D3DXVECTOR3 start = Player::Existing()->position;
     playerWinFlag = true;
     Frame();
     playerWinFlag = false;
     ASSERT_EQ(Current(), "end_iuranus_state");
     Frame();
-    EXPECT_EQ(Current(), "end_iuranus_to_menu_state");
-    EXPECT_LT(Distance(Player::Existing()->position, start), 1e-3f);
+    EXPECT_EQ(Current(), "iuranus_to_boiler_transition_state");
 }
 
 // Nothing leads to the closing pages of the first planet; entered all the

@@ -1,7 +1,7 @@
 // The first planet played from the menu through the game's own loop, on the
 // real data and under the planet's own scripts: Start, the glide in, a
 // pause, enemies kicked into the mouth until the ass opens, the win, the
-// flight back to the menu; losses by time with their continues until only
+// flight to the boiler; losses by time with their continues until only
 // the menu is left; pause and exit. Every run that follows another must
 // start as the first did. A picture is saved at every change of state.
 #include "planets/iuranus/IuranusPlayScene.h"
@@ -222,14 +222,30 @@ TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeft
     EXPECT_LE(iuranusState.hud.victorySeconds, 30);
     Picture("run-to-the-ass");
 
-    // Into the open ass: the win, the throw out, the flight to the menu.
+    // Into the open ass: the win, the throw out, the flight to the boiler
+    // with the first planet cleared on the way, the landing.
     scene->PutPlayer(scene->planet->position + D3DXVECTOR3(0.2f, -15, 0.2f));
     ASSERT_TRUE(RunUntil("end_iuranus_state", 5));
     EXPECT_TRUE(playerWinFlag);
     EXPECT_EQ(TimerNames(), (Names{"disable_camera_vibration"}));
-    ASSERT_TRUE(RunUntil("end_iuranus_to_menu_state", 5 * kSecond));
+    ASSERT_TRUE(RunUntil("iuranus_to_boiler_transition_state", 5 * kSecond));
+    ASSERT_TRUE(RunUntil("init_boiler_state", 6 * kSecond));
+    {
+        SCOPED_TRACE("the first planet cleared");
+        const RunSnapshot s = Snapshot(*scene);
+        EXPECT_EQ(s.enemies, 0u);
+        EXPECT_EQ(s.enemiesInScreen, 0);
+        EXPECT_TRUE(s.timers.empty());
+        EXPECT_EQ(s.emitters, 0u);
+        EXPECT_EQ(s.contacts, 0u);
+    }
+    // The boiler is played elsewhere; its flight back to the menu from here.
+    ChangeState(FindState("end_boiler_to_menu_state"));
     ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
-    ExpectTheRunReset("after the win");
+    EXPECT_TRUE(TimerNames().empty());
+    EXPECT_EQ(continuesLeft, maxContinues);
+    EXPECT_FALSE(cameraVibrationFlag);
+    EXPECT_EQ(perspectiveCamera.eye, menuCameraEye);
 
     // The second run starts as the first did, and the win flag the first
     // left behind does not end it.
@@ -254,7 +270,8 @@ TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeft
     ExpectTheRunReset("after the exit");
 
     EXPECT_EQ(visited, (Names{"menu_state", "init_iuranus_state", "iuranus_state", "pause_iuranus_state",
-                              "iuranus_state", "end_iuranus_state", "end_iuranus_to_menu_state", "menu_state",
+                              "iuranus_state", "end_iuranus_state", "iuranus_to_boiler_transition_state",
+                              "init_boiler_state", "end_boiler_to_menu_state", "menu_state",
                               "init_iuranus_state", "iuranus_state", "pause_iuranus_state",
                               "end_iuranus_to_menu_state", "menu_state"}));
 }
