@@ -13,6 +13,7 @@
 #include "engine/state/IGameState.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
 #include "planets/boiler/BoilerEnemyManager.h"
+#include "planets/boiler/BoilerPlanetLogic.h"
 #include "planets/boiler/CanonsManager.h"
 #include "planets/boiler/LeversManager.h"
 #include "planets/script/LuaVM.h"
@@ -20,6 +21,7 @@
 #include "states/BoilerSceneLists.h"
 #include "states/BoilerState.h"
 #include "states/EndBoilerState.h"
+#include "states/IuranusSceneLists.h"
 #include "states/LostBoilerState.h"
 #include "states/PauseBoilerState.h"
 #include "states/StateNames.h"
@@ -154,6 +156,21 @@ TEST_F(BoilerStates, EnteringAFreshRunSetsTheFollowCameraTheSphereControllerAndR
     EXPECT_NEAR(Player::Instance()->latitude, std::numbers::pi_v<float> / 2, 1e-3f);
 }
 
+TEST_F(BoilerStates, TheHudShowsThePlanetLogicsBurnsFromLoadOnAndEveryFrame) {
+    driver->data.Write("xml", "boiler/boiler_logic_parameters.xml",
+                       "<boiler_logic><logic fired_retries=\"4\" num_zones=\"1\" first_zone_id=\"1\"/></boiler_logic>");
+    ASSERT_TRUE(EnterBoiler());
+    BoilerPlanetLogic* rules = BoilerPlanetLogic::Existing();
+    ASSERT_NE(rules, nullptr);
+    ASSERT_EQ(rules->firedRetries, 4);
+    EXPECT_EQ(boilerState.hud.firedRetries, rules->firedRetries) << "taken before the HUD loads";
+    EXPECT_EQ(boilerState.hud.Remaining(), rules->firedRetries);
+    rules->firedCount = 1;
+    boilerState.Update(1.0f / 60);
+    EXPECT_EQ(boilerState.hud.firedCount, 1);
+    EXPECT_EQ(boilerState.hud.Remaining(), rules->firedRetries - 1);
+}
+
 TEST_F(BoilerStates, AWinAndALossInOneFrameEndThePlanetAndKeepTheLoss) {
     ASSERT_TRUE(EnterBoiler());
     playerWinFlag = playerLoseFlag = true;
@@ -226,6 +243,11 @@ TEST_F(BoilerStates, AFlickeringPlayerIsDrawnOnlyWhileTheSineIsPositive) {
 
 TEST_F(BoilerStates, ScriptsSwitchTheAtmospheresOffInThePlayStateOnly) {
     ASSERT_TRUE(EnterBoiler());
+    // A still view of the whole planet, its view planes taken.
+    currentCamera->UseDummyController();
+    currentCamera->SetLookAt(boiler->position + D3DXVECTOR3(0, 0, 65), boiler->position);
+    IuranusSceneLists::UpdateCamera(0);
+    BoilerSceneLists::UpdateAtmospheres(0, false);
     auto transparentDraws = [](IGameState& state) {
         const unsigned long long before = d3d9Counters.draws;
         state.RenderTransparent();
