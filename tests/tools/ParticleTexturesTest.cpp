@@ -1,6 +1,7 @@
-// The particle sprites and the blob shadow as the build wrote them: square
-// pictures with a full mip chain whose alpha is solid near the middle and
-// gone at the border, so that a quad shows a soft shape and no square edge.
+// The particle sprites, the blob shadow and the flight's trail glow as the
+// build wrote them: square pictures with a full mip chain whose alpha is
+// solid near the middle and gone at the border, so that a quad shows a soft
+// shape and no square edge.
 #include "DdsFile.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ const fs::path kData = fs::absolute(fs::current_path() / "data");
 const char* const kSprites[] = {
     "particle_humillo.dds", "particle_humillo2.dds", "particle_smoke_boiler.dds", "particle_oloroso.dds",
     "particle_boca.dds",    "particle_player_hit.dds", "particle_enemy_hit.dds",  "particle_star.dds",
-    "pirolisis.dds",        "particle_lava.dds",      "shadow.dds",
+    "pirolisis.dds",        "particle_lava.dds",      "shadow.dds",             "estela.dds",
 };
 
 class Sprite : public testing::TestWithParam<const char*> {};

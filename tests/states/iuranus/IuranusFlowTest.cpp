@@ -37,7 +37,6 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -379,8 +378,7 @@ struct TableEntry {
     const char* name;
 };
 
-// Each of the 18 states at its place, found by its name. The boiler's play,
-// pause, lost and end states join their places from their own units.
+// All 18 states at their places, each found by its name; nothing after them.
 TEST(StateTable, EachStateStandsAtItsPlaceAndIsFoundByItsName) {
     const TableEntry entries[] = {{0, "menu_state"},
                                   {1, "credits_state"},
@@ -400,13 +398,8 @@ TEST(StateTable, EachStateStandsAtItsPlaceAndIsFoundByItsName) {
                                   {15, "end_boiler_state"},
                                   {16, "end_game_boiler_state"},
                                   {17, "end_boiler_to_menu_state"}};
-    const int joiningLater[] = {12, 13, 14, 15};
     for (const TableEntry& entry : entries) {
         SCOPED_TRACE(entry.name);
-        if (!stateTable[entry.index] && std::count(std::begin(joiningLater), std::end(joiningLater), entry.index)) {
-            EXPECT_EQ(FindState(entry.name), nullptr);
-            continue;
-        }
         ASSERT_NE(stateTable[entry.index], nullptr);
         EXPECT_EQ(stateTable[entry.index]->GetName(), entry.name);
         EXPECT_EQ(FindState(entry.name), stateTable[entry.index]);
