@@ -1,6 +1,2 @@
--- The door has moved: back to the follow camera and to the player.
-if camera_saved then
-	restore_camera()
-	camera_saved = false
-end
-take_player_control_out(false)
+-- The door has moved: the camera comes back in to the player.
+reset_boiler_camera_position()

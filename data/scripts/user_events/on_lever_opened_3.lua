@@ -1,10 +1,4 @@
--- The third lever: the camera looks at the door while it moves.
-if not camera_saved then
-	save_camera()
-	camera_saved = true
-end
-load_camera_dummy()
-position_camera_to_look_boiler_door()
-take_player_control_out(true)
+-- The third lever: the camera steps back while the door opens wide.
+set_camera_distance(34)
 delete_timer("end_door_view")
 create_timer("end_door_view", 4)
