@@ -1,0 +1,2 @@
+-- On platform 7 of zone 2: it burns the player while it burns.
+check_zone_platform_firing(2, 3)

@@ -1,0 +1,2 @@
+-- Into zone 1: its entry lights up behind the player.
+zone_entered(1)

@@ -1,0 +1,2 @@
+-- Into zone 3: its entry lights up behind the player.
+zone_entered(3)

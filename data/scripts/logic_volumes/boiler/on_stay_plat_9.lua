@@ -1,0 +1,2 @@
+-- On platform 9 of zone 3: it burns the player while it burns.
+check_zone_platform_firing(3, 1)

@@ -1,0 +1,2 @@
+-- Time is up on the boiler.
+player_lose(true)

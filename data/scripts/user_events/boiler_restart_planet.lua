@@ -1,0 +1,48 @@
+-- Continue after a lost run: the whole boiler again from the start. The
+-- lost state keeps the timers and the burn flags, so everything a run can
+-- leave behind is cleared here (the same as boiler_init, which has no way
+-- to be run from here), then the player goes back to the first checkpoint.
+player_win(false)
+player_lose(false)
+player_lose_timeout(false)
+take_player_control_out(false)
+take_player_control_out_but_anim(false)
+enable_player_flicker(false)
+set_fallen_condition(false)
+enable_collisions(true)
+enable_animation(true)
+disable_camera_vibration()
+
+burning = false
+boss_hit_1 = false
+boss_hit_2 = false
+boss_hit_3 = false
+boss_hit_4 = false
+
+if camera_saved then
+	restore_camera()
+	camera_saved = false
+	reset_boiler_camera_position()
+end
+
+reset_logic()
+reset_checkpoints()
+reset_fired_death_count()
+init_zone(1)
+init_zone(2)
+init_zone(3)
+active_godray(1, true)
+active_godray(2, true)
+active_godray(3, true)
+active_godray(4, true)
+
+delete_timer("boiler_planet_timeout")
+delete_timer("end_burn")
+delete_timer("end_door_view")
+delete_timer("end_boss_view")
+create_timer("boiler_planet_timeout", 360)
+
+enable_atmospheres_in_boiler()
+play_ambient("boiler_background")
+
+place_player_initial_checkpoint()
