@@ -22,6 +22,7 @@
 //   --warm-up S       game seconds before the memory must stay flat [180]
 //   --quality Q       the quality config.xml starts with [high]
 //   --size WxH        the window config.xml asks for [800x600]
+//   --trace 0|1       print every state change with its game time [0]
 #include "bench/SurfaceBand.h"
 #include "engine/app/Game.h"
 #include "engine/input/IOStatus.h"
@@ -158,6 +159,7 @@ public:
             if (h.device == hold.device && h.code == hold.code) return false;
         }
         holds.push_back(hold);
+        ++presses[device];
         return true;
     }
     bool Tap(const InputAction& action, long nowMs) { return Press(action, PickDevice(), nowMs, Draw(20, 150)); }
@@ -168,6 +170,7 @@ public:
         move.x = x;
         move.y = y;
         move.untilMs = nowMs + holdMs;
+        ++steers[move.device];
     }
     // A push of the stick one way for a moment (a menu step).
     void Nudge(float x, float y, long nowMs) { Steer(x, y, nowMs, Draw(30, 120)); }
@@ -250,6 +253,8 @@ public:
     }
 
     int padPlugs = 0;
+    long presses[3] = {};  // by Device
+    long steers[3] = {};
 
 private:
     static Sint16 Axis(float v) { return static_cast<Sint16>(std::clamp(v, -1.0f, 1.0f) * 32767.0f); }
@@ -592,6 +597,7 @@ struct Options {
     std::string quality = "high";
     int width = 800;
     int height = 600;
+    bool trace = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -623,6 +629,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.seconds = number;
         } else if (name == "--seed" && number <= 4294967295.0) {
             o.seed = static_cast<unsigned>(number);
+        } else if (name == "--trace") {
+            o.trace = number != 0;
         } else if (name == "--cheat") {
             o.cheat = number != 0;
         } else if (name == "--memory-bound") {
@@ -736,6 +744,7 @@ int Run(const Options& options) {
                 state = name;
                 ++visits[state];
                 if (visits[state] == 1) order.push_back(state);
+                if (options.trace) std::printf("  %9.2f s, frame %ld: %s\n", gameMs / 1000.0, frame, state.c_str());
                 pilot.Entered(state, gameMs);
             }
             if (gameMs >= nextPadToggleMs) {
@@ -746,6 +755,7 @@ int Run(const Options& options) {
             }
             pilot.Act(state, gameMs);
             if (IsPlayState(state) && pilot.WinDue(gameMs)) {
+                if (options.trace) std::printf("  %9.2f s, frame %ld: the win flag raised\n", gameMs / 1000.0, frame);
                 playerWinFlag = true;
                 pilot.WinRaised();
                 ++cheats;
@@ -788,6 +798,9 @@ int Run(const Options& options) {
         std::printf("states visited (entries):\n");
         for (const std::string& s : order) std::printf("  %-36s %ld\n", s.c_str(), visits[s]);
         std::printf("win flag raised by the cheat: %ld times; pad plugged in %d times\n", cheats, input.padPlugs);
+        std::printf("presses / moves: keyboard %ld / %ld, pad %ld / %ld, joystick %ld / %ld\n", input.presses[kKeyboard],
+                    input.steers[kKeyboard], input.presses[kPad], input.steers[kPad], input.presses[kJoystick],
+                    input.steers[kJoystick]);
         surface.Print();
 
         const double warmUpMinutes = options.warmUpSeconds / 60.0;
