@@ -271,11 +271,12 @@ private:
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 bool IsPlayState(const std::string& name) { return name == "iuranus_state" || name == "boiler_state"; }
 
-// Menu targets: start most of the time; options and credits now and then;
-// never the exit.
+// Menu targets: start most of the time, the options and the credits one
+// time in five each (the menu is entered only a few times an hour); never
+// the exit.
 int PickMenuTarget() {
     const int r = Draw(0, 99);
-    return r < 76 ? 0 : r < 88 ? 1 : 2;
+    return r < 60 ? 0 : r < 80 ? 1 : 2;
 }
 
 // Plays the game: what to press in each kind of state.
