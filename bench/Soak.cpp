@@ -109,7 +109,6 @@ struct Hold {
     Device device;
     int code;
     long untilMs;
-    bool seen = false;  // held through at least one frame
 };
 
 // Where the stick (or the keys, or the pad's cross) points, until a moment.
@@ -240,12 +239,12 @@ public:
         }
     }
 
-    // After a frame: the holds that ran their time (and were seen) go.
+    // After a frame: the holds that ran their time go (each was down for
+    // at least that frame).
     void Expire(long nowMs) {
         downLastFrame.clear();
         std::vector<Hold> kept;
-        for (Hold& h : holds) {
-            h.seen = true;
+        for (const Hold& h : holds) {
             downLastFrame.push_back(h);
             if (nowMs < h.untilMs) kept.push_back(h);
         }
@@ -287,7 +286,6 @@ public:
     // A new state: fresh plans for it.
     void Entered(const std::string& name, long nowMs) {
         input.Clear();
-        enteredMs = nowMs;
         nextActionMs = nowMs + Draw(100, 600);
         menuTarget = PickMenuTarget();
         twoChoiceFirst = true;
@@ -418,7 +416,6 @@ private:
 
     Input& input;
     bool cheat;
-    long enteredMs = 0;
     long nextActionMs = 0;
     long leaveAfterMs = 0;
     long winAtMs = -1;
