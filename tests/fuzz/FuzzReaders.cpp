@@ -296,6 +296,13 @@ void ReadSound(const uint8_t* data, size_t size) {
     BASS_Init(0, 44100, 0, nullptr, nullptr);
 }
 
+// Everything as the game's shutdown lets it go.
+void ReleaseAll() {
+    for (const ResourceStep& step : ReleaseSteps()) {
+        step.run();
+    }
+}
+
 // The files that a manager, the planets' rules or a state read as they are
 // made (or loaded), by file, each picked by one reader: "managers" (the
 // world's and the planets' objects), "logic" (the planets' volumes and
@@ -304,8 +311,10 @@ struct ManagerFile {
     const char* reader;
     const char* file;  // below the "xml" folder
     void (*make)();
-    // Undoes what the release steps do not (a state's scene); may be null.
-    void (*unmake)() = nullptr;
+    // What goes after the read: null for the game's whole release, else
+    // only what the read made, its dependencies kept for the next input as
+    // the game keeps them.
+    void (*release)() = nullptr;
 };
 
 // The menu's scene goes with a load that finds nothing to read.
@@ -336,8 +345,9 @@ const ManagerFile kManagerFiles[] = {
     {"managers", "boiler/boiler_canons.xml", [] { CanonsManager::Instance(); }},
     {"managers", "boiler/boiler_checkpoints.xml", [] { CheckpointsManager::Instance(); }},
     {"managers", "boiler/boiler_enemies.xml", [] { BoilerEnemyManager::Instance(); }},
-    {"logic", "iuranus/iuranus_logic_volumes.xml", [] { LogicManager::Instance(); }},
-    {"logic", "iuranus/iuranus_logic_parameters.xml", [] { IuranusPlanetLogic::Instance(); }},
+    {"logic", "iuranus/iuranus_logic_volumes.xml", [] { LogicManager::Instance(); }, LogicManager::Destroy},
+    {"logic", "iuranus/iuranus_logic_parameters.xml", [] { IuranusPlanetLogic::Instance(); },
+     IuranusPlanetLogic::Destroy},
     {"menu", "menu.xml", [] { menuState.Load(); }, UnloadMenu},
 };
 
@@ -353,8 +363,8 @@ std::vector<const ManagerFile*> FilesOfReader(const char* reader) {
 }
 
 // The first byte picks the reader's file, the rest is its text; it is read
-// with the other files as built, and everything goes again as the game's
-// shutdown lets it go, with the built file put back.
+// with the other files as built, what it made goes again, and the built
+// file is put back.
 void ReadManagerFile(const char* reader, const uint8_t* data, size_t size) {
     const std::vector<const ManagerFile*> files = FilesOfReader(reader);
     if (size == 0 || files.empty()) {
@@ -365,11 +375,10 @@ void ReadManagerFile(const char* reader, const uint8_t* data, size_t size) {
     std::filesystem::create_directories(std::filesystem::path(folder + chosen.file).parent_path());
     std::ofstream(folder + chosen.file, std::ios::binary) << Text(data + 1, size - 1);
     chosen.make();
-    if (chosen.unmake) {
-        chosen.unmake();
-    }
-    for (const ResourceStep& step : ReleaseSteps()) {
-        step.run();
+    if (chosen.release) {
+        chosen.release();
+    } else {
+        ReleaseAll();
     }
     std::error_code error;
     std::filesystem::copy_file(TestData::BuiltData() / "xml" / chosen.file, folder + chosen.file,
@@ -496,6 +505,7 @@ void ShutdownFuzzReaders() {
     if (!scratch) {
         return;
     }
+    ReleaseAll();
     LuaVM::Destroy();
     CalCoreModelFactory::Destroy();
     MeshCache::Destroy();
