@@ -8,6 +8,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/ICameraController.h"
+#include "engine/math/MathUtil.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
@@ -22,6 +23,7 @@
 #include "states/PauseIuranusState.h"
 #include "states/TwoChoiceState.h"
 #include "support/GameDriver.h"
+#include "support/StateWalk.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/IAIController.h"
 #include "world/objects/IntelligentObject.h"
@@ -40,8 +42,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr int kFrameMs = 20;
-constexpr int kSecond = 1000 / kFrameMs;
+constexpr int kFrameMs = StateWalk::kFrameMs;
+constexpr int kSecond = StateWalk::kSecond;
 
 const char* const kRestartScript =
     "restarts = (restarts or 0) + 1\n"
@@ -49,15 +51,12 @@ const char* const kRestartScript =
     "delete_timer('iuranus_planet_timeout')\n"
     "create_timer('iuranus_planet_timeout', 120)\n";
 
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
-
 float Along(const D3DXVECTOR3& v, const D3DXVECTOR3& axis) { return D3DXVec3Dot(&v, &axis); }
 
-class IuranusFlow : public testing::Test {
+class IuranusFlow : public testing::Test, protected StateWalk {
 protected:
+    IuranusFlow() : StateWalk("iuranus-flow") {}
+
     void SetUp() override {
         driver = std::make_unique<GameDriver>(kFrameMs);
         TestData& data = driver->data;
@@ -80,54 +79,12 @@ protected:
     // A test's own changes to the data, before the start.
     virtual void PrepareData(TestData&) {}
 
-    std::string Current() const { return currentState ? currentState->GetName() : ""; }
-
-    // Every new current state is noted, with a picture of its first frame.
-    void Note() {
-        if (!visited.empty() && visited.back() == Current()) return;
-        visited.push_back(Current());
-        Picture(std::to_string(visited.size()) + "-" + Current());
-    }
-    void Picture(const std::string& what) {
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        harness::WritePng(harness::LastFrame(), TestData::FramePath("iuranus-flow-" + name + "-" + what + ".png"));
-    }
-    void Frame() {
-        ASSERT_TRUE(driver->Frame());
-        Note();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    // Down for one frame, up for one.
-    void Tap(int key) {
-        harness::SetKey(key, true);
-        Frame();
-        harness::SetKey(key, false);
-        Frame();
-    }
-    // Frames until the state is `name`; false after `limit` frames.
-    bool RunUntil(const std::string& name, int limit) {
-        for (int i = 0; i < limit && Current() != name; ++i) {
-            if (!driver->Frame()) return false;
-            Note();
-        }
-        return Current() == name;
-    }
-
     // The menu faded in, Start, the glide, the play state.
     void Play() {
         ASSERT_TRUE(RunUntil("menu_state", 1));
         Frames(kSecond);
         Tap(VK_RETURN);
         ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
-    }
-    // A menu-like screen entered: its veil up, one accept, its veil down.
-    void AcceptAfterFadeIn(const std::string& shown) {
-        Frames(kSecond / 2 + 2);
-        ASSERT_EQ(Current(), shown);
-        Picture(shown + "-faded-in");
-        Tap(VK_RETURN);
     }
 
     double LuaNumber(const char* name) {
@@ -146,13 +103,10 @@ protected:
         return value;
     }
     static Timer* FindTimer(const char* name) { return TimerManager::Instance()->FindTimer(name); }
-    static std::string CameraControllerType() {
-        ICameraController* controller = perspectiveCamera.GetController();
-        return controller ? controller->TypeName() : "";
-    }
+
+    bool RunOneFrame() override { return driver->Frame(); }
 
     std::unique_ptr<GameDriver> driver;
-    Names visited;
 };
 
 TEST_F(IuranusFlow, StartGlidesToThePlanetAndRestartsItOnceWithTheWelcomeBanner) {
