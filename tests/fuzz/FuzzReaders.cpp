@@ -7,6 +7,7 @@
 #include "planets/boiler/BoilerEnemyManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerFixedParticlesManager.h"
+#include "planets/boiler/BoilerPlanetLogic.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
 #include "planets/boiler/CanonsManager.h"
 #include "planets/boiler/CheckpointsManager.h"
@@ -348,6 +349,8 @@ const ManagerFile kManagerFiles[] = {
     {"logic", "iuranus/iuranus_logic_volumes.xml", [] { LogicManager::Instance(); }, LogicManager::Destroy},
     {"logic", "iuranus/iuranus_logic_parameters.xml", [] { IuranusPlanetLogic::Instance(); },
      IuranusPlanetLogic::Destroy},
+    {"logic", "boiler/boiler_logic_parameters.xml", [] { BoilerPlanetLogic::Instance(); }, BoilerPlanetLogic::Destroy},
+    {"logic", "boiler/boiler_logic_volumes.xml", [] { LogicManager::Instance(); }, LogicManager::Destroy},
     {"menu", "menu.xml", [] { menuState.Load(); }, UnloadMenu},
 };
 
@@ -364,7 +367,7 @@ std::vector<const ManagerFile*> FilesOfReader(const char* reader) {
 
 // The first byte picks the reader's file, the rest is its text; it is read
 // with the other files as built, what it made goes again, and the built
-// file is put back.
+// file is put back (or the input removed where the data has none).
 void ReadManagerFile(const char* reader, const uint8_t* data, size_t size) {
     const std::vector<const ManagerFile*> files = FilesOfReader(reader);
     if (size == 0 || files.empty()) {
@@ -381,8 +384,13 @@ void ReadManagerFile(const char* reader, const uint8_t* data, size_t size) {
         ReleaseAll();
     }
     std::error_code error;
-    std::filesystem::copy_file(TestData::BuiltData() / "xml" / chosen.file, folder + chosen.file,
-                               std::filesystem::copy_options::overwrite_existing, error);
+    const std::filesystem::path built = TestData::BuiltData() / "xml" / chosen.file;
+    if (std::filesystem::exists(built, error)) {
+        std::filesystem::copy_file(built, folder + chosen.file, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+    } else {
+        std::filesystem::remove(folder + chosen.file, error);
+    }
 }
 
 void ReadManagers(const uint8_t* data, size_t size) { ReadManagerFile("managers", data, size); }
@@ -466,6 +474,9 @@ std::vector<std::pair<std::string, std::string>> ManagerSeeds(const std::string&
     const std::vector<const ManagerFile*> files = FilesOfReader(reader.c_str());
     for (size_t i = 0; i < files.size(); ++i) {
         std::ifstream in(builtData + "/xml/" + files[i]->file, std::ios::binary);
+        if (!in) {
+            continue;  // a file the data does not have (yet)
+        }
         std::string name = files[i]->file;
         std::replace(name.begin(), name.end(), '/', '_');
         seeds.emplace_back(name, std::string(1, static_cast<char>(i)) +
