@@ -306,8 +306,9 @@ void ReleaseAll() {
 
 // The files that a manager, the planets' rules or a state read as they are
 // made (or loaded), by file, each picked by one reader: "managers" (the
-// world's and the planets' objects), "logic" (the planets' volumes and
-// rules), "menu".
+// world's and the planets' objects), "boiler_machinery" (the boiler's
+// levers, canons, checkpoints and bosses), "logic" (the planets' volumes
+// and rules), "menu".
 struct ManagerFile {
     const char* reader;
     const char* file;  // below the "xml" folder
@@ -342,10 +343,12 @@ const ManagerFile kManagerFiles[] = {
     {"managers", "boiler/boiler_static_collisions.xml", [] { BoilerStaticCollisionsManager::Instance(); }},
     {"managers", "boiler/boiler_animated_objects.xml", [] { BoilerAnimatedObjectManager::Instance(); }},
     {"managers", "boiler/boiler_fixed_particles.xml", [] { BoilerFixedParticlesManager::Instance(); }},
-    {"managers", "boiler/boiler_levers.xml", [] { LeversManager::Instance(); }},
-    {"managers", "boiler/boiler_canons.xml", [] { CanonsManager::Instance(); }},
-    {"managers", "boiler/boiler_checkpoints.xml", [] { CheckpointsManager::Instance(); }},
-    {"managers", "boiler/boiler_enemies.xml", [] { BoilerEnemyManager::Instance(); }},
+    {"boiler_machinery", "boiler/boiler_levers.xml", [] { LeversManager::Instance(); }, LeversManager::Destroy},
+    {"boiler_machinery", "boiler/boiler_canons.xml", [] { CanonsManager::Instance(); }, CanonsManager::Destroy},
+    {"boiler_machinery", "boiler/boiler_checkpoints.xml", [] { CheckpointsManager::Instance(); },
+     CheckpointsManager::Destroy},
+    {"boiler_machinery", "boiler/boiler_enemies.xml", [] { BoilerEnemyManager::Instance(); },
+     BoilerEnemyManager::Destroy},
     {"logic", "iuranus/iuranus_logic_volumes.xml", [] { LogicManager::Instance(); }, LogicManager::Destroy},
     {"logic", "iuranus/iuranus_logic_parameters.xml", [] { IuranusPlanetLogic::Instance(); },
      IuranusPlanetLogic::Destroy},
@@ -394,6 +397,7 @@ void ReadManagerFile(const char* reader, const uint8_t* data, size_t size) {
 }
 
 void ReadManagers(const uint8_t* data, size_t size) { ReadManagerFile("managers", data, size); }
+void ReadBoilerMachinery(const uint8_t* data, size_t size) { ReadManagerFile("boiler_machinery", data, size); }
 void ReadLogic(const uint8_t* data, size_t size) { ReadManagerFile("logic", data, size); }
 void ReadMenu(const uint8_t* data, size_t size) { ReadManagerFile("menu", data, size); }
 
@@ -449,6 +453,7 @@ const std::vector<FuzzReader>& FuzzReaders() {
         {"xml", ReadXml, "xml", {".xml"}},
         {"data_location", ReadDataLocation, ".", {"data_location.xml"}},
         {"managers", ReadManagers, "", {}},
+        {"boiler_machinery", ReadBoilerMachinery, "", {}},
         {"logic", ReadLogic, "", {}},
         {"menu", ReadMenu, "", {}},
         {"options_config", ReadOptionsConfig, "xml", {"config.xml"}},

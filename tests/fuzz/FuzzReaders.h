@@ -24,7 +24,7 @@ const std::vector<FuzzReader>& FuzzReaders();
 const FuzzReader* FindFuzzReader(const std::string& name);
 
 // The seeds of a reader whose first byte picks the file ("managers",
-// "logic", "menu"): each of its built files behind the byte that picks it,
+// "boiler_machinery", "logic", "menu"): each of its built files behind the byte that picks it,
 // as (name, bytes); none for another reader or a file the data lacks.
 std::vector<std::pair<std::string, std::string>> ManagerSeeds(const std::string& reader,
                                                               const std::string& builtData);
