@@ -11,13 +11,27 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
 void Raise(const char* event) { UserEventRunner::Instance()->Run(event); }
 
-// floor(count x fraction), the product in single precision.
-int FractionOf(int count, float fraction) { return static_cast<int>(std::floor(static_cast<float>(count) * fraction)); }
+// floor(count x fraction), the product in single precision, held to the
+// int range (0 for no number).
+int FractionOf(int count, float fraction) {
+    const float product = std::floor(static_cast<float>(count) * fraction);
+    if (std::isnan(product)) {
+        return 0;
+    }
+    if (product >= 2147483648.0f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (product < -2147483648.0f) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(product);
+}
 
 }  // namespace
 
@@ -68,8 +82,9 @@ void IuranusPlanetLogic::Reset() {
 }
 
 bool IuranusPlanetLogic::SpawnAtBirthPoint() {
-    int n = static_cast<int>(std::floor(RandomFloat(1, static_cast<float>(numBirthPoints + 1))));
-    if (n > numBirthPoints) n = numBirthPoints;
+    // In float: the count may be as large as an int holds.
+    const float drawn = std::floor(RandomFloat(1, static_cast<float>(numBirthPoints) + 1.0f));
+    int n = drawn >= static_cast<float>(numBirthPoints) ? numBirthPoints : static_cast<int>(drawn);
     if (n <= 0) n = 1;
     char volumeName[32];
     std::snprintf(volumeName, sizeof volumeName, "birth_point_%d", n);

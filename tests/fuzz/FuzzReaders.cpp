@@ -4,14 +4,23 @@
 #include "engine/app/GameResources.h"
 #include "engine/sound/SoundManager.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
+#include "planets/boiler/BoilerEnemyManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerFixedParticlesManager.h"
+#include "planets/boiler/BoilerPlanetLogic.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
+#include "planets/boiler/CanonsManager.h"
+#include "planets/boiler/CheckpointsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "planets/boiler/LeversManager.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "planets/iuranus/IuranusPlanetLogic.h"
+#include "planets/logic/LogicManager.h"
+#include "states/MenuState.h"
+#include "states/OptionsState.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/Static2DObjectManager.h"
 #include "world/objects/StaticObjectManager.h"
@@ -288,49 +297,121 @@ void ReadSound(const uint8_t* data, size_t size) {
     BASS_Init(0, 44100, 0, nullptr, nullptr);
 }
 
-// The managers that read one XML file each as they are made, by file.
+// Everything as the game's shutdown lets it go.
+void ReleaseAll() {
+    for (const ResourceStep& step : ReleaseSteps()) {
+        step.run();
+    }
+}
+
+// The files that a manager, the planets' rules or a state read as they are
+// made (or loaded), by file, each picked by one reader: "managers" (the
+// world's and the planets' objects), "boiler_machinery" (the boiler's
+// levers, canons, checkpoints and bosses), "logic" (the planets' volumes
+// and rules), "menu".
 struct ManagerFile {
+    const char* reader;
     const char* file;  // below the "xml" folder
     void (*make)();
-};
-const ManagerFile kManagerFiles[] = {
-    {"sounds.xml", [] { SoundManager::Instance(); }},
-    {"planets.xml", [] { PlanetManager::Instance(); }},
-    {"planets_atmosphere.xml", [] { PlanetAtmosphereManager::Instance(); }},
-    {"static_objects.xml", [] { StaticObjectManager::Instance(); }},
-    {"static_2d_objects.xml", [] { Static2DObjectManager::Instance(); }},
-    {"animation_state_graphs.xml", [] { AnimationStateGraphFactory::Instance(); }},
-    {"player.xml", [] { Player::Instance(); }},
-    {"cal_core_models.xml", [] { CalCoreModelFactory::Instance(); }},
-    {"iuranus/iuranus_enemies.xml", [] { IuranusEnemyManager::Instance(); }},
-    {"iuranus/iuranus_animated_objects.xml", [] { IuranusAnimatedObjectManager::Instance(); }},
-    {"iuranus/iuranus_fixed_particles.xml", [] { IuranusFixedParticlesManager::Instance(); }},
-    {"iuranus/iuranus_elements.xml", [] { IuranusPlanetElementsManager::Instance(); }},
-    {"boiler/boiler_fireballs.xml", [] { BoilerFireballManager::Instance(); }},
-    {"boiler/boiler_fire_platforms.xml", [] { FirePlatformsManager::Instance(); }},
-    {"boiler/boiler_static_collisions.xml", [] { BoilerStaticCollisionsManager::Instance(); }},
-    {"boiler/boiler_animated_objects.xml", [] { BoilerAnimatedObjectManager::Instance(); }},
-    {"boiler/boiler_fixed_particles.xml", [] { BoilerFixedParticlesManager::Instance(); }},
+    // What goes after the read: null for the game's whole release, else
+    // only what the read made, its dependencies kept for the next input as
+    // the game keeps them.
+    void (*release)() = nullptr;
 };
 
-// The first byte picks the file, the rest is its text; the manager is made
-// with the other files as built, and everything goes again as the game's
-// shutdown lets it go, with the built file put back.
-void ReadManagerFile(const uint8_t* data, size_t size) {
-    if (size == 0) {
+// The menu's scene goes with a load that finds nothing to read.
+void UnloadMenu() {
+    std::ofstream(scratch->OwnFolder("xml") + "menu.xml", std::ios::trunc);
+    menuState.Load();
+}
+
+const ManagerFile kManagerFiles[] = {
+    {"managers", "sounds.xml", [] { SoundManager::Instance(); }},
+    {"managers", "planets.xml", [] { PlanetManager::Instance(); }},
+    {"managers", "planets_atmosphere.xml", [] { PlanetAtmosphereManager::Instance(); }},
+    {"managers", "static_objects.xml", [] { StaticObjectManager::Instance(); }},
+    {"managers", "static_2d_objects.xml", [] { Static2DObjectManager::Instance(); }},
+    {"managers", "animation_state_graphs.xml", [] { AnimationStateGraphFactory::Instance(); }},
+    {"managers", "player.xml", [] { Player::Instance(); }},
+    {"managers", "cal_core_models.xml", [] { CalCoreModelFactory::Instance(); }},
+    {"managers", "iuranus/iuranus_enemies.xml", [] { IuranusEnemyManager::Instance(); }},
+    {"managers", "iuranus/iuranus_animated_objects.xml", [] { IuranusAnimatedObjectManager::Instance(); }},
+    {"managers", "iuranus/iuranus_fixed_particles.xml", [] { IuranusFixedParticlesManager::Instance(); }},
+    {"managers", "iuranus/iuranus_elements.xml", [] { IuranusPlanetElementsManager::Instance(); }},
+    {"managers", "boiler/boiler_fireballs.xml", [] { BoilerFireballManager::Instance(); }},
+    {"managers", "boiler/boiler_fire_platforms.xml", [] { FirePlatformsManager::Instance(); }},
+    {"managers", "boiler/boiler_static_collisions.xml", [] { BoilerStaticCollisionsManager::Instance(); }},
+    {"managers", "boiler/boiler_animated_objects.xml", [] { BoilerAnimatedObjectManager::Instance(); }},
+    {"managers", "boiler/boiler_fixed_particles.xml", [] { BoilerFixedParticlesManager::Instance(); }},
+    {"boiler_machinery", "boiler/boiler_levers.xml", [] { LeversManager::Instance(); }, LeversManager::Destroy},
+    {"boiler_machinery", "boiler/boiler_canons.xml", [] { CanonsManager::Instance(); }, CanonsManager::Destroy},
+    {"boiler_machinery", "boiler/boiler_checkpoints.xml", [] { CheckpointsManager::Instance(); },
+     CheckpointsManager::Destroy},
+    {"boiler_machinery", "boiler/boiler_enemies.xml", [] { BoilerEnemyManager::Instance(); },
+     BoilerEnemyManager::Destroy},
+    {"logic", "iuranus/iuranus_logic_volumes.xml", [] { LogicManager::Instance(); }, LogicManager::Destroy},
+    {"logic", "iuranus/iuranus_logic_parameters.xml", [] { IuranusPlanetLogic::Instance(); },
+     IuranusPlanetLogic::Destroy},
+    {"logic", "boiler/boiler_logic_parameters.xml", [] { BoilerPlanetLogic::Instance(); }, BoilerPlanetLogic::Destroy},
+    {"logic", "boiler/boiler_logic_volumes.xml", [] { LogicManager::Instance(); }, LogicManager::Destroy},
+    {"menu", "menu.xml", [] { menuState.Load(); }, UnloadMenu},
+};
+
+// The files one reader picks from, in table order.
+std::vector<const ManagerFile*> FilesOfReader(const char* reader) {
+    std::vector<const ManagerFile*> files;
+    for (const ManagerFile& file : kManagerFiles) {
+        if (std::strcmp(file.reader, reader) == 0) {
+            files.push_back(&file);
+        }
+    }
+    return files;
+}
+
+// The first byte picks the reader's file, the rest is its text; it is read
+// with the other files as built, what it made goes again, and the built
+// file is put back (or the input removed where the data has none).
+void ReadManagerFile(const char* reader, const uint8_t* data, size_t size) {
+    const std::vector<const ManagerFile*> files = FilesOfReader(reader);
+    if (size == 0 || files.empty()) {
         return;
     }
-    const ManagerFile& chosen = kManagerFiles[data[0] % std::size(kManagerFiles)];
+    const ManagerFile& chosen = *files[data[0] % files.size()];
     const std::string folder = scratch->OwnFolder("xml");
     std::filesystem::create_directories(std::filesystem::path(folder + chosen.file).parent_path());
     std::ofstream(folder + chosen.file, std::ios::binary) << Text(data + 1, size - 1);
     chosen.make();
-    for (const ResourceStep& step : ReleaseSteps()) {
-        step.run();
+    if (chosen.release) {
+        chosen.release();
+    } else {
+        ReleaseAll();
     }
     std::error_code error;
-    std::filesystem::copy_file(TestData::BuiltData() / "xml" / chosen.file, folder + chosen.file,
-                               std::filesystem::copy_options::overwrite_existing, error);
+    const std::filesystem::path built = TestData::BuiltData() / "xml" / chosen.file;
+    if (std::filesystem::exists(built, error)) {
+        std::filesystem::copy_file(built, folder + chosen.file, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+    } else {
+        std::filesystem::remove(folder + chosen.file, error);
+    }
+}
+
+void ReadManagers(const uint8_t* data, size_t size) { ReadManagerFile("managers", data, size); }
+void ReadBoilerMachinery(const uint8_t* data, size_t size) { ReadManagerFile("boiler_machinery", data, size); }
+void ReadLogic(const uint8_t* data, size_t size) { ReadManagerFile("logic", data, size); }
+void ReadMenu(const uint8_t* data, size_t size) { ReadManagerFile("menu", data, size); }
+
+// config.xml rewritten by the options screen with new volumes, as it saves
+// them: what it writes must read in full.
+void ReadOptionsConfig(const uint8_t* data, size_t size) {
+    const std::string path = WriteInput("xml", "config.xml", data, size);
+    optionsState.working = gameConfig;
+    optionsState.working.musicVolume = gameConfig.musicVolume == 0 ? 1 : 0;
+    optionsState.ApplyAndSave();
+    CXMLParser saved;
+    if (!saved.LoadFile(path)) {
+        std::abort();  // a saved config.xml that cannot be read back
+    }
 }
 
 bool MakeDevice() {
@@ -371,7 +452,11 @@ const std::vector<FuzzReader>& FuzzReaders() {
     static const std::vector<FuzzReader> readers = {
         {"xml", ReadXml, "xml", {".xml"}},
         {"data_location", ReadDataLocation, ".", {"data_location.xml"}},
-        {"managers", ReadManagerFile, "", {}},
+        {"managers", ReadManagers, "", {}},
+        {"boiler_machinery", ReadBoilerMachinery, "", {}},
+        {"logic", ReadLogic, "", {}},
+        {"menu", ReadMenu, "", {}},
+        {"options_config", ReadOptionsConfig, "xml", {"config.xml"}},
         {"controls", ReadControls, "xml", {"controls.xml"}},
         {"mesh", ReadMesh, "meshes", {""}},
         {"height_grid", ReadHeightGrid, "heightmaps", {""}},
@@ -388,11 +473,16 @@ const std::vector<FuzzReader>& FuzzReaders() {
     return readers;
 }
 
-std::vector<std::pair<std::string, std::string>> ManagerSeeds(const std::string& builtData) {
+std::vector<std::pair<std::string, std::string>> ManagerSeeds(const std::string& reader,
+                                                              const std::string& builtData) {
     std::vector<std::pair<std::string, std::string>> seeds;
-    for (size_t i = 0; i < std::size(kManagerFiles); ++i) {
-        std::ifstream in(builtData + "/xml/" + kManagerFiles[i].file, std::ios::binary);
-        std::string name = kManagerFiles[i].file;
+    const std::vector<const ManagerFile*> files = FilesOfReader(reader.c_str());
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::ifstream in(builtData + "/xml/" + files[i]->file, std::ios::binary);
+        if (!in) {
+            continue;  // a file the data does not have (yet)
+        }
+        std::string name = files[i]->file;
         std::replace(name.begin(), name.end(), '/', '_');
         seeds.emplace_back(name, std::string(1, static_cast<char>(i)) +
                                      std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
@@ -431,6 +521,7 @@ void ShutdownFuzzReaders() {
     if (!scratch) {
         return;
     }
+    ReleaseAll();
     LuaVM::Destroy();
     CalCoreModelFactory::Destroy();
     MeshCache::Destroy();

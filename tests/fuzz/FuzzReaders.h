@@ -23,9 +23,11 @@ const std::vector<FuzzReader>& FuzzReaders();
 // Null for a name no entry has.
 const FuzzReader* FindFuzzReader(const std::string& name);
 
-// The seeds of the "managers" reader: each manager's built file behind the
-// byte that picks it, as (name, bytes).
-std::vector<std::pair<std::string, std::string>> ManagerSeeds(const std::string& builtData);
+// The seeds of a reader whose first byte picks the file ("managers",
+// "boiler_machinery", "logic", "menu"): each of its built files behind the byte that picks it,
+// as (name, bytes); none for another reader or a file the data lacks.
+std::vector<std::pair<std::string, std::string>> ManagerSeeds(const std::string& reader,
+                                                              const std::string& builtData);
 
 // Makes the process's scratch data folder (the working folder from then on;
 // the built data must be ./data when it is called) and the device, sound

@@ -35,8 +35,10 @@ int main(int argc, char** argv) {
             }
         }
     }
-    for (const auto& [name, bytes] : ManagerSeeds(argv[1])) {
-        std::ofstream(fs::path(argv[2]) / "managers" / name, std::ios::binary) << bytes;
+    for (const FuzzReader& reader : FuzzReaders()) {
+        for (const auto& [name, bytes] : ManagerSeeds(reader.name, argv[1])) {
+            std::ofstream(fs::path(argv[2]) / reader.name / name, std::ios::binary) << bytes;
+        }
     }
     return 0;
 }

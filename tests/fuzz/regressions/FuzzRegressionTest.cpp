@@ -86,7 +86,9 @@ TEST_P(FuzzRegression, ReadsTheBuiltDataItIsSeededFrom) {
     ASSERT_FALSE(seeds.empty() && reader->seedEndings.size() > 0) << "a target with nothing to start from";
     ReadAll(seeds);
     if (reader->seedEndings.empty()) {
-        for (const auto& [name, bytes] : ManagerSeeds((kBuildFolder / "data").string())) {
+        const auto managerSeeds = ManagerSeeds(GetParam(), (kBuildFolder / "data").string());
+        EXPECT_FALSE(managerSeeds.empty()) << "a target with nothing to start from";
+        for (const auto& [name, bytes] : managerSeeds) {
             SCOPED_TRACE(name);
             ASSERT_GT(bytes.size(), 1u);
             reader->read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

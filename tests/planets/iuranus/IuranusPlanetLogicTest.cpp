@@ -87,6 +87,10 @@ TEST_F(IuranusRules, ReadsTheParametersAndWorksOutTheCheckPoints) {
          "<logic num_enemies_eaten_for_victory=\"4\" check_point_percent_1=\"0.5\"/></x>",
          0, 4, 0, 0, 0, 2, 0, 0, 0},
         {"no file", "", 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"check points past the int range stop at its ends",
+         Logic("num_enemies_eaten_for_victory=\"10\" check_point_percent_1=\"1e30\" "
+               "check_point_percent_2=\"-1e30\" check_point_percent_3=\"nan\""),
+         0, 10, 0, 0, 0, 2147483647, -2147483647 - 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,6 +193,13 @@ TEST_F(IuranusRules, AMissingBirthPointSpawnsAndCountsNothing) {
     EXPECT_GT(Enemies(), 20u);
     EXPECT_LT(Enemies(), 50u) << "points 4 and 5 are not on the planet";
     EXPECT_EQ(TimerNames().size(), 60u) << "the chain goes on";
+}
+
+TEST_F(IuranusRules, AsManyBirthPointsAsAnIntHoldsSpawnAtTheFirstOnes) {
+    IuranusPlanetLogic& logic = Start(Logic("num_birth_points=\"2147483647\" total_enemies_in_screen=\"100\""));
+    for (int i = 0; i < 20; ++i) logic.CreateEnemy();
+    EXPECT_LE(Enemies(), 20u) << "only points 1 to 3 exist";
+    EXPECT_EQ(static_cast<size_t>(logic.enemiesInScreen), Enemies());
 }
 
 // 20 for victory, check points at 5, 10 and 15.
