@@ -287,10 +287,10 @@ void GenerateMenu(const std::filesystem::path& dataDir) {
     const std::filesystem::path textures = dataDir / "textures";
     const Image playerTexture = ReadDdsPicture(textures / "player.dds");
     WriteMesh(meshes / "menu_planet.mesh", BuildPlanet(LoadFigure(dataDir / "cal" / "player.xmf")));
-    WriteDds(textures / "menu_planet.dds", PlanetAtlas(playerTexture));
+    WriteDds(textures / "menu_planet.dds", PlanetAtlas(playerTexture), MipChain::Automatic, DdsPixels::Blocks);
     WriteMesh(meshes / "menu_label.mesh", BuildPlaque());
     WriteMesh(meshes / "menu_sky.mesh", BuildSky());
-    WriteDds(textures / "menu_sky.dds", PaintSky());
+    WriteDds(textures / "menu_sky.dds", PaintSky(), MipChain::Automatic, DdsPixels::Blocks);
 
     const Font font = Font::Load(kBoldFontPath);
     const float letters = LabelLetterHeight(font, {"Start", "Options", "Credits", "Exit"});
