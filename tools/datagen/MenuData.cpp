@@ -294,11 +294,11 @@ void GenerateMenu(const std::filesystem::path& dataDir) {
 
     const Font font = Font::Load(kBoldFontPath);
     const float letters = LabelLetterHeight(font, {"Start", "Options", "Credits", "Exit"});
-    WriteDds(textures / "menu_start.dds", PaintLabel(font, "Start", letters));
-    WriteDds(textures / "menu_options.dds", PaintLabel(font, "Options", letters));
-    WriteDds(textures / "menu_credits.dds", PaintLabel(font, "Credits", letters));
-    WriteDds(textures / "menu_exit.dds", PaintLabel(font, "Exit", letters));
-    WriteDds(textures / "menu_title.dds", PaintTitle(font));
+    WriteDds(textures / "menu_start.dds", PaintLabel(font, "Start", letters), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "menu_options.dds", PaintLabel(font, "Options", letters), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "menu_credits.dds", PaintLabel(font, "Credits", letters), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "menu_exit.dds", PaintLabel(font, "Exit", letters), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "menu_title.dds", PaintTitle(font), MipChain::Automatic, DdsPixels::Blocks);
 }
 
 }  // namespace datagen
