@@ -264,6 +264,17 @@ std::filesystem::path MakeWorkingFolder(const std::string& quality) {
     return root;
 }
 
+// A figure of /proc/self/status in MB ("VmRSS", "VmHWM"), 0 where unknown.
+double StatusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+    }
+    return 0;
+}
+
 // The work of a stretch of play frames, with the first files it opened.
 void PrintWork(const char* when, const Work& w) {
     std::printf("  %s: %ld data files opened (%ld other files), %llu programs linked, %llu textures made, "
@@ -319,6 +330,8 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
     std::printf("  start-up: Init %.0f ms, first menu frame at %.0f ms (%.0f ms of processor time since the "
                 "process began)\n",
                 Milliseconds(start, initialised), Milliseconds(start, firstFrame), startCpu);
+    std::printf("  resident memory at the first menu frame: %.1f MB (peak so far %.1f MB)\n", StatusMegabytes("VmRSS"),
+                StatusMegabytes("VmHWM"));
 
     if (startOnly) {
         game.Shutdown();
