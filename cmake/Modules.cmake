@@ -24,8 +24,15 @@ endfunction()
 # and its dummy audio.
 set(GAME_TEST_SHARDS 1 CACHE STRING "Shuffled shards per test binary (1: one whole and one shuffled run)")
 set(GAME_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0)
+# A folder below with a CMakeLists.txt of its own holds another suite: its
+# sources are left to it.
 function(game_test_suite name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${nested})
+    get_filename_component(dir ${list} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()

@@ -1,24 +1,173 @@
 #include "states/BoilerState.h"
 
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraControllers.h"
+#include "engine/camera/Frustum.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/MeshCache.h"
+#include "engine/render/RenderTarget.h"
+#include "planets/boiler/BoilerAnimatedObjectManager.h"
+#include "planets/boiler/BoilerCollisionManager.h"
+#include "planets/boiler/BoilerEnemyManager.h"
+#include "planets/boiler/BoilerFireballManager.h"
+#include "planets/boiler/BoilerPlanetLogic.h"
+#include "planets/boiler/CanonsManager.h"
+#include "planets/boiler/FirePlatformsManager.h"
+#include "planets/boiler/LeversManager.h"
+#include "planets/logic/LogicManager.h"
+#include "states/BoilerSceneLists.h"
+#include "states/IuranusSceneLists.h"
 #include "states/StateNames.h"
+#include "world/objects/GameFlags.h"
+#include "world/objects/IAnimationController.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
+#include "world/player/PlayerControllers.h"
+
+#include <cmath>
 
 BoilerState boilerState;
 
 bool landingShakeActive = false;
 float landingShakeTime = 0;
 
+namespace {
+
+constexpr float kBurnRadius = 23.0f;
+constexpr float kLandingShakeLength = 0.3f;
+constexpr float kFlickerRate = 20.0f;
+
+}  // namespace
+
 const std::string& BoilerState::GetName() { return boilerStateName; }
 
-void BoilerState::Load() {}
+void BoilerState::Load() {
+    // Built afresh on each start-up: the caches of an earlier one are gone.
+    DeleteMaterials(lavaDistortion.materials);
+    lavaDistortion.SetTransform(IdentityMatrix());
+    if (PlanetManager* planets = PlanetManager::Existing()) {
+        if (const Planet* boiler = planets->FindPlanet("boiler")) lavaDistortion.SetPosition(boiler->position);
+    }
+    lavaDistortion.mesh = MeshCache::Instance()->Load("lava_distorsion.mesh");
+    // It samples the copy of the picture, never the target being drawn into.
+    AddTextureMaterial(lavaDistortion, renderTarget.copyTexture, "shader.fx", "render_texture_tech");
+    TakeHudCounts();
+    hud.Load();
+}
 
-void BoilerState::ReloadEffects() {}
+void BoilerState::ReloadEffects() {
+    lavaDistortion.ReloadEffects();
+    hud.ReloadEffects();
+}
 
-void BoilerState::Enter() {}
+void BoilerState::TakeHudCounts() {
+    if (const BoilerPlanetLogic* rules = BoilerPlanetLogic::Existing()) {
+        hud.firedRetries = rules->firedRetries;
+        hud.firedCount = rules->firedCount;
+    }
+}
 
-void BoilerState::Update(float) {}
+void BoilerState::Enter() {
+    if (!restartOnEnter) {
+        restartOnEnter = true;
+        return;
+    }
+    Planet* c = CurrentPlanet();
+    if (currentCamera) {
+        currentCamera->up = D3DXVECTOR3(0, 1, 0);
+        if (c) currentCamera->SetLookAt(currentCamera->eye, c->position);
+        currentCamera->UseDefaultSSPlayerController();
+        if (auto* follow = dynamic_cast<SSPlayerCameraController*>(currentCamera->GetController())) {
+            follow->distance = 26;
+            follow->eyeRate = 2.34f;
+            follow->targetRate = 3.35f;
+        }
+    }
+    if (Player* player = Player::Existing()) {
+        auto* sphere = new SpherePlayerController(*player);
+        sphere->heading = 1.5707964f;
+        sphere->airborneFirstFrame = true;
+        sphere->airborneHeadingOffset = 0;
+        player->SetController(sphere);
+        IuranusSceneLists::RequestPlayerIdle();
+        if (c) c->GetPolarAngles(player->position, player->longitude, player->latitude);
+    }
+    fallenConditionFlag = false;
+    playerFlickerFlag = false;
+    if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("boiler_init");
+}
 
-void BoilerState::RenderOpaque() {}
+void BoilerState::Update(float dt) {
+    landingShakeTime += dt;
+    if (landingShakeActive && landingShakeTime > kLandingShakeLength) {
+        landingShakeActive = false;
+        cameraVibrationFlag = false;
+    }
+    Player* player = Player::Existing();
+    if (const Planet* c = CurrentPlanet(); c && player && !fallenConditionFlag) {
+        if (Distance(c->position, player->position) < kBurnRadius) {
+            if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("on_player_fired");
+        }
+    }
+    IuranusSceneLists::UpdateCamera(dt);
+    if (player && !playerControlOutFlag && !playerControlOutButAnimFlag) {
+        player->previousWorld = player->world;
+        if (player->controller) player->controller->Update(player, dt);
+    }
+    if (player && animationEnabled && !playerControlOutFlag && player->animationController) {
+        player->animationController->Update(player, dt);
+    }
+    BoilerFireballManager* balls = BoilerFireballManager::Existing();
+    if (balls) balls->UpdateAI(dt);
+    if (FirePlatformsManager* platforms = FirePlatformsManager::Existing()) platforms->Update(dt);
+    if (BoilerEnemyManager* bosses = BoilerEnemyManager::Existing()) bosses->UpdateAI(dt);
+    if (BoilerAnimatedObjectManager* objects = BoilerAnimatedObjectManager::Existing()) objects->UpdateAnimations(dt);
+    if (balls) balls->UpdateAnimations(dt);
+    if (LeversManager* levers = LeversManager::Existing()) levers->Update(dt);
+    if (CanonsManager* canons = CanonsManager::Existing()) canons->Update(dt);
+    BoilerSceneLists::UpdateAtmospheres(dt, true);
+    if (playerFlickerFlag) {
+        flickerPhase += kFlickerRate * dt;
+        flickerSine = std::sin(flickerPhase);
+    }
+    if (collisionsEnabled) {
+        if (BoilerCollisionManager* collisions = BoilerCollisionManager::Existing()) {
+            collisions->Detect();
+            collisions->Respond();
+        }
+    }
+    if (LogicManager* logic = LogicManager::Existing()) logic->Update(dt);
+    TakeHudCounts();
+    hud.Update(dt);
 
-void BoilerState::RenderTransparent() {}
+    if (playerWinFlag) {
+        SwitchToState(endBoilerStateName);
+    } else if (playerLoseFlag) {
+        playerLoseFlag = false;
+        playerControlOutFlag = false;
+        SwitchToState(lostBoilerStateName);
+    } else if (PausePressed()) {
+        SwitchToState(pauseBoilerStateName);
+    }
+}
 
-void BoilerState::RenderHud() {}
+bool BoilerState::PlayerShown() const { return !playerFlickerFlag || flickerSine > 0; }
+
+void BoilerState::RenderOpaque() {
+    BoilerSceneLists::OpaqueParts parts;
+    parts.player = PlayerShown();
+    parts.fireballs = true;
+    BoilerSceneLists::RenderOpaque(parts);
+}
+
+void BoilerState::RenderTransparent() {
+    BoilerSceneLists::TransparentParts parts;
+    parts.atmospheres = atmospheresEnabled;
+    BoilerSceneLists::RenderTransparent(parts);
+}
+
+void BoilerState::RenderHud() {
+    AlphaBlendOn();
+    hud.Render();
+    AlphaBlendOff();
+}

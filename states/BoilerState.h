@@ -27,11 +27,19 @@ public:
     void RenderTransparent() override;
     void RenderHud() override;
 
+    // Drawn unless flickering in the half period where the sine is not
+    // positive.
+    bool PlayerShown() const;
+
     float flickerSine = 1.0f;
     float flickerPhase = 0;
     Object lavaDistortion;
     BoilerHud hud;
     bool restartOnEnter = true;
+
+private:
+    // The HUD takes the planet logic's burn counts.
+    void TakeHudCounts();
 };
 
 extern BoilerState boilerState;

@@ -76,10 +76,7 @@ void EndIuranusState::Update(float dt) {
     IuranusSceneLists::UpdateAnimations(dt, true);
     if (LogicManager* logic = LogicManager::Existing()) logic->Update(dt);
     if (PlayerControllerFinished()) {
-        // Until the flight to the second planet exists, back to the menu.
-        if (!SwitchToState(iuranusToBoilerTransitionStateName)) {
-            SwitchToState(endIuranusToMenuStateName);
-        }
+        SwitchToState(iuranusToBoilerTransitionStateName);
     }
 }
 

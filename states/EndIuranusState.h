@@ -1,8 +1,7 @@
 // After the first planet is won: the player is thrown out along the
 // recorded "player_thrown_out.xml" while the camera, shaking for 0.6 s,
 // backs away; the planet keeps animating, only its timers run. When the
-// throw has run its length the flight to the second planet follows (or,
-// while that flight is missing, the flight back to the menu).
+// throw has run its length the flight to the second planet follows.
 #pragma once
 
 #include "states/GameState.h"

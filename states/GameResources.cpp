@@ -19,6 +19,7 @@
 #include "planets/boiler/BoilerEnemyManager.h"
 #include "planets/boiler/BoilerFireballManager.h"
 #include "planets/boiler/BoilerFixedParticlesManager.h"
+#include "planets/boiler/BoilerPlanetLogic.h"
 #include "planets/boiler/BoilerStaticCollisionsManager.h"
 #include "planets/boiler/CanonsManager.h"
 #include "planets/boiler/CheckpointsManager.h"
@@ -122,6 +123,7 @@ const std::vector<ResourceStep>& LoadSteps() {
         {"IuranusPlanetElementsManager", [] { IuranusPlanetElementsManager::Instance(); }},
         {"IuranusEnemyManager", [] { IuranusEnemyManager::Instance(); }},
         {"BlobShadowRenderer", [] { BlobShadowRenderer::Instance(); }},
+        {"BoilerPlanetLogic", [] { BoilerPlanetLogic::Instance(); }},
         {"BoilerCollisionManager", [] { BoilerCollisionManager::Instance(); }},
         {"BoilerFixedParticlesManager", [] { BoilerFixedParticlesManager::Instance(); }},
         {"BoilerAnimatedObjectManager", [] { BoilerAnimatedObjectManager::Instance(); }},
@@ -244,6 +246,7 @@ const std::vector<ResourceStep>& ReleaseSteps() {
         {"CanonsManager", CanonsManager::Destroy},
         {"LuaVM", LuaVM::Destroy},
         {"IuranusPlanetLogic", IuranusPlanetLogic::Destroy},
+        {"BoilerPlanetLogic", BoilerPlanetLogic::Destroy},
         {"CheckpointsManager", CheckpointsManager::Destroy},
         {"Player", Player::Destroy},
         {"MeshCache", MeshCache::Destroy},

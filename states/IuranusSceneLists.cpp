@@ -4,6 +4,7 @@
 #include "engine/camera/Frustum.h"
 #include "engine/render/RenderGlobals.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
+#include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
@@ -11,6 +12,8 @@
 #include "states/MenuState.h"
 #include "states/StateNames.h"
 #include "world/animation/AnimationStateGraph.h"
+#include "world/collision/PolarAnglesPartitioner.h"
+#include "world/objects/GameFlags.h"
 #include "world/objects/IsObjectInView.h"
 #include "world/objects/Static2DObjectManager.h"
 #include "world/objects/StaticObjectManager.h"
@@ -54,6 +57,20 @@ void IuranusSceneLists::UpdateAnimations(float dt, bool withEnemies) {
     }
     if (IuranusAnimatedObjectManager* objects = IuranusAnimatedObjectManager::Existing()) {
         objects->UpdateAnimations(dt);
+    }
+}
+
+void IuranusSceneLists::UpdatePartitionAndContacts(float dt, float period, float& timer, bool force) {
+    timer += dt;
+    if (timer >= period || force) {
+        timer = 0;
+        if (PolarAnglesPartitioner* partitioner = PolarAnglesPartitioner::Existing()) partitioner->UpdateAll();
+    }
+    if (collisionsEnabled) {
+        if (IuranusCollisionManager* collisions = IuranusCollisionManager::Existing()) {
+            collisions->Detect();
+            collisions->Respond();
+        }
     }
 }
 

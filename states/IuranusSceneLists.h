@@ -13,6 +13,10 @@ public:
     // The enemies' animations (when asked), the elements', the animated
     // objects'.
     static void UpdateAnimations(float dt, bool withEnemies);
+    // The surface partition, once `timer` has gathered `period` seconds or
+    // when `force` is set (the timer then starts again), then the contacts
+    // while they are enabled.
+    static void UpdatePartitionAndContacts(float dt, float period, float& timer, bool force);
     // The menu planet and its four labels, each only while it is in view.
     static void RenderMenuObjectsInView();
     struct OpaqueParts {

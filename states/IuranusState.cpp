@@ -5,7 +5,6 @@
 #include "engine/camera/Frustum.h"
 #include "engine/render/RenderGlobals.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
-#include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
@@ -13,7 +12,6 @@
 #include "planets/logic/LogicManager.h"
 #include "states/IuranusSceneLists.h"
 #include "states/StateNames.h"
-#include "world/collision/PolarAnglesPartitioner.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/IAnimationController.h"
 #include "world/objects/Static2DObjectManager.h"
@@ -100,18 +98,8 @@ void IuranusState::Update(float dt) {
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
     if (IuranusFixedParticlesManager* fixed = IuranusFixedParticlesManager::Existing()) fixed->Update(dt);
 
-    repartitionTimer += dt;
-    if (repartitionTimer >= repartitionPeriod || forceRepartition) {
-        forceRepartition = false;
-        repartitionTimer = 0;
-        if (PolarAnglesPartitioner* partitioner = PolarAnglesPartitioner::Existing()) partitioner->UpdateAll();
-    }
-    if (collisionsEnabled) {
-        if (IuranusCollisionManager* collisions = IuranusCollisionManager::Existing()) {
-            collisions->Detect();
-            collisions->Respond();
-        }
-    }
+    IuranusSceneLists::UpdatePartitionAndContacts(dt, repartitionPeriod, repartitionTimer, forceRepartition);
+    forceRepartition = false;
     if (logicEnabled) {
         if (LogicManager* logic = LogicManager::Existing()) logic->Update(dt);
     }

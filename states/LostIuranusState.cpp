@@ -3,7 +3,6 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/Frustum.h"
-#include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
@@ -12,7 +11,6 @@
 #include "states/IuranusSceneLists.h"
 #include "states/IuranusState.h"
 #include "states/StateNames.h"
-#include "world/collision/PolarAnglesPartitioner.h"
 #include "world/objects/GameFlags.h"
 #include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetAtmosphereManager.h"
@@ -69,17 +67,7 @@ void LostIuranusState::Update(float dt) {
     if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
     if (IuranusFixedParticlesManager* fixed = IuranusFixedParticlesManager::Existing()) fixed->Update(dt);
-    repartitionTimer += dt;
-    if (repartitionTimer >= repartitionPeriod) {
-        repartitionTimer = 0;
-        if (PolarAnglesPartitioner* partitioner = PolarAnglesPartitioner::Existing()) partitioner->UpdateAll();
-    }
-    if (collisionsEnabled) {
-        if (IuranusCollisionManager* collisions = IuranusCollisionManager::Existing()) {
-            collisions->Detect();
-            collisions->Respond();
-        }
-    }
+    IuranusSceneLists::UpdatePartitionAndContacts(dt, repartitionPeriod, repartitionTimer, false);
     UpdateMenuLike(dt);
 }
 

@@ -35,6 +35,15 @@ bool CreateRenderTarget(int width, int height) {
     if (FAILED(t.renderTexture->GetSurfaceLevel(0, &t.renderSurface)) || FAILED(t.renderSurface->GetDesc(&desc))) {
         return false;
     }
+    // Without the copy the target still works; only the draws that sample
+    // it are left out.
+    if (FAILED(D3DXCreateTexture(direct3DDevice, desc.Width, desc.Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                 D3DPOOL_DEFAULT, &t.copyTexture)) ||
+        FAILED(t.copyTexture->GetSurfaceLevel(0, &t.copySurface))) {
+        if (t.copyTexture) t.copyTexture->Release();
+        t.copyTexture = nullptr;
+        t.copySurface = nullptr;
+    }
     t.depthEnabled = t.depthFormat != D3DFMT_UNKNOWN;
     t.ready = SUCCEEDED(D3DXCreateRenderToSurface(direct3DDevice, desc.Width, desc.Height, desc.Format,
                                                   t.depthEnabled ? TRUE : FALSE, D3DFMT_D24S8, &t.renderToSurface));
@@ -56,4 +65,20 @@ void ReleaseRenderTarget() {
         t.renderTexture->Release();
         t.renderTexture = nullptr;
     }
+    if (t.copySurface) {
+        t.copySurface->Release();
+        t.copySurface = nullptr;
+    }
+    if (t.copyTexture) {
+        t.copyTexture->Release();
+        t.copyTexture = nullptr;
+    }
+}
+
+bool CopyRenderTarget() {
+    RenderTarget& t = renderTarget;
+    if (!t.ready || !t.copySurface || !direct3DDevice || !direct3DDevice->IsDrawingToTexture()) {
+        return false;
+    }
+    return SUCCEEDED(direct3DDevice->StretchRect(t.renderSurface, nullptr, t.copySurface, nullptr, 0));
 }

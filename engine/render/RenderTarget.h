@@ -15,6 +15,10 @@ struct RenderTarget {
     int height = 0;
     // The render-to-surface object exists: the target can be drawn into.
     bool ready = false;
+    // A texture of the same size that CopyRenderTarget copies the picture
+    // into, for draws that sample what is behind them.
+    IDirect3DTexture9* copyTexture = nullptr;
+    IDirect3DSurface9* copySurface = nullptr;
 
     ~RenderTarget();
 };
@@ -26,3 +30,7 @@ void EnableDepthTest();
 bool CreateRenderTarget(int width, int height);
 // Safe to call twice.
 void ReleaseRenderTarget();
+// While the frame is drawn into the target: its picture so far into
+// copyTexture. False, copying nothing, at any other time or without a copy
+// texture.
+bool CopyRenderTarget();

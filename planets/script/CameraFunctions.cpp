@@ -9,9 +9,6 @@
 
 SavedCameraState savedCameraState;
 
-namespace {
-
-// The current camera's controller when it is the follow camera, else null.
 SSPlayerCameraController* FollowController() {
     ICameraController* controller = currentCamera ? currentCamera->GetController() : nullptr;
     if (!controller || controller->TypeName() != ssPlayerCameraControllerTypeName) {
@@ -19,6 +16,8 @@ SSPlayerCameraController* FollowController() {
     }
     return static_cast<SSPlayerCameraController*>(controller);
 }
+
+namespace {
 
 int DoNothing(lua_State*) { return 0; }
 

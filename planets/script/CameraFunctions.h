@@ -10,6 +10,7 @@
 #include "platform/d3dx9/math/D3DXMath.h"
 
 struct lua_State;
+class SSPlayerCameraController;
 
 // The one view that save_camera keeps for restore_camera.
 struct SavedCameraState {
@@ -27,3 +28,7 @@ struct SavedCameraState {
 extern SavedCameraState savedCameraState;
 
 void RegisterCameraFunctions(lua_State* state);
+
+// The current camera's controller when it is the follow camera
+// ("ss_player_camera_controller"), else null.
+SSPlayerCameraController* FollowController();

@@ -2,6 +2,7 @@
 
 #include "engine/camera/CameraControllers.h"
 #include "engine/data/DataLocatorManager.h"
+#include "planets/script/BoilerFunctions.h"
 #include "planets/script/CameraFunctions.h"
 #include "planets/script/GeneralFunctions.h"
 #include "planets/script/IuranusFunctions.h"
@@ -36,7 +37,7 @@ void LuaVM::Init() {
     RegisterGeneralFunctions(state);
     RegisterSoundFunctions(state);
     RegisterIuranusFunctions(state);
-    // The boiler planet's natives come here.
+    RegisterBoilerFunctions(state);
     RegisterTimerFunctions(state);
     RegisterCameraFunctions(state);
 }

@@ -713,3 +713,21 @@ HRESULT IDirect3DDevice9::EndTextureTarget() {
     ApplyCull();
     return D3D_OK;
 }
+
+HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const void* sourceRect, IDirect3DSurface9* dest,
+                                      const void* destRect, DWORD) {
+    if (!source || !dest || sourceRect || destRect || !textureTarget) {
+        return D3DERR_INVALIDCALL;
+    }
+    IDirect3DTexture9* from = source->Texture();
+    IDirect3DTexture9* to = dest->Texture();
+    if (from != textureTarget->Texture() || to == from || !(to->Usage() & D3DUSAGE_RENDERTARGET) ||
+        to->Width() != from->Width() || to->Height() != from->Height()) {
+        return D3DERR_INVALIDCALL;
+    }
+    // The bound framebuffer is read; rows keep their order.
+    glBindTexture(GL_TEXTURE_2D, to->Name());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, static_cast<GLsizei>(to->Width()),
+                        static_cast<GLsizei>(to->Height()));
+    return D3D_OK;
+}

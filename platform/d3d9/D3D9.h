@@ -301,6 +301,11 @@ public:
     // stores it), and the size of the back buffer.
     HRESULT BeginTextureTarget(IDirect3DSurface9* surface, bool depth);
     HRESULT EndTextureTarget();
+    // Copies the whole texture surface being drawn into onto another
+    // render-target texture surface of the same size (no rectangles, no
+    // scaling): the picture so far can then be sampled while drawing on.
+    HRESULT StretchRect(IDirect3DSurface9* source, const void* sourceRect, IDirect3DSurface9* dest,
+                        const void* destRect, DWORD filter);
     bool IsDrawingToTexture() const { return textureTarget != nullptr; }
     UINT BackBufferWidth() const { return backWidth; }
     UINT BackBufferHeight() const { return backHeight; }

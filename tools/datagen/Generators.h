@@ -68,6 +68,13 @@ void GenerateBoilerBoss(const std::filesystem::path& dataDir);
 // flower_changes.dds: the credits and options screens' pictures.
 void GenerateScreenPictures(const std::filesystem::path& dataDir);
 
+// textures/estela.dds: the glow that trails the player between the planets.
+void GenerateTrailTexture(const std::filesystem::path& dataDir);
+
+// meshes/lava_distorsion.mesh: the boiler's heat shimmer, patches of a
+// shell just above the ground about the planet's centre.
+void GenerateLavaDistortion(const std::filesystem::path& dataDir);
+
 struct Generator {
     const char* name;
     void (*run)(const std::filesystem::path& dataDir);
@@ -93,6 +100,8 @@ inline constexpr Generator kGenerators[] = {
     {"planet elements", GeneratePlanetElements},
     {"screen pictures", GenerateScreenPictures},
     {"boiler boss", GenerateBoilerBoss},
+    {"trail texture", GenerateTrailTexture},
+    {"lava distortion", GenerateLavaDistortion},
 };
 
 }  // namespace datagen

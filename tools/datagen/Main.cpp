@@ -26,6 +26,7 @@
 //            flower_*.dds             the credits and options screens' pictures
 //   textures/to_be_continued.dds     the first closing page
 //   textures/flower_pause, flower_gameover.dds  the pause and game-over sprays
+//   textures/estela.dds              the glow behind the player between the planets
 //
 // Exits 0 when everything was written, 1 with one line on stderr otherwise.
 #include "Generators.h"

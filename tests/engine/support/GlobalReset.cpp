@@ -15,16 +15,24 @@
 #include "planets/script/CameraFunctions.h"
 #include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
+#include "states/BoilerState.h"
 #include "states/CreditsState.h"
+#include "states/EndBoilerState.h"
+#include "states/EndBoilerToMenuState.h"
+#include "states/EndGameBoilerState.h"
 #include "states/EndGameIuranusState.h"
 #include "states/EndIuranusState.h"
 #include "states/EndIuranusToMenuState.h"
+#include "states/InitBoilerState.h"
 #include "states/InitIuranusState.h"
 #include "states/GameState.h"
 #include "states/IuranusState.h"
+#include "states/IuranusToBoilerTransitionState.h"
+#include "states/LostBoilerState.h"
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
+#include "states/PauseBoilerState.h"
 #include "states/PauseIuranusState.h"
 #include "states/ScreenQuad.h"
 #include "world/ai/IFirePlatforms.h"
@@ -92,6 +100,16 @@ void ResetGlobalState() {
     Rebuild(endIuranusState);
     Rebuild(endGameIuranusState);
     Rebuild(endIuranusToMenuState);
+    Rebuild(iuranusToBoilerTransitionState);
+    Rebuild(initBoilerState);
+    Rebuild(endGameBoilerState);
+    Rebuild(endBoilerToMenuState);
+    Rebuild(boilerState);
+    Rebuild(pauseBoilerState);
+    Rebuild(lostBoilerState);
+    Rebuild(endBoilerState);
+    landingShakeActive = false;
+    landingShakeTime = 0;
     continuesLeft = maxContinues;
 
     Rebuild(perspectiveCamera);

@@ -1,8 +1,8 @@
 // The boiler's props through the real render path: the door across the path
 // on top of the planet and a fireball in flight, each drawn with and without
 // the prop to show that it is there, and the boss's flame zones round the
-// far pole, three burning and the safe one dark (frames left in
-// test-frames/ for a person to look at).
+// far pole, three burning and the safe one dark, and the scripts' two fixed
+// views (frames left in test-frames/ for a person to look at).
 #include "engine/app/Game.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
@@ -14,6 +14,7 @@
 #include "planets/boiler/CanonsManager.h"
 #include "planets/boiler/LeversManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "planets/script/LuaVM.h"
 #include "platform/harness/Harness.h"
 #include "support/RecordingState.h"
 #include "support/TestData.h"
@@ -21,6 +22,7 @@
 #include "world/planet/PlanetManager.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cmath>
 #include <cstdlib>
@@ -259,6 +261,34 @@ TEST_F(BoilerPicture, TheBossBurnsThreeZonesRoundTheFarPoleWhileTheSafeOneIsDark
     int x = 0, y = 0;
     flames(13, x, y);
     EXPECT_LT(Difference(burning, idle, x, y, 3), 2.0);
+}
+
+// The two views the scripts can set: on this data the door view looks past
+// the boiler's flank, the other shows the whole boiler from far off.
+TEST_F(BoilerPicture, TheScriptsFixedViewsLookAtTheBoiler) {
+    const struct {
+        const char* native;
+        const char* frame;
+    } views[] = {
+        {"position_camera_to_look_boiler_door", "boiler_view_door.png"},
+        {"position_camera_to_look_boiler_up", "boiler_view_up.png"},
+    };
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.native);
+        currentCamera = &perspectiveCamera;
+        lua_State* L = LuaVM::Instance()->state;
+        lua_getglobal(L, view.native);
+        ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+        const D3DXVECTOR3 eye = perspectiveCamera.eye, at = perspectiveCamera.at, up = perspectiveCamera.up;
+        const harness::Frame with = Shoot(eye, at, up);
+        harness::WritePng(with, TestData::FramePath(view.frame));
+        // Much of the frame is the boiler.
+        IMesh* mesh = boiler->mesh;
+        boiler->mesh = nullptr;
+        const harness::Frame without = Shoot(eye, at, up);
+        boiler->mesh = mesh;
+        EXPECT_GT(Difference(with, without, with.width / 2, with.height / 2, with.width), 5.0);
+    }
 }
 
 }  // namespace

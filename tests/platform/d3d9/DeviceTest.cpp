@@ -152,6 +152,69 @@ TEST_F(Device, ATextureTargetIsStoredTopRowFirst) {
     texture->Release();
 }
 
+// Render-target textures and their surfaces, released at the end.
+struct TargetTextures {
+    explicit TargetTextures(IDirect3DDevice9* device, std::initializer_list<std::pair<UINT, UINT>> sizes) {
+        for (auto [w, h] : sizes) {
+            IDirect3DTexture9* texture = nullptr;
+            EXPECT_TRUE(SUCCEEDED(device->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                                        &texture, nullptr)));
+            IDirect3DSurface9* surface = nullptr;
+            texture->GetSurfaceLevel(0, &surface);
+            textures.push_back(texture);
+            surfaces.push_back(surface);
+        }
+    }
+    ~TargetTextures() {
+        for (IDirect3DSurface9* s : surfaces) s->Release();
+        for (IDirect3DTexture9* t : textures) t->Release();
+    }
+    std::vector<IDirect3DTexture9*> textures;
+    std::vector<IDirect3DSurface9*> surfaces;
+};
+
+TEST_F(Device, TheTargetBeingDrawnIntoCopiesOntoAnotherOfItsSizeRowsInOrder) {
+    TargetTextures t(device, {{16, 8}, {16, 8}});
+    ASSERT_TRUE(SUCCEEDED(device->BeginTextureTarget(t.surfaces[0], true)));
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 255), 1.0f, 0);
+    ASSERT_TRUE(SUCCEEDED(Draw(Quad(-1, 0, 1, 1), 1, 0, 0)));
+    ASSERT_TRUE(SUCCEEDED(device->StretchRect(t.surfaces[0], nullptr, t.surfaces[1], nullptr, 0)));
+    // Drawing on afterwards leaves the copy as it was.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 255, 0), 1.0f, 0);
+    ASSERT_TRUE(SUCCEEDED(device->EndTextureTarget()));
+
+    std::vector<uint8_t> pixels(16 * 8 * 4);
+    glBindTexture(GL_TEXTURE_2D, t.textures[1]->Name());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_GT(pixels[(0 * 16 + 8) * 4 + 0], 200) << "top row red";
+    EXPECT_LT(pixels[(0 * 16 + 8) * 4 + 1], 50);
+    EXPECT_GT(pixels[(7 * 16 + 8) * 4 + 2], 200) << "bottom row blue";
+    EXPECT_LT(pixels[(7 * 16 + 8) * 4 + 1], 50);
+}
+
+TEST_F(Device, ACopyNeedsTheSurfaceBeingDrawnIntoAndATargetOfTheSameSize) {
+    TargetTextures t(device, {{16, 8}, {16, 8}, {8, 8}});
+    IDirect3DTexture9* plain = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device->CreateTexture(16, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &plain, nullptr)));
+    IDirect3DSurface9* plainSurface = nullptr;
+    plain->GetSurfaceLevel(0, &plainSurface);
+    EXPECT_TRUE(FAILED(device->StretchRect(t.surfaces[0], nullptr, t.surfaces[1], nullptr, 0))) << "not drawing";
+    ASSERT_TRUE(SUCCEEDED(device->BeginTextureTarget(t.surfaces[0], true)));
+    const int rect[4] = {0, 0, 4, 4};
+    EXPECT_TRUE(FAILED(device->StretchRect(t.surfaces[1], nullptr, t.surfaces[0], nullptr, 0))) << "from another";
+    EXPECT_TRUE(FAILED(device->StretchRect(t.surfaces[0], nullptr, t.surfaces[0], nullptr, 0))) << "onto itself";
+    EXPECT_TRUE(FAILED(device->StretchRect(t.surfaces[0], nullptr, t.surfaces[2], nullptr, 0))) << "other size";
+    EXPECT_TRUE(FAILED(device->StretchRect(t.surfaces[0], nullptr, plainSurface, nullptr, 0))) << "not a target";
+    EXPECT_TRUE(FAILED(device->StretchRect(t.surfaces[0], rect, t.surfaces[1], nullptr, 0))) << "a rectangle";
+    EXPECT_TRUE(FAILED(device->StretchRect(nullptr, nullptr, t.surfaces[1], nullptr, 0)));
+    EXPECT_TRUE(FAILED(device->StretchRect(t.surfaces[0], nullptr, nullptr, nullptr, 0)));
+    EXPECT_TRUE(SUCCEEDED(device->StretchRect(t.surfaces[0], nullptr, t.surfaces[1], nullptr, 0)));
+    ASSERT_TRUE(SUCCEEDED(device->EndTextureTarget()));
+    plainSurface->Release();
+    plain->Release();
+}
+
 TEST_F(Device, OnlyRenderTargetTexturesCanBeDrawnInto) {
     IDirect3DTexture9* plain = nullptr;
     ASSERT_TRUE(SUCCEEDED(device->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &plain, nullptr)));

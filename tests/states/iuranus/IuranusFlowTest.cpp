@@ -8,20 +8,25 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/ICameraController.h"
+#include "engine/math/MathUtil.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/logic/TimerManager.h"
 #include "planets/script/LuaVM.h"
+#include "states/EndGameBoilerState.h"
 #include "states/EndIuranusState.h"
 #include "states/GameState.h"
+#include "states/InitBoilerState.h"
 #include "states/IuranusState.h"
+#include "states/IuranusToBoilerTransitionState.h"
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/PauseIuranusState.h"
 #include "states/TwoChoiceState.h"
 #include "support/GameDriver.h"
+#include "support/StateWalk.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/IAIController.h"
 #include "world/objects/IntelligentObject.h"
@@ -32,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +46,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-constexpr int kFrameMs = 20;
-constexpr int kSecond = 1000 / kFrameMs;
+constexpr int kFrameMs = StateWalk::kFrameMs;
+constexpr int kSecond = StateWalk::kSecond;
 
 const char* const kRestartScript =
     "restarts = (restarts or 0) + 1\n"
@@ -49,15 +55,12 @@ const char* const kRestartScript =
     "delete_timer('iuranus_planet_timeout')\n"
     "create_timer('iuranus_planet_timeout', 120)\n";
 
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
-
 float Along(const D3DXVECTOR3& v, const D3DXVECTOR3& axis) { return D3DXVec3Dot(&v, &axis); }
 
-class IuranusFlow : public testing::Test {
+class IuranusFlow : public testing::Test, protected StateWalk {
 protected:
+    IuranusFlow() : StateWalk("iuranus-flow") {}
+
     void SetUp() override {
         driver = std::make_unique<GameDriver>(kFrameMs);
         TestData& data = driver->data;
@@ -80,54 +83,12 @@ protected:
     // A test's own changes to the data, before the start.
     virtual void PrepareData(TestData&) {}
 
-    std::string Current() const { return currentState ? currentState->GetName() : ""; }
-
-    // Every new current state is noted, with a picture of its first frame.
-    void Note() {
-        if (!visited.empty() && visited.back() == Current()) return;
-        visited.push_back(Current());
-        Picture(std::to_string(visited.size()) + "-" + Current());
-    }
-    void Picture(const std::string& what) {
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        harness::WritePng(harness::LastFrame(), TestData::FramePath("iuranus-flow-" + name + "-" + what + ".png"));
-    }
-    void Frame() {
-        ASSERT_TRUE(driver->Frame());
-        Note();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    // Down for one frame, up for one.
-    void Tap(int key) {
-        harness::SetKey(key, true);
-        Frame();
-        harness::SetKey(key, false);
-        Frame();
-    }
-    // Frames until the state is `name`; false after `limit` frames.
-    bool RunUntil(const std::string& name, int limit) {
-        for (int i = 0; i < limit && Current() != name; ++i) {
-            if (!driver->Frame()) return false;
-            Note();
-        }
-        return Current() == name;
-    }
-
     // The menu faded in, Start, the glide, the play state.
     void Play() {
         ASSERT_TRUE(RunUntil("menu_state", 1));
         Frames(kSecond);
         Tap(VK_RETURN);
         ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
-    }
-    // A menu-like screen entered: its veil up, one accept, its veil down.
-    void AcceptAfterFadeIn(const std::string& shown) {
-        Frames(kSecond / 2 + 2);
-        ASSERT_EQ(Current(), shown);
-        Picture(shown + "-faded-in");
-        Tap(VK_RETURN);
     }
 
     double LuaNumber(const char* name) {
@@ -146,13 +107,10 @@ protected:
         return value;
     }
     static Timer* FindTimer(const char* name) { return TimerManager::Instance()->FindTimer(name); }
-    static std::string CameraControllerType() {
-        ICameraController* controller = perspectiveCamera.GetController();
-        return controller ? controller->TypeName() : "";
-    }
+
+    bool RunOneFrame() override { return driver->Frame(); }
 
     std::unique_ptr<GameDriver> driver;
-    Names visited;
 };
 
 TEST_F(IuranusFlow, StartGlidesToThePlanetAndRestartsItOnceWithTheWelcomeBanner) {
@@ -331,7 +289,7 @@ TEST_F(IuranusFlow, TheGameOverScreenLeavesAnotherCameraControllerAloneAndContin
     EXPECT_EQ(follow->targetRate, 12);
 }
 
-TEST_F(IuranusFlow, AWinThrowsThePlayerOutWhileOnlyTimersRunThenFliesBackToTheMenu) {
+TEST_F(IuranusFlow, AWinThrowsThePlayerOutWhileOnlyTimersRunThenTheFlightToTheBoilerFollows) {
     Play();
     Frames(kSecond / 2);
     TimerManager::Instance()->AddTimer("left_over", 50);
@@ -361,11 +319,11 @@ TEST_F(IuranusFlow, AWinThrowsThePlayerOutWhileOnlyTimersRunThenFliesBackToTheMe
     EXPECT_GT(Along(player->position - start, up), 5.0f) << "thrown out along its up";
     Picture("thrown");
     EXPECT_EQ(Current(), "end_iuranus_state");
-    ASSERT_TRUE(RunUntil("end_iuranus_to_menu_state", 4 * kSecond));
+    ASSERT_TRUE(RunUntil("iuranus_to_boiler_transition_state", 4 * kSecond));
     EXPECT_FALSE(cameraVibrationFlag);
-    ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
+    EXPECT_EQ(SoundManager::Existing()->currentAmbient, nullptr);
     EXPECT_EQ(visited, (Names{"menu_state", "init_iuranus_state", "iuranus_state", "end_iuranus_state",
-                              "end_iuranus_to_menu_state", "menu_state"}));
+                              "iuranus_to_boiler_transition_state"}));
 }
 
 // Whatever the first run left (enemies, contacts, particles, timers, the
@@ -421,36 +379,56 @@ struct TableEntry {
     const char* name;
 };
 
-// Each state at its place; the flight to the second planet's place is still
-// a gap, and the walks go past it.
-TEST(IuranusStateTable, EachStateStandsAtItsPlaceAndIsFoundPastTheGap) {
+// Each of the 18 states at its place, found by its name. The boiler's play,
+// pause, lost and end states join their places from their own units.
+TEST(StateTable, EachStateStandsAtItsPlaceAndIsFoundByItsName) {
     const TableEntry entries[] = {{0, "menu_state"},
                                   {1, "credits_state"},
                                   {2, "options_state"},
+                                  {3, "iuranus_to_boiler_transition_state"},
                                   {4, "init_iuranus_state"},
                                   {5, "iuranus_state"},
                                   {6, "pause_iuranus_state"},
                                   {7, "lost_iuranus_state"},
                                   {8, "end_iuranus_state"},
                                   {9, "end_game_iuranus_state"},
-                                  {10, "end_iuranus_to_menu_state"}};
-    EXPECT_EQ(stateTable[3], nullptr);
+                                  {10, "end_iuranus_to_menu_state"},
+                                  {11, "init_boiler_state"},
+                                  {12, "boiler_state"},
+                                  {13, "pause_boiler_state"},
+                                  {14, "lost_boiler_state"},
+                                  {15, "end_boiler_state"},
+                                  {16, "end_game_boiler_state"},
+                                  {17, "end_boiler_to_menu_state"}};
+    const int joiningLater[] = {12, 13, 14, 15};
     for (const TableEntry& entry : entries) {
         SCOPED_TRACE(entry.name);
+        if (!stateTable[entry.index] && std::count(std::begin(joiningLater), std::end(joiningLater), entry.index)) {
+            EXPECT_EQ(FindState(entry.name), nullptr);
+            continue;
+        }
         ASSERT_NE(stateTable[entry.index], nullptr);
         EXPECT_EQ(stateTable[entry.index]->GetName(), entry.name);
         EXPECT_EQ(FindState(entry.name), stateTable[entry.index]);
     }
-    EXPECT_EQ(FindState("iuranus_to_boiler_transition_state"), nullptr);
+    for (int i = 18; i < kStateTableSize; ++i) EXPECT_EQ(stateTable[i], nullptr) << i;
 }
 
-TEST(IuranusStateTable, TheStatesPastTheGapAreLoaded) {
+TEST(StateTable, TheStatesWithDataOfTheirOwnAreLoaded) {
     GameDriver driver;
     ASSERT_TRUE(driver.Start());
     ASSERT_NE(endIuranusState.thrownOutAnimation, nullptr);
     EXPECT_GT(endIuranusState.thrownOutAnimation->NumPositions(), 0u);
     EXPECT_FALSE(pauseIuranusState.selectionIcon.materials.empty());
     EXPECT_FALSE(lostIuranusState.flower.materials.empty());
+    ASSERT_NE(iuranusToBoilerTransitionState.transitionAnimation, nullptr);
+    EXPECT_GT(iuranusToBoilerTransitionState.transitionAnimation->NumPositions(), 0u);
+    EXPECT_FALSE(iuranusToBoilerTransitionState.trail.materials.empty());
+    EXPECT_NE(iuranusToBoilerTransitionState.trail.mesh, nullptr);
+    ASSERT_NE(initBoilerState.thrownInAnimation, nullptr);
+    EXPECT_GT(initBoilerState.thrownInAnimation->NumPositions(), 0u);
+    ASSERT_EQ(endGameBoilerState.timeline.pages.size(), 5u);
+    EXPECT_NE(endGameBoilerState.timeline.pages.front().texture, nullptr);
 }
 
 struct ScreenCase {
@@ -485,8 +463,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, TwoChoiceScreens,
 
 namespace {
 
-// Without a throw to play (no file), the throw ends at once where the
-// player stands, and the flight back to the menu follows.
+// Without a throw to play (no file), the throw ends in its first update
+// and the flight to the boiler follows.
 class IuranusFlowWithoutThrow : public IuranusFlow {
     void PrepareData(TestData& data) override {
         data.Write("roa", "player_thrown_out.xml", "");
@@ -496,14 +474,12 @@ class IuranusFlowWithoutThrow : public IuranusFlow {
 
 TEST_F(IuranusFlowWithoutThrow, AMissingThrowEndsAtOnce) {
     Play();
-    const D3DXVECTOR3 start = Player::Existing()->position;
     playerWinFlag = true;
     Frame();
     playerWinFlag = false;
     ASSERT_EQ(Current(), "end_iuranus_state");
     Frame();
-    EXPECT_EQ(Current(), "end_iuranus_to_menu_state");
-    EXPECT_LT(Distance(Player::Existing()->position, start), 1e-3f);
+    EXPECT_EQ(Current(), "iuranus_to_boiler_transition_state");
 }
 
 // Nothing leads to the closing pages of the first planet; entered all the

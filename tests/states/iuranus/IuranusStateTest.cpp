@@ -4,8 +4,8 @@
 // run at 60 Hz that must stay finite and repeat exactly, a frame for a
 // person to look at, and the planet played to its win under its own
 // scripts.
-#include "../planets/iuranus/IuranusPlayScene.h"
-#include "../planets/logic/LogicTestKit.h"
+#include "planets/iuranus/IuranusPlayScene.h"
+#include "planets/logic/LogicTestKit.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/ICameraController.h"

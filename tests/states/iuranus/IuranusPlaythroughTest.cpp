@@ -1,10 +1,10 @@
 // The first planet played from the menu through the game's own loop, on the
 // real data and under the planet's own scripts: Start, the glide in, a
 // pause, enemies kicked into the mouth until the ass opens, the win, the
-// flight back to the menu; losses by time with their continues until only
+// flight to the boiler; losses by time with their continues until only
 // the menu is left; pause and exit. Every run that follows another must
 // start as the first did. A picture is saved at every change of state.
-#include "../planets/iuranus/IuranusPlayScene.h"
+#include "planets/iuranus/IuranusPlayScene.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
@@ -19,6 +19,7 @@
 #include "states/MenuState.h"
 #include "states/PauseIuranusState.h"
 #include "world/objects/GameFlags.h"
+#include "support/StateWalk.h"
 #include "world/particles/ParticlesManager.h"
 
 #include <gtest/gtest.h>
@@ -34,21 +35,14 @@ using iuranustest::Distance;
 using iuranustest::PlayScene;
 using Names = std::vector<std::string>;
 
-constexpr int kFrameMs = 20;
-constexpr int kSecond = 1000 / kFrameMs;
-
-std::string Current() { return currentState ? currentState->GetName() : ""; }
+constexpr int kFrameMs = StateWalk::kFrameMs;
+constexpr int kSecond = StateWalk::kSecond;
 
 std::vector<std::string> TimerNames() {
     std::vector<std::string> names;
     for (const Timer* timer : TimerManager::Instance()->timers) names.push_back(timer->name);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string CameraControllerType() {
-    ICameraController* controller = perspectiveCamera.GetController();
-    return controller ? controller->TypeName() : "";
 }
 
 // What a fresh run of the planet looks like, and what the run reset leaves
@@ -83,8 +77,10 @@ RunSnapshot Snapshot(const PlayScene& scene) {
     return s;
 }
 
-class IuranusPlaythrough : public testing::Test {
+class IuranusPlaythrough : public testing::Test, protected StateWalk {
 protected:
+    IuranusPlaythrough() : StateWalk("iuranus-play") {}
+
     void SetUp() override {
         scene = std::make_unique<PlayScene>("high", 320, 240);
         ASSERT_TRUE(scene->Start());
@@ -99,49 +95,12 @@ protected:
         scene.reset();
     }
 
-    // Every new current state is noted, with a picture of its first frame.
-    void Note() {
-        if (!visited.empty() && visited.back() == Current()) return;
-        visited.push_back(Current());
-        Picture(std::to_string(visited.size()) + "-" + Current());
-    }
-    void Picture(const std::string& what) {
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        harness::WritePng(harness::LastFrame(), TestData::FramePath("iuranus-play-" + name + "-" + what + ".png"));
-    }
-    void Frame() {
-        harness::AdvanceClock(kFrameMs);
-        ASSERT_TRUE(scene->game.RunFrame());
-        Note();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n && !HasFatalFailure(); ++i) Frame();
-    }
-    // Down for one frame, up for one.
-    void Tap(int key) {
-        harness::SetKey(key, true);
-        Frame();
-        harness::SetKey(key, false);
-        Frame();
-    }
-    bool RunUntil(const std::string& name, int limit) {
-        for (int i = 0; i < limit && Current() != name && !HasFatalFailure(); ++i) Frame();
-        return Current() == name;
-    }
-
     // From the menu (faded in): Start, the glide, the play state.
     void StartFromTheMenu() {
         ASSERT_EQ(Current(), "menu_state");
         Frames(kSecond);
         Tap(VK_RETURN);
         ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
-    }
-    // The accept on a two-choice screen once its veil is up.
-    void AcceptAfterFadeIn(const std::string& shown) {
-        Frames(kSecond / 2 + 2);
-        ASSERT_EQ(Current(), shown);
-        Picture(shown + "-faded-in-" + std::to_string(visited.size()));
-        Tap(VK_RETURN);
     }
     // A fresh run: the scripts' first enemies and chain, one time-out, the
     // follow camera, nothing carried over.
@@ -219,9 +178,13 @@ protected:
         EXPECT_FALSE(playerLoseFlag);
     }
 
+    bool RunOneFrame() override {
+        harness::AdvanceClock(kFrameMs);
+        return scene->game.RunFrame();
+    }
+
     std::unique_ptr<PlayScene> scene;
     IuranusPlanetLogic* rules = nullptr;
-    Names visited;
 };
 
 TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeftThroughThePause) {
@@ -259,14 +222,30 @@ TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeft
     EXPECT_LE(iuranusState.hud.victorySeconds, 30);
     Picture("run-to-the-ass");
 
-    // Into the open ass: the win, the throw out, the flight to the menu.
+    // Into the open ass: the win, the throw out, the flight to the boiler
+    // with the first planet cleared on the way, the landing.
     scene->PutPlayer(scene->planet->position + D3DXVECTOR3(0.2f, -15, 0.2f));
     ASSERT_TRUE(RunUntil("end_iuranus_state", 5));
     EXPECT_TRUE(playerWinFlag);
     EXPECT_EQ(TimerNames(), (Names{"disable_camera_vibration"}));
-    ASSERT_TRUE(RunUntil("end_iuranus_to_menu_state", 5 * kSecond));
+    ASSERT_TRUE(RunUntil("iuranus_to_boiler_transition_state", 5 * kSecond));
+    ASSERT_TRUE(RunUntil("init_boiler_state", 6 * kSecond));
+    {
+        SCOPED_TRACE("the first planet cleared");
+        const RunSnapshot s = Snapshot(*scene);
+        EXPECT_EQ(s.enemies, 0u);
+        EXPECT_EQ(s.enemiesInScreen, 0);
+        EXPECT_TRUE(s.timers.empty());
+        EXPECT_EQ(s.emitters, 0u);
+        EXPECT_EQ(s.contacts, 0u);
+    }
+    // The boiler is played elsewhere; its flight back to the menu from here.
+    ChangeState(FindState("end_boiler_to_menu_state"));
     ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
-    ExpectTheRunReset("after the win");
+    EXPECT_TRUE(TimerNames().empty());
+    EXPECT_EQ(continuesLeft, maxContinues);
+    EXPECT_FALSE(cameraVibrationFlag);
+    EXPECT_EQ(perspectiveCamera.eye, menuCameraEye);
 
     // The second run starts as the first did, and the win flag the first
     // left behind does not end it.
@@ -291,7 +270,8 @@ TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeft
     ExpectTheRunReset("after the exit");
 
     EXPECT_EQ(visited, (Names{"menu_state", "init_iuranus_state", "iuranus_state", "pause_iuranus_state",
-                              "iuranus_state", "end_iuranus_state", "end_iuranus_to_menu_state", "menu_state",
+                              "iuranus_state", "end_iuranus_state", "iuranus_to_boiler_transition_state",
+                              "init_boiler_state", "end_boiler_to_menu_state", "menu_state",
                               "init_iuranus_state", "iuranus_state", "pause_iuranus_state",
                               "end_iuranus_to_menu_state", "menu_state"}));
 }

@@ -1,0 +1,115 @@
+#include "states/LostBoilerState.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraControllers.h"
+#include "engine/camera/Frustum.h"
+#include "planets/boiler/BoilerPlanetLogic.h"
+#include "planets/logic/LogicManager.h"
+#include "states/BoilerSceneLists.h"
+#include "states/BoilerState.h"
+#include "states/IuranusSceneLists.h"
+#include "states/PauseBoilerState.h"
+#include "states/StateNames.h"
+#include "world/objects/GameFlags.h"
+#include "world/particles/ParticlesManager.h"
+#include "world/planet/PlanetManager.h"
+#include "world/player/Player.h"
+
+LostBoilerState lostBoilerState;
+
+namespace {
+
+// The follow camera's settings; a script may have put another controller
+// in, which is left alone.
+SSPlayerCameraController* FollowCamera() {
+    if (!currentCamera) return nullptr;
+    ICameraController* controller = currentCamera->GetController();
+    if (!controller || controller->TypeName() != ssPlayerCameraControllerTypeName) return nullptr;
+    return static_cast<SSPlayerCameraController*>(controller);
+}
+
+}  // namespace
+
+const std::string& LostBoilerState::GetName() { return lostBoilerStateName; }
+
+void LostBoilerState::Load() {
+    LoadTwoChoice();
+    PlaceScreenPicture(flower, "flower_gameover.dds", -0.4f, 0, 0.45f, false);
+}
+
+void LostBoilerState::ReloadEffects() {
+    ReloadTwoChoice();
+    flower.ReloadEffects();
+}
+
+void LostBoilerState::Enter() { EnterTwoChoice(); }
+
+void LostBoilerState::Update(float dt) {
+    if (currentCamera) currentCamera->Update(dt);
+    if (SSPlayerCameraController* follow = FollowCamera()) {
+        follow->distance = 70;
+        follow->eyeRate = 0.2f;
+        follow->targetRate = 2.15f;
+    }
+    if (currentCamera) {
+        ExtractFrustumPlanes();
+        ExtractPlanetFrustumPlanes();
+    }
+    BoilerSceneLists::UpdateAtmospheres(dt, true);
+    if (leaving) cameraVibrationFlag = false;
+    UpdateMenuLike(dt);
+}
+
+void LostBoilerState::SwitchAway() {
+    if (continuesLeft == 0 || !choice) {
+        SwitchToState(endBoilerToMenuStateName);
+        return;
+    }
+    PlanetManager* planets = PlanetManager::Existing();
+    const Planet* c = planets ? planets->currentPlanet : nullptr;
+    const D3DXVECTOR3 centre = c ? c->position : D3DXVECTOR3(0, 0, 0);
+    if (currentCamera) {
+        currentCamera->up = D3DXVECTOR3(0, 1, 0);
+        currentCamera->SetLookAt(centre + D3DXVECTOR3(0, 0, 65), centre);
+    }
+    if (Player* player = Player::Existing()) {
+        player->Reset();
+        player->SetPosition(centre + D3DXVECTOR3(0, 0, 40));
+    }
+    if (continuesLeft > 0) --continuesLeft;
+    if (BoilerPlanetLogic* rules = BoilerPlanetLogic::Existing()) rules->bossZoneShown = false;
+    if (SSPlayerCameraController* follow = FollowCamera()) {
+        follow->distance = 25;
+        follow->eyeRate = 0.94f;
+        follow->targetRate = 2.15f;
+    } else if (currentCamera) {
+        currentCamera->UseSSPlayerController(2.15f, 0.94f, 25);
+    }
+    IuranusSceneLists::RequestPlayerIdle();
+    if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
+    BoilerSceneLists::ResetMachinery();
+    if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("boiler_restart_planet");
+    boilerState.restartOnEnter = false;
+    SwitchToState(boilerStateName);
+}
+
+void LostBoilerState::RenderOpaque() {
+    BoilerSceneLists::OpaqueParts parts;
+    parts.player = false;
+    BoilerSceneLists::RenderOpaque(parts);
+}
+
+void LostBoilerState::RenderTransparent() { PauseBoilerState::RenderTransparentScene(); }
+
+void LostBoilerState::RenderUnderVeil() { boilerState.hud.Render(); }
+
+void LostBoilerState::RenderContent() {
+    flower.Render();
+    text.Render(0.3f, 0.7f, 0.1f, 0.1f, "GAME OVER");
+    if (continuesLeft > 0) {
+        text.Render(0.5f, 0.5f, 0.05f, 0.05f, "Continue -%d-\n\n\nReturn To Menu", continuesLeft);
+        selectionIcon.Render();
+    } else {
+        text.Render(0.38f, 0.5f, 0.05f, 0.05f, "Press Start");
+    }
+}
