@@ -2,8 +2,9 @@
 // "minimum", each in a process of its own: the time from Game::Init to the
 // first menu frame; milliseconds a frame of logic (input and the state's
 // Update) and of drawing (RenderFrame up to a finished picture), and draw
-// calls a frame, in the menu and in an iuranus play frame with the quality's
-// enemy cap standing around the player; the files opened, programs linked
+// calls a frame, in the menu, in an iuranus play frame with the quality's
+// enemy cap standing around the player and in a boiler play frame with every
+// fire platform lit; the files opened, programs linked
 // and textures made or uploaded during the play frames; the peak resident
 // memory. Run from the build folder, headless:
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 bench/bench_Frames
@@ -18,7 +19,9 @@
 #include "engine/state/IGameState.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/harness/Harness.h"
+#include "planets/boiler/FirePlatformsManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
+#include "states/BoilerState.h"
 #include "states/IuranusState.h"
 #include "world/planet/Planet.h"
 #include "world/planet/PlanetManager.h"
@@ -41,6 +44,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -199,10 +203,14 @@ void Frame(double* logic, double* drawing) {
     if (drawing) *drawing = Milliseconds(updated, drawn);
 }
 
-Figures Measure(int frames) {
+// `between` runs before each frame, outside its timing.
+Figures Measure(int frames, const std::function<void()>& between = {}) {
     std::vector<double> logic(frames), drawing(frames);
     const Work before = Work::Now();
-    for (int i = 0; i < frames; ++i) Frame(&logic[i], &drawing[i]);
+    for (int i = 0; i < frames; ++i) {
+        if (between) between();
+        Frame(&logic[i], &drawing[i]);
+    }
     const Work done = Work::Now() - before;
     Figures f;
     for (int i = 0; i < frames; ++i) {
@@ -264,6 +272,17 @@ std::filesystem::path MakeWorkingFolder(const std::string& quality) {
     return root;
 }
 
+// A figure of /proc/self/status in MB ("VmRSS", "VmHWM"), 0 where unknown.
+double StatusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+    }
+    return 0;
+}
+
 // The work of a stretch of play frames, with the first files it opened.
 void PrintWork(const char* when, const Work& w) {
     std::printf("  %s: %ld data files opened (%ld other files), %llu programs linked, %llu textures made, "
@@ -319,6 +338,8 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
     std::printf("  start-up: Init %.0f ms, first menu frame at %.0f ms (%.0f ms of processor time since the "
                 "process began)\n",
                 Milliseconds(start, initialised), Milliseconds(start, firstFrame), startCpu);
+    std::printf("  resident memory at the first menu frame: %.1f MB (peak so far %.1f MB)\n", StatusMegabytes("VmRSS"),
+                StatusMegabytes("VmHWM"));
 
     if (startOnly) {
         game.Shutdown();
@@ -387,6 +408,37 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
                 playing.logicMedian, playing.drawing, playing.drawingMedian, playing.draws);
     std::printf("  enemies on the planet after the run: %zu\n", enemies->size());
     SaveFrame(pngFolder, "iuranus_" + quality + ".png");
+
+    // The boiler with every fire platform burning: those put out by their
+    // own timers are lit again between frames.
+    PlanetManager::Instance()->SetCurrentPlanet("boiler");
+    Planet* boiler = CurrentPlanet();
+    FirePlatformsManager* platforms = FirePlatformsManager::Existing();
+    if (boiler && platforms) {
+        player->SetPosition(boiler->position + D3DXVECTOR3(0, 0, boiler->radius + 0.2f));
+        ChangeState(&boilerState);
+        auto lightAll = [&] {
+            for (const auto& platform : *platforms) platforms->StartFiring(platform.first);
+        };
+        countingOpens = true;
+        const Work beforeBoiler = Work::Now();
+        for (int i = 0; i < 120; ++i) {
+            lightAll();
+            Frame(nullptr, nullptr);
+        }
+        const Figures burning = Measure(300, lightAll);
+        countingOpens = false;
+        PrintWork("the 420 boiler frames", Work::Now() - beforeBoiler);
+        int lit = 0;
+        for (const auto& platform : *platforms) lit += platforms->IsFiring(platform.first);
+        std::printf("  boiler, %2d of %2zu platforms burning: logic %6.3f ms (median %6.3f)  drawing %6.2f ms "
+                    "(median %6.2f)  %5.1f draws (state at the end: %s)\n",
+                    lit, platforms->size(), burning.logic, burning.logicMedian, burning.drawing, burning.drawingMedian,
+                    burning.draws, currentState ? currentState->GetName().c_str() : "none");
+        SaveFrame(pngFolder, "boiler_" + quality + ".png");
+    } else {
+        std::printf("  boiler: not measured (%s)\n", boiler ? "no fire platforms" : "no planet boiler");
+    }
 
     getrusage(RUSAGE_SELF, &usage);
     std::printf("  peak resident memory: %.1f MB after start-up, %.1f MB at the end\n", startRss / 1024.0,

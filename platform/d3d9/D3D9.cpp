@@ -153,6 +153,31 @@ HRESULT IDirect3DVertexBuffer9::Unlock() {
 
 // Textures and surfaces -----------------------------------------------------
 
+namespace {
+
+GLenum StorageOf(D3DFORMAT format) {
+    switch (format) {
+        case D3DFMT_DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+        case D3DFMT_DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+        case D3DFMT_DXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        default: return GL_RGBA8;
+    }
+}
+
+bool IsBlockFormat(D3DFORMAT format) {
+    return format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+}
+
+size_t BlockLevelBytes(D3DFORMAT format, UINT w, UINT h) {
+    return static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * (format == D3DFMT_DXT1 ? 8 : 16);
+}
+
+}  // namespace
+
+bool D3D9_TakesBlocks() {
+    return epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+}
+
 IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format)
     : width(width), height(height), levels(levels), usage(usage), format(format) {
     ++d3d9Counters.textureCreations;
@@ -160,8 +185,9 @@ IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD
     glBindTexture(GL_TEXTURE_2D, texture);
     UINT w = width;
     UINT h = height;
+    const GLenum storage = StorageOf(format);
     for (UINT level = 0; level < levels; ++level) {
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(w),
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(storage), static_cast<GLsizei>(w),
                      static_cast<GLsizei>(h), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         w = std::max(1u, w / 2);
         h = std::max(1u, h / 2);
@@ -197,7 +223,7 @@ HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 }
 
 HRESULT IDirect3DTexture9::UploadLevel(UINT level, UINT levelWidth, UINT levelHeight, const void* bgra) {
-    if (level >= levels || !bgra || levelWidth != std::max(1u, width >> level) ||
+    if (level >= levels || !bgra || IsBlockFormat(format) || levelWidth != std::max(1u, width >> level) ||
         levelHeight != std::max(1u, height >> level)) {
         return D3DERR_INVALIDCALL;
     }
@@ -206,6 +232,20 @@ HRESULT IDirect3DTexture9::UploadLevel(UINT level, UINT levelWidth, UINT levelHe
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(levelWidth),
                     static_cast<GLsizei>(levelHeight), GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DTexture9::UploadBlocks(UINT level, UINT levelWidth, UINT levelHeight, const void* blocks,
+                                        size_t bytes) {
+    if (level >= levels || !blocks || !IsBlockFormat(format) || levelWidth != std::max(1u, width >> level) ||
+        levelHeight != std::max(1u, height >> level) || bytes != BlockLevelBytes(format, levelWidth, levelHeight)) {
+        return D3DERR_INVALIDCALL;
+    }
+    ++d3d9Counters.textureUploads;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(levelWidth),
+                              static_cast<GLsizei>(levelHeight), StorageOf(format), static_cast<GLsizei>(bytes),
+                              blocks);
     return D3D_OK;
 }
 
@@ -574,7 +614,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVe
 HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
                                         IDirect3DTexture9** texture, void*) {
     if (!texture || width == 0 || height == 0 || width > 16384 || height > 16384 ||
-        (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)) {
+        (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && !IsBlockFormat(format)) ||
+        (IsBlockFormat(format) && ((usage & D3DUSAGE_RENDERTARGET) || !D3D9_TakesBlocks()))) {
         return D3DERR_INVALIDCALL;
     }
     UINT full = 1;

@@ -28,6 +28,9 @@ enum D3DFORMAT : DWORD {
     D3DFMT_X8R8G8B8 = 22,
     D3DFMT_D24S8 = 75,
     D3DFMT_INDEX16 = 101,
+    D3DFMT_DXT1 = 0x31545844,  // "DXT1"
+    D3DFMT_DXT3 = 0x33545844,
+    D3DFMT_DXT5 = 0x35545844,
 };
 
 enum D3DDEVTYPE : DWORD { D3DDEVTYPE_HAL = 1 };
@@ -156,6 +159,9 @@ int D3D9_AttributeLocation(BYTE usage, BYTE usageIndex);
 // may give its name to a new program.
 void D3D9_ForgetProgram(unsigned int program);
 bool D3D9_KnowsProgram(unsigned int program);
+// True when the GL context stores DXT1/3/5 blocks as they are (textures of
+// those formats can be made).
+bool D3D9_TakesBlocks();
 
 struct D3DSURFACE_DESC {
     D3DFORMAT Format;
@@ -250,6 +256,8 @@ public:
     DWORD Usage() const { return usage; }
     // Replaces level `level` with rows of BGRA pixels, top row first.
     HRESULT UploadLevel(UINT level, UINT levelWidth, UINT levelHeight, const void* bgra);
+    // Replaces level `level` of a DXT texture with its 4 x 4 blocks.
+    HRESULT UploadBlocks(UINT level, UINT levelWidth, UINT levelHeight, const void* blocks, size_t bytes);
 
 protected:
     friend class IDirect3DDevice9;

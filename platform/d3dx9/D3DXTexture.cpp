@@ -164,7 +164,13 @@ bool ReadImage(const std::string& path, std::vector<uint8_t>& file, std::vector<
     }
     std::string error;
     if (EndsWith(path, ".dds")) {
-        return ReadDdsInPlace(file, levels, error);
+        // Blocks stay blocks where GL stores them so; a single compressed
+        // level gets its chain made from its pixels.
+        if (!D3D9_TakesBlocks() || !ReadDdsBlocks(file, levels, error) ||
+            (levels.size() == 1 && levels.front().blocks != DdsBlocks::None)) {
+            return ReadDdsInPlace(file, levels, error);
+        }
+        return true;
     }
     DdsLevel level;
     if (!DecodePicture(file, level)) {
@@ -202,14 +208,25 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR file, UINT
     const DdsLevel& top = levels.front();
     // A file with its own chain keeps it; otherwise the chain is made here.
     UINT wanted = levels.size() > 1 ? static_cast<UINT>(levels.size()) : (mipLevels == D3DX_DEFAULT ? 0 : mipLevels);
+    D3DFORMAT format = D3DFMT_A8R8G8B8;
+    switch (top.blocks) {
+        case DdsBlocks::Dxt1: format = D3DFMT_DXT1; break;
+        case DdsBlocks::Dxt3: format = D3DFMT_DXT3; break;
+        case DdsBlocks::Dxt5: format = D3DFMT_DXT5; break;
+        case DdsBlocks::None: break;
+    }
     IDirect3DTexture9* made = nullptr;
-    HRESULT result = device->CreateTexture(top.width, top.height, wanted, usage, D3DFMT_A8R8G8B8, pool, &made, nullptr);
+    HRESULT result = device->CreateTexture(top.width, top.height, wanted, usage, format, pool, &made, nullptr);
     if (FAILED(result)) {
         return result;
     }
     for (size_t level = 0; level < levels.size() && level < made->GetLevelCount(); ++level) {
-        made->UploadLevel(static_cast<UINT>(level), levels[level].width, levels[level].height,
-                          levels[level].Pixels());
+        const DdsLevel& l = levels[level];
+        if (l.blocks != DdsBlocks::None) {
+            made->UploadBlocks(static_cast<UINT>(level), l.width, l.height, l.inFile, l.blockBytes);
+        } else {
+            made->UploadLevel(static_cast<UINT>(level), l.width, l.height, l.Pixels());
+        }
     }
     if (levels.size() == 1 && made->GetLevelCount() > 1) {
         glBindTexture(GL_TEXTURE_2D, made->Name());

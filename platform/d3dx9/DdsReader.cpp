@@ -74,7 +74,10 @@ void ConvertPixels(const uint8_t* data, size_t count, uint32_t bytesPerPixel, co
     }
 }
 
-enum class Block { None, Dxt1, Dxt3, Dxt5 };
+using Block = DdsBlocks;
+
+// Where the levels' pixels go.
+enum class Keep { Copies, InPlace, Blocks };
 
 struct Colour {
     uint8_t b, g, r, a;
@@ -192,7 +195,7 @@ void DecodeBlocks(const uint8_t* data, Block kind, uint32_t w, uint32_t h, std::
     }
 }
 
-bool ReadLevels(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error, bool inPlace) {
+bool ReadLevels(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error, Keep keep) {
     levels.clear();
     if (file.size() < 128 || std::memcmp(file.data(), "DDS ", 4) != 0 || Read32(file, 4) != 124) {
         error = "not a DDS file";
@@ -246,10 +249,14 @@ bool ReadLevels(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels,
         DdsLevel out;
         out.width = w;
         out.height = h;
-        if (kind != Block::None) {
+        if (kind != Block::None && keep == Keep::Blocks) {
+            out.inFile = file.data() + offset;
+            out.blocks = kind;
+            out.blockBytes = size;
+        } else if (kind != Block::None) {
             DecodeBlocks(file.data() + offset, kind, w, h, out.bgra);
         } else {
-            if (inPlace && StoredAsBgra(bytesPerPixel, masks)) {
+            if (keep != Keep::Copies && StoredAsBgra(bytesPerPixel, masks)) {
                 out.inFile = file.data() + offset;
             } else {
                 ConvertPixels(file.data() + offset, static_cast<size_t>(w) * h, bytesPerPixel, masks, out.bgra);
@@ -269,9 +276,13 @@ bool ReadLevels(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels,
 }  // namespace
 
 bool ReadDds(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
-    return ReadLevels(file, levels, error, false);
+    return ReadLevels(file, levels, error, Keep::Copies);
 }
 
 bool ReadDdsInPlace(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
-    return ReadLevels(file, levels, error, true);
+    return ReadLevels(file, levels, error, Keep::InPlace);
+}
+
+bool ReadDdsBlocks(const std::vector<uint8_t>& file, std::vector<DdsLevel>& levels, std::string& error) {
+    return ReadLevels(file, levels, error, Keep::Blocks);
 }

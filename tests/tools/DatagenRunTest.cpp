@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -67,7 +68,9 @@ void PrintTo(const Splash& s, std::ostream* os) { *os << s.file; }
 
 class DatagenSplash : public ::testing::TestWithParam<Splash> {};
 
-TEST_P(DatagenSplash, IsAnUncompressedSingleLevelTextureOfItsSize) {
+// DXT1 blocks with the whole chain, so that the texture is not made again
+// from decoded pixels at load.
+TEST_P(DatagenSplash, IsABlockTextureOfItsSizeWithItsWholeChain) {
     const Splash& s = GetParam();
     const DdsFile dds = ReadDds(Generated() / "textures" / s.file);
     ASSERT_GE(dds.bytes.size(), 128u) << s.file;
@@ -75,28 +78,30 @@ TEST_P(DatagenSplash, IsAnUncompressedSingleLevelTextureOfItsSize) {
     EXPECT_EQ(dds.HeaderSize(), 124u);
     EXPECT_EQ(dds.Width(), s.width);
     EXPECT_EQ(dds.Height(), s.height);
-    EXPECT_EQ(dds.Flags(), 0x1007u);  // not power-of-two sized: one level, no mip count flag
-    EXPECT_EQ(dds.MipCount(), 1u);
-    EXPECT_EQ(dds.FormatFlags(), 0x41u);
-    EXPECT_EQ(dds.BitCount(), 32u);
-    EXPECT_EQ(dds.RedMask(), 0x00FF0000u);
-    EXPECT_EQ(dds.AlphaMask(), 0xFF000000u);
-    EXPECT_EQ(dds.Caps(), 0x1000u);
+    EXPECT_EQ(dds.Flags(), 0x1007u | 0x20000u | 0x80000u);  // mip count and linear size
+    EXPECT_EQ(dds.MipCount(), 11u);                          // down to 1 x 1 from a side of 1024 or 1280
+    EXPECT_EQ(dds.FormatFlags(), 0x4u);
+    EXPECT_EQ(dds.FourCc(), 0x31545844u);  // "DXT1": opaque
+    EXPECT_EQ(dds.Pitch(), s.width / 4 * (s.height / 4) * 8);
+    EXPECT_EQ(dds.Caps(), 0x1000u | 0x8u | 0x400000u);
     EXPECT_EQ(dds.bytes.size(), dds.ExpectedSize());
 }
 
 TEST_P(DatagenSplash, CentreIsAFlatPatchOfItsColourAndThePictureIsOpaque) {
     const Splash& s = GetParam();
     const auto levels = ReadDds(Generated() / "textures" / s.file).Levels();
-    ASSERT_EQ(levels.size(), 1u);
+    ASSERT_EQ(levels.size(), 11u);
     const auto& img = levels[0];
     const int cx = img.width / 2;
     const int cy = img.height / 2;
     const int half = img.width / 20;  // a patch 10% of the width across
+    // One colour, the centre's within the steps of 5:6:5 blocks.
+    const uint8_t* first = img.Pixel(cx - half, cy - half);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(first[c], s.centre[c], 4) << s.file << " channel " << c;
     for (int y = cy - half; y <= cy + half; ++y) {
         for (int x = cx - half; x <= cx + half; ++x) {
             const uint8_t* p = img.Pixel(x, y);
-            ASSERT_TRUE(p[0] == s.centre[0] && p[1] == s.centre[1] && p[2] == s.centre[2] && p[3] == 255)
+            ASSERT_TRUE(std::equal(p, p + 3, first) && p[3] == 255)
                 << s.file << " at " << x << "," << y << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << ","
                 << int(p[3]);
         }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using datagen::EncodeDds;
 using datagen::Image;
 using datagen::MipChain;
@@ -175,6 +178,95 @@ TEST(DatagenDds, WritesTheEncodedBytesAndReportsAnUnwritablePath) {
         FAIL() << "writing into a missing folder succeeded";
     } catch (const datagen::DatagenError& e) {
         EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using datagen::DdsPixels;
+
+int Difference(const uint8_t* got, Rgba want) {
+    return std::max({std::abs(got[0] - want.r), std::abs(got[1] - want.g), std::abs(got[2] - want.b),
+                     std::abs(got[3] - want.a)});
+}
+
+// Blocks: DXT1 for an opaque picture, DXT5 as soon as one pixel is not;
+// the header gives the top level's size in bytes and the chain as for
+// pixels.
+TEST(DatagenDdsBlocks, PickTheKindByAlphaAndAnnounceTheirSize) {
+    struct Case {
+        const char* name;
+        int width, height;
+        uint8_t alpha;
+        uint32_t fourCc;
+        size_t blockBytes;
+    } cases[] = {
+        {"opaque", 16, 8, 255, 0x31545844u, 8},
+        {"translucent", 16, 8, 200, 0x35545844u, 16},
+        {"odd sizes", 6, 3, 255, 0x31545844u, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dds = FromBytes(EncodeDds(Image(c.width, c.height, Rgba{10, 200, 30, c.alpha}), MipChain::Full,
+                                             DdsPixels::Blocks));
+        EXPECT_EQ(dds.FormatFlags(), 0x4u);
+        EXPECT_EQ(dds.FourCc(), c.fourCc);
+        EXPECT_EQ(dds.Flags() & 0x80000u, 0x80000u);
+        const size_t top = static_cast<size_t>((c.width + 3) / 4) * ((c.height + 3) / 4) * c.blockBytes;
+        EXPECT_EQ(dds.Pitch(), top);
+        EXPECT_EQ(dds.bytes.size(), dds.ExpectedSize());
+        const auto levels = dds.Levels();
+        ASSERT_EQ(levels.size(), dds.MipCount());
+        for (const auto& level : levels) {
+            for (int y = 0; y < level.height; ++y) {
+                for (int x = 0; x < level.width; ++x) {
+                    ASSERT_LE(Difference(level.Pixel(x, y), Rgba{10, 200, 30, c.alpha}), 4) << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+// What a block can hold exactly (two colours, two alphas) comes back
+// exactly; a smooth picture comes back within the steps of 5:6:5 blocks;
+// wholly transparent pixels do not spoil the colours of the visible ones.
+TEST(DatagenDdsBlocks, DecodeCloseToThePicture) {
+    Image two(8, 8, Rgba{255, 0, 0, 255});
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; x += 2) two.Set(x, y, Rgba{0, 0, 255, 100});
+    }
+    const auto exact = FromBytes(EncodeDds(two, MipChain::Single, DdsPixels::Blocks)).Levels().at(0);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(Difference(exact.Pixel(x, y), two.At(x, y)), 0) << x << ", " << y;
+    }
+
+    Image smooth(64, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            smooth.Set(x, y, Rgba{uint8_t(x * 4), uint8_t(y * 8), uint8_t(255 - x * 2), uint8_t(128 + y * 4)});
+        }
+    }
+    // A block holds four colours on one line: a slope in two directions
+    // strays a little from it.
+    const auto near = FromBytes(EncodeDds(smooth, MipChain::Single, DdsPixels::Blocks)).Levels().at(0);
+    double total = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int difference = Difference(near.Pixel(x, y), smooth.At(x, y));
+            ASSERT_LE(difference, 20) << x << ", " << y;
+            total += difference;
+        }
+    }
+    EXPECT_LT(total / (64 * 32), 6.0);
+
+    Image cutout(4, 4, Rgba{0, 0, 0, 0});
+    for (int x = 0; x < 4; ++x) cutout.Set(x, 1, Rgba{250, 250, 40, 255});
+    const auto shown = FromBytes(EncodeDds(cutout, MipChain::Single, DdsPixels::Blocks)).Levels().at(0);
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_LE(Difference(shown.Pixel(x, 1), Rgba{250, 250, 40, 255}), 4);
+        EXPECT_EQ(shown.Pixel(x, 0)[3], 0);
     }
 }
 

@@ -317,7 +317,10 @@ TEST(MenuPlanet, TheFigureSamplesThePlayersOwnTextureInTheAtlas) {
     ASSERT_EQ(atlas.height, 1024);
     ASSERT_EQ(player.width, 256);
     ASSERT_EQ(player.height, 256);
+    // The atlas is stored as blocks: each texel near its source, and on the
+    // whole very near.
     int checked = 0;
+    double difference = 0;
     for (const MeshFile::Vertex& v : mesh.vertices) {
         if (!OfFigure(v)) continue;
         ASSERT_GE(v.u, 0);
@@ -327,10 +330,14 @@ TEST(MenuPlanet, TheFigureSamplesThePlayersOwnTextureInTheAtlas) {
         const int pu = static_cast<int>(v.u * 2 * 256), pv = static_cast<int>((v.v - 0.5f) * 2 * 256);
         const uint8_t* want = player.Pixel(std::min(pu, 255), std::min(pv, 255));
         const uint8_t* got = atlas.Pixel(std::min(pu * 2, 1023), std::min(512 + pv * 2, 1023));
-        ASSERT_TRUE(std::equal(want, want + 4, got)) << "u " << v.u << " v " << v.v;
+        for (int c = 0; c < 4; ++c) {
+            ASSERT_NEAR(want[c], got[c], 48) << "u " << v.u << " v " << v.v << " channel " << c;
+            difference += std::abs(want[c] - got[c]);
+        }
         ++checked;
     }
     EXPECT_GT(checked, 500);
+    EXPECT_LT(difference / (4.0 * checked), 4.0);
 }
 
 TEST(MenuLabel, SitsJustAboveTheGroundWhereverMenuXmlPutsItAndReadsLeftToRight) {

@@ -127,9 +127,9 @@ void GenerateHudPictures(const std::filesystem::path& dataDir) {
     WriteDds(textures / "happy_face.dds", PaintFace(false));
     WriteDds(textures / "fired_face_low.dds", PaintFace(true));
     WriteDds(textures / "welcome_iuranus.dds",
-             PaintWelcome(font, "IURANUS", Rgba{40, 20, 80, 200}, Rgba{200, 170, 255, 255}));
+             PaintWelcome(font, "IURANUS", Rgba{40, 20, 80, 200}, Rgba{200, 170, 255, 255}), MipChain::Automatic, DdsPixels::Blocks);
     WriteDds(textures / "welcome_zarazud.dds",
-             PaintWelcome(font, "ZARAZUD", Rgba{90, 20, 0, 200}, Rgba{255, 190, 60, 255}));
+             PaintWelcome(font, "ZARAZUD", Rgba{90, 20, 0, 200}, Rgba{255, 190, 60, 255}), MipChain::Automatic, DdsPixels::Blocks);
 }
 
 }  // namespace datagen

@@ -287,18 +287,18 @@ void GenerateMenu(const std::filesystem::path& dataDir) {
     const std::filesystem::path textures = dataDir / "textures";
     const Image playerTexture = ReadDdsPicture(textures / "player.dds");
     WriteMesh(meshes / "menu_planet.mesh", BuildPlanet(LoadFigure(dataDir / "cal" / "player.xmf")));
-    WriteDds(textures / "menu_planet.dds", PlanetAtlas(playerTexture));
+    WriteDds(textures / "menu_planet.dds", PlanetAtlas(playerTexture), MipChain::Automatic, DdsPixels::Blocks);
     WriteMesh(meshes / "menu_label.mesh", BuildPlaque());
     WriteMesh(meshes / "menu_sky.mesh", BuildSky());
-    WriteDds(textures / "menu_sky.dds", PaintSky());
+    WriteDds(textures / "menu_sky.dds", PaintSky(), MipChain::Automatic, DdsPixels::Blocks);
 
     const Font font = Font::Load(kBoldFontPath);
     const float letters = LabelLetterHeight(font, {"Start", "Options", "Credits", "Exit"});
-    WriteDds(textures / "menu_start.dds", PaintLabel(font, "Start", letters));
-    WriteDds(textures / "menu_options.dds", PaintLabel(font, "Options", letters));
-    WriteDds(textures / "menu_credits.dds", PaintLabel(font, "Credits", letters));
-    WriteDds(textures / "menu_exit.dds", PaintLabel(font, "Exit", letters));
-    WriteDds(textures / "menu_title.dds", PaintTitle(font));
+    WriteDds(textures / "menu_start.dds", PaintLabel(font, "Start", letters), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "menu_options.dds", PaintLabel(font, "Options", letters), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "menu_credits.dds", PaintLabel(font, "Credits", letters), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "menu_exit.dds", PaintLabel(font, "Exit", letters), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "menu_title.dds", PaintTitle(font), MipChain::Automatic, DdsPixels::Blocks);
 }
 
 }  // namespace datagen

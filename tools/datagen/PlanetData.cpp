@@ -253,8 +253,10 @@ void WritePlanet(const std::filesystem::path& dataDir, const std::string& name, 
     const HeightGrid grid = BuildGrid(surface, 161, 321);
     WriteHeightGrid(dataDir / "heightmaps" / (name + ".hmap"), grid);
     WriteMesh(dataDir / "meshes" / (name + ".mesh"), BuildPlanetMesh(surface, grid));
-    WriteDds(dataDir / "textures" / (name + ".dds"), PaintTexture(surface, 1024, 512));
-    WriteDds(dataDir / "textures" / (name + "_normalmap.dds"), PaintNormalMap(surface, radius, 1024, 512));
+    WriteDds(dataDir / "textures" / (name + ".dds"), PaintTexture(surface, 1024, 512), MipChain::Automatic,
+             DdsPixels::Blocks);
+    WriteDds(dataDir / "textures" / (name + "_normalmap.dds"), PaintNormalMap(surface, radius, 1024, 512),
+             MipChain::Automatic, DdsPixels::Blocks);
     WriteDds(dataDir / "textures" / (name + "_atmosphere.dds"), PaintAtmosphere(halo, 256));
 }
 

@@ -132,16 +132,20 @@ void GenerateScreenPictures(const std::filesystem::path& dataDir) {
         {"credits_sound.dds", "SOUND", {"The sound team", "of this project", "", "Music and effects", "synthesised at build time"}, Rgba{255, 140, 200, 255}},
     };
     for (const CreditPage& page : pages) {
-        WriteDds(textures / page.file, PaintCreditPage(font, page));
+        WriteDds(textures / page.file, PaintCreditPage(font, page), MipChain::Automatic, DdsPixels::Blocks);
     }
     WriteDds(textures / "to_be_continued.dds",
-             PaintCreditPage(font, {"to_be_continued.dds", "TO BE CONTINUED", {"The first planet is behind you", "", "More planets are waiting", "in the dark"}, Rgba{255, 170, 90, 255}}));
+             PaintCreditPage(font, {"to_be_continued.dds", "TO BE CONTINUED", {"The first planet is behind you", "", "More planets are waiting", "in the dark"}, Rgba{255, 170, 90, 255}}), MipChain::Automatic, DdsPixels::Blocks);
     WriteDds(textures / "selection_icon.dds", PaintSelectionIcon());
     WriteDds(textures / "current_selection_icon.dds", PaintValueIcon());
-    WriteDds(textures / "flower_options.dds", PaintGarland(Rgba{250, 120, 180, 255}, Rgba{255, 230, 80, 255}));
-    WriteDds(textures / "flower_changes.dds", PaintGarland(Rgba{150, 170, 255, 255}, Rgba{255, 255, 255, 255}));
-    WriteDds(textures / "flower_pause.dds", PaintFlowerSpray(Rgba{250, 230, 110, 255}, Rgba{240, 120, 40, 255}));
-    WriteDds(textures / "flower_gameover.dds", PaintFlowerSpray(Rgba{170, 120, 230, 255}, Rgba{60, 30, 90, 255}));
+    WriteDds(textures / "flower_options.dds", PaintGarland(Rgba{250, 120, 180, 255}, Rgba{255, 230, 80, 255}),
+             MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "flower_changes.dds", PaintGarland(Rgba{150, 170, 255, 255}, Rgba{255, 255, 255, 255}),
+             MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "flower_pause.dds", PaintFlowerSpray(Rgba{250, 230, 110, 255}, Rgba{240, 120, 40, 255}),
+             MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "flower_gameover.dds", PaintFlowerSpray(Rgba{170, 120, 230, 255}, Rgba{60, 30, 90, 255}),
+             MipChain::Automatic, DdsPixels::Blocks);
 }
 
 }  // namespace datagen

@@ -245,8 +245,9 @@ Image PaintWide(const Font& font) {
 
 void GenerateLoadingSplashes(const std::filesystem::path& dataDir) {
     const Font font = Font::Load(kBoldFontPath);
-    WriteDds(dataDir / "textures" / "loading_splash.dds", PaintStandard(font));
-    WriteDds(dataDir / "textures" / "loading_splash_pan.dds", PaintWide(font));
+    // Blocks with their own chain: the chain is not made again at load.
+    WriteDds(dataDir / "textures" / "loading_splash.dds", PaintStandard(font), MipChain::Full, DdsPixels::Blocks);
+    WriteDds(dataDir / "textures" / "loading_splash_pan.dds", PaintWide(font), MipChain::Full, DdsPixels::Blocks);
 }
 
 }  // namespace datagen

@@ -73,6 +73,10 @@ public:
         if (!open.empty()) {
             ++open.back().children[name];
         }
+        if (name == "TRACK" && !open.empty() && open.back().name == "ANIMATION") {
+            auto bone = attributes.find("BONEID");
+            trackBones.push_back(bone == attributes.end() ? -1 : std::atoi(bone->second.c_str()));
+        }
         open.push_back({name, attributes, {}});
         if (name == "SKELETON") {
             declaredBones = GetIntAttribute(attributes, "NUMBONES", -1);
@@ -137,6 +141,7 @@ public:
     }
 
     bool sound = true;
+    std::vector<int> trackBones;
 
 private:
     struct Bone {
@@ -164,7 +169,7 @@ std::string LowerEnding(const std::string& path) {
 
 }  // namespace
 
-bool Cal3DFileIsSound(const std::string& path) {
+bool Cal3DFileIsSound(const std::string& path, std::vector<int>* trackBones) {
     const std::string ending = LowerEnding(path);
     if (ending != ".xsf" && ending != ".xaf" && ending != ".xmf") {
         return true;
@@ -188,5 +193,9 @@ bool Cal3DFileIsSound(const std::string& path) {
     }
     std::istringstream wrapped(declaration + "<cal3d_file>" + file + "</cal3d_file>");
     Cal3DXml check(bytes);
-    return check.ParseStream(path.c_str(), wrapped) && check.sound && check.LinksSound();
+    const bool sound = check.ParseStream(path.c_str(), wrapped) && check.sound && check.LinksSound();
+    if (trackBones) {
+        *trackBones = std::move(check.trackBones);
+    }
+    return sound;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // True for a file Cal3D reads on its own (not ".xsf", ".xaf" or ".xmf"), and
 // for an XML file (well-formed once a leading declaration is set aside;
@@ -13,4 +14,6 @@
 // the attributes and the text the loader reads, whose counts are not negative
 // and not more than the file's bytes could hold, and, for a skeleton, whose
 // parent and child ids name bones it holds and agree with each other.
-bool Cal3DFileIsSound(const std::string& path);
+// `trackBones`, when given, receives the bone id of every track of an
+// animation file, as the loader reads them.
+bool Cal3DFileIsSound(const std::string& path, std::vector<int>* trackBones = nullptr);

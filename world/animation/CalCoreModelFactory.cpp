@@ -4,6 +4,9 @@
 #include "world/animation/Cal3DFileCheck.h"
 #include "world/objects/AnimatedObject.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <cal3d/coreanimation.h>
 #include <cal3d/coremodel.h>
 #include <cal3d/coreskeleton.h>
@@ -52,20 +55,32 @@ CAL3D_UNCHECKED bool TracksFitSkeleton(CalCoreAnimation* animation, CalCoreSkele
     return true;
 }
 
-// The same for an animation file before the core model loads it: read once
-// on its own, without a skeleton, and freed again.
+// The same for an animation file before the core model loads it: an XML
+// file from the track bones its check read, any other read once on its own,
+// without a skeleton, and freed again.
 CAL3D_UNCHECKED bool FileTracksFitSkeleton(const std::string& path, CalCoreSkeleton* skeleton) {
-    CalCoreAnimationPtr animation = CalLoader::loadCoreAnimation(path, nullptr);
-    if (!animation) {
+    std::vector<int> trackBones;
+    if (!skeleton || !Cal3DFileIsSound(path, &trackBones)) {
         return false;
     }
-    const bool fits = TracksFitSkeleton(animation.get(), skeleton);
-    for (CalCoreTrack* track : animation->getListCoreTrack()) {
-        track->destroy();
-        delete track;
+    std::string ending = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ending != ".xaf") {
+        CalCoreAnimationPtr animation = CalLoader::loadCoreAnimation(path, nullptr);
+        if (!animation) {
+            return false;
+        }
+        const bool fits = TracksFitSkeleton(animation.get(), skeleton);
+        for (CalCoreTrack* track : animation->getListCoreTrack()) {
+            track->destroy();
+            delete track;
+        }
+        animation->getListCoreTrack().clear();
+        return fits;
     }
-    animation->getListCoreTrack().clear();
-    return fits;
+    const size_t bones = skeleton->getVectorCoreBone().size();
+    return std::all_of(trackBones.begin(), trackBones.end(),
+                       [&](int bone) { return bone >= 0 && static_cast<size_t>(bone) < bones; });
 }
 
 CalCoreMesh* CoreMeshOf(CalCoreModel* coreModel, int meshId) {
@@ -141,7 +156,7 @@ void CalCoreModelFactory::OnStartElement(const std::string& name, XMLAttributes&
         // An animation of bones the skeleton lacks is not loaded at all.
         const std::string path = calPath + GetStringAttribute(attributes, "filename", "");
         CalCoreModel* coreModel = openEntry->coreModel;
-        const int id = Cal3DFileIsSound(path) && FileTracksFitSkeleton(path, coreModel->getCoreSkeleton())
+        const int id = FileTracksFitSkeleton(path, coreModel->getCoreSkeleton())
                            ? coreModel->loadCoreAnimation(path)
                            : -1;
         openEntry->animationIds[GetStringAttribute(attributes, "name", "")] = id;

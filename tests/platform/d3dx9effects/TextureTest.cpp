@@ -283,6 +283,135 @@ TEST(DdsBlocks, DecodeInterpolatedAndExplicitAlpha) {
     EXPECT_EQ(levels[0].bgra[0], 255);
 }
 
+// 4 x 8 DXT with its whole chain (4 x 8, 2 x 4, 1 x 2, 1 x 1), one or two
+// blocks a level: the top level's upper block red, its lower block blue,
+// every smaller level red.
+std::string UpperRedChain(const char* kind) {
+    std::string out = UpperRedDds(kind);
+    uint32_t flags = 0;
+    std::memcpy(&flags, out.data() + 8, 4);
+    flags |= 0x20000;
+    std::memcpy(out.data() + 8, &flags, 4);
+    const uint32_t count = 4;
+    std::memcpy(out.data() + 28, &count, 4);
+    for (int level = 1; level < 4; ++level) {
+        if (std::string(kind) == "DXT3") out.append(8, '\xFF');
+        if (std::string(kind) == "DXT5") out += std::string("\xFF\xFF", 2) + std::string(6, '\0');
+        out += SolidColourBlock(kRed565);
+    }
+    return out;
+}
+
+TEST(DdsBlocks, StayBlocksInsideTheFileWhenAsked) {
+    const std::string text = UpperRedChain("DXT5");
+    const std::vector<uint8_t> file(text.begin(), text.end());
+    std::vector<DdsLevel> levels;
+    std::string error;
+    ASSERT_TRUE(ReadDdsBlocks(file, levels, error)) << error;
+    ASSERT_EQ(levels.size(), 4u);
+    const uint32_t sizes[4][2] = {{4, 8}, {2, 4}, {1, 2}, {1, 1}};
+    size_t offset = 128;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(levels[i].width, sizes[i][0]);
+        EXPECT_EQ(levels[i].height, sizes[i][1]);
+        EXPECT_EQ(levels[i].blocks, DdsBlocks::Dxt5);
+        EXPECT_EQ(levels[i].inFile, file.data() + offset);
+        EXPECT_EQ(levels[i].blockBytes, i == 0 ? 32u : 16u);
+        EXPECT_TRUE(levels[i].bgra.empty());
+        offset += levels[i].blockBytes;
+    }
+    // Uncompressed files read as they do in place.
+    const std::string plain = UpperRedDds("dds32");
+    const std::vector<uint8_t> plainFile(plain.begin(), plain.end());
+    ASSERT_TRUE(ReadDdsBlocks(plainFile, levels, error)) << error;
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].blocks, DdsBlocks::None);
+    EXPECT_EQ(levels[0].inFile, plainFile.data() + 128);
+}
+
+TEST(DdsBlocks, CutShortKeepTheWholeLevelsOnly) {
+    const std::string text = UpperRedChain("DXT1");
+    std::vector<DdsLevel> levels;
+    std::string error;
+    // The chain cut inside its third level: the first two are whole.
+    const std::vector<uint8_t> cut(text.begin(), text.begin() + 128 + 16 + 8 + 4);
+    ASSERT_TRUE(ReadDdsBlocks(cut, levels, error)) << error;
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[1].blockBytes, 8u);
+    // Cut inside the top level: nothing.
+    const std::vector<uint8_t> top(text.begin(), text.begin() + 128 + 15);
+    EXPECT_FALSE(ReadDdsBlocks(top, levels, error));
+    EXPECT_TRUE(levels.empty());
+    EXPECT_FALSE(error.empty());
+    // Huge sizes claimed by a tiny file.
+    std::string huge = DdsHeader(16384, 16384, "DXT5") + std::string(64, '\0');
+    EXPECT_FALSE(ReadDdsBlocks(std::vector<uint8_t>(huge.begin(), huge.end()), levels, error));
+    EXPECT_TRUE(levels.empty());
+}
+
+class BlockTextureFile : public EffectFixture, public testing::WithParamInterface<const char*> {};
+
+// A file with its chain is kept as blocks by GL where GL can, and shows the
+// same picture as the decoded one.
+TEST_P(BlockTextureFile, KeepsItsBlocksAndLoadsTheRightWayUp) {
+    const std::string path = Write("chain.dds", UpperRedChain(GetParam()));
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_TRUE(SUCCEEDED(D3DXCreateTextureFromFileA(device, path.c_str(), &texture)));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetLevelCount(), 4u);
+    D3DSURFACE_DESC desc{};
+    ASSERT_TRUE(SUCCEEDED(texture->GetLevelDesc(0, &desc)));
+    const std::string kind = GetParam();
+    const D3DFORMAT blocks = kind == "DXT1" ? D3DFMT_DXT1 : kind == "DXT3" ? D3DFMT_DXT3 : D3DFMT_DXT5;
+    EXPECT_EQ(desc.Format, D3D9_TakesBlocks() ? blocks : D3DFMT_A8R8G8B8);
+    if (D3D9_TakesBlocks()) {
+        GLint compressed = 0;
+        glBindTexture(GL_TEXTURE_2D, texture->Name());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+        EXPECT_EQ(compressed, GL_TRUE);
+    }
+    ID3DXEffect* effect = Load(kTexturedEffect);
+    ASSERT_NE(effect, nullptr);
+    effect->SetTexture(effect->GetParameterByName(nullptr, "diffuse_texture"), texture);
+    texture->Release();
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    Passes(effect, [&] { DrawTextured(-1, -1, 1, 1); });
+    harness::Frame frame = Screen();
+    EXPECT_TRUE(IsColour(frame, width / 2, height / 8, 255, 0, 0));
+    EXPECT_TRUE(IsColour(frame, width / 2, height * 7 / 8, 0, 0, 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BlockTextureFile, testing::Values("DXT1", "DXT3", "DXT5"));
+
+using BlockTexture = EffectFixture;
+
+TEST_F(BlockTexture, TakesOnlyWholeLevelsOfItsOwnKind) {
+    if (!D3D9_TakesBlocks()) GTEST_SKIP() << "GL stores no DXT blocks here";
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device->CreateTexture(8, 4, 0, 0, D3DFMT_DXT1, D3DPOOL_DEFAULT, &texture, nullptr)));
+    EXPECT_EQ(texture->GetLevelCount(), 4u);
+    const std::string block = SolidColourBlock(kRed565) + SolidColourBlock(kRed565);
+    EXPECT_TRUE(SUCCEEDED(texture->UploadBlocks(0, 8, 4, block.data(), 16)));
+    EXPECT_TRUE(SUCCEEDED(texture->UploadBlocks(3, 1, 1, block.data(), 8)));
+    EXPECT_TRUE(FAILED(texture->UploadBlocks(0, 8, 4, block.data(), 8)));   // half the level
+    EXPECT_TRUE(FAILED(texture->UploadBlocks(1, 8, 4, block.data(), 16)));  // not that level's size
+    EXPECT_TRUE(FAILED(texture->UploadBlocks(4, 1, 1, block.data(), 8)));   // no such level
+    EXPECT_TRUE(FAILED(texture->UploadBlocks(0, 8, 4, nullptr, 16)));
+    const std::vector<uint8_t> pixels(8 * 4 * 4, 0xFF);
+    EXPECT_TRUE(FAILED(texture->UploadLevel(0, 8, 4, pixels.data())));
+    texture->Release();
+
+    ASSERT_TRUE(SUCCEEDED(device->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr)));
+    EXPECT_TRUE(FAILED(texture->UploadBlocks(0, 8, 4, block.data(), 16)));
+    texture->Release();
+    // Blocks are never drawn into.
+    texture = nullptr;
+    EXPECT_TRUE(FAILED(device->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT5, D3DPOOL_DEFAULT, &texture,
+                                             nullptr)));
+    EXPECT_EQ(texture, nullptr);
+}
+
 // Uncompressed pixels in the layouts a DDS file can give: the bytes already
 // in BGRA order, no alpha (read as opaque), 24 bits, other channel orders
 // and channels narrower than a byte.

@@ -257,6 +257,7 @@ TEST(CalCoreModelFactory, AnAnimationOfBonesTheSkeletonLacksIsNotLoaded) {
   <skeleton filename="player.xsf"/>
   <animation name="scared" filename="arachnid_scared.xaf"/>
   <animation name="one_past" filename="one_past.xaf"/>
+  <animation name="negative" filename="negative.xaf"/>
   <animation name="last_bone" filename="last_bone.xaf"/>
   <animation name="idle" filename="player_idle.xaf"/>
   <mesh filename="player.xmf"/>
@@ -278,12 +279,14 @@ TEST(CalCoreModelFactory, AnAnimationOfBonesTheSkeletonLacksIsNotLoaded) {
     ASSERT_GT(animtest::BoneCount(&probe), bones);  // the arachnid's animations move bones the player lacks
     cal.data.Write("cal", "one_past.xaf", AnimationOfBones({0, bones}));
     cal.data.Write("cal", "last_bone.xaf", AnimationOfBones({0, bones - 1}));
+    cal.data.Write("cal", "negative.xaf", AnimationOfBones({-1, 0}));
     cal.data.WriteLocation();
 
     CalCoreModelEntry* hero = cal.Entry("hero");
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->animationIds.at("scared"), -1);
     EXPECT_EQ(hero->animationIds.at("one_past"), -1);
+    EXPECT_EQ(hero->animationIds.at("negative"), -1);
     EXPECT_EQ(hero->animationIds.at("last_bone"), 0);  // the refused ones took no id
     EXPECT_EQ(hero->animationIds.at("idle"), 1);
     EXPECT_EQ(hero->coreModel->getCoreAnimationCount(), 2);
