@@ -504,6 +504,8 @@ void InitFuzzReaders() {
         return;
     }
     scratch = new TestData();
+    // The release list made now goes after the exit handlers that shut down.
+    ReleaseSteps();
     for (const char* type : {"xml", "mesh", "heightmap", "shader", "texture", "cal", "script", "sound"}) {
         scratch->OwnFolder(type);
     }
