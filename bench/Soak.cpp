@@ -300,10 +300,17 @@ public:
             twoChoiceFirst = Chance(0.75);
         }
         // Half the stints on a planet end by a cheated win, somewhere before
-        // the planet's own time-out; the rest by losing or quitting.
-        winAtMs = -1;
-        if (IsPlayState(name) && cheat && Chance(0.5)) winAtMs = nowMs + Draw(40000, 200000);
+        // the planet's own time-out; the rest by losing or quitting. Back
+        // from a pause the stint goes on: its win moves by the pause.
+        if (IsPlayState(name) && Contains(previous, "pause") && winAtMs >= 0) {
+            winAtMs += nowMs - previousEnteredMs;
+        } else {
+            winAtMs = -1;
+            if (IsPlayState(name) && cheat && Chance(0.5)) winAtMs = nowMs + Draw(40000, 200000);
+        }
         pauseAtMs = nowMs + Draw(10000, 120000);
+        previous = name;
+        previousEnteredMs = nowMs;
     }
 
     // The input for the coming frame.
@@ -419,6 +426,8 @@ private:
     long nextActionMs = 0;
     long leaveAfterMs = 0;
     long winAtMs = -1;
+    std::string previous;        // the state entered last
+    long previousEnteredMs = 0;  // and when
     long pauseAtMs = 0;
     int menuTarget = 0;
     bool twoChoiceFirst = true;
