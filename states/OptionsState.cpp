@@ -358,7 +358,7 @@ void OptionsState::ApplyAndSave() {
         return;
     }
     const std::string path = DataLocatorManager::Instance()->GetPath("xml") + "config.xml";
-    output << "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<config>\n";
+    output << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n";
     LoadFile(path);
     output << "</config>\n";
     std::error_code error;

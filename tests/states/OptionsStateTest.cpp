@@ -178,7 +178,7 @@ TEST_F(Options, ChangedMusicIsSavedWithEveryOtherAttributeAsBefore) {
     Press(VK_ESCAPE);
     ASSERT_TRUE(Leave());
     const std::string expected =
-        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<config>\n"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
         "<video\n\textra=\"kept\"\n\tfullscreen=\"0\"\n\theight=\"600\"\n\trate=\"-1\"\n\tvsync=\"0\"\n\twidth=\"800\"\n\t/>\n"
         "<options\n\tmusic=\"85\"\n\tquality=\"high\"\n\tsfx=\"100\"\n\t/>\n</config>\n";
     EXPECT_EQ(ReadFile(configPath), expected);
@@ -322,7 +322,7 @@ TEST(OptionsSave, AMissingConfigGetsTheDeclarationAndAnEmptyRoot) {
     optionsState.working.musicVolume = 40;
     optionsState.ApplyAndSave();
     EXPECT_EQ(gameConfig.musicVolume, 40);
-    EXPECT_EQ(ReadFile(path), "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<config>\n</config>\n");
+    EXPECT_EQ(ReadFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n</config>\n");
 }
 
 }  // namespace
