@@ -24,8 +24,37 @@ LuaVM::~LuaVM() {
     }
 }
 
+int LuaVM::LoadScript(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path file(path);
+    const bool regular = std::filesystem::is_regular_file(file, error);
+    const auto written = regular ? std::filesystem::last_write_time(file, error) : std::filesystem::file_time_type{};
+    const std::uintmax_t size = regular && !error ? std::filesystem::file_size(file, error) : 0;
+    if (!regular || error) {
+        // Missing or not a plain file: the loader gives its own status.
+        return luaL_loadfile(state, path.c_str());
+    }
+    auto found = compiled.find(path);
+    if (found != compiled.end() && found->second.written == written && found->second.size == size) {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, found->second.reference);
+        return 0;
+    }
+    const int status = luaL_loadfile(state, path.c_str());
+    if (found != compiled.end()) {
+        luaL_unref(state, LUA_REGISTRYINDEX, found->second.reference);
+        compiled.erase(found);
+    }
+    if (status == 0) {
+        lua_pushvalue(state, -1);
+        compiled[path] = CompiledScript{written, size, luaL_ref(state, LUA_REGISTRYINDEX)};
+    }
+    return status;
+}
+
 void LuaVM::Init() {
-    // A second Init starts a fresh state; the old one goes with its globals.
+    // A second Init starts a fresh state; the old one goes with its globals
+    // and its compiled scripts.
+    compiled.clear();
     if (state) {
         lua_close(state);
     }
@@ -50,7 +79,7 @@ int LuaVM::RunScript(const std::string& fileName) {
     // back where it found it, whatever happened.
     const int top = lua_gettop(state);
     const std::string path = scriptFolder + fileName;
-    int status = luaL_loadfile(state, path.c_str());
+    int status = LoadScript(path);
     if (status == 0) {
         status = lua_pcall(state, 0, LUA_MULTRET, 0);
     }

@@ -6,7 +6,10 @@
 
 #include "engine/app/Singleton.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <unordered_map>
 
 struct lua_State;
 
@@ -18,7 +21,9 @@ public:
     void Init();
     // Runs scriptFolder + fileName (plain concatenation); 0 on success, else
     // the Lua status of the load or of the run (LUA_ERRMEM when the state
-    // could not be made). The stack is left as found.
+    // could not be made). The stack is left as found. A file is compiled
+    // once and run again from memory until it changes on disk, so events in
+    // play open no file; a missing file is looked for again each time.
     int RunScript(const std::string& fileName);
 
     std::string scriptFolder;
@@ -26,6 +31,17 @@ public:
 
 private:
     friend class Singleton<LuaVM>;
+    struct CompiledScript {
+        std::filesystem::file_time_type written;
+        std::uintmax_t size = 0;
+        int reference = 0;  // the chunk in the state's registry
+    };
+    // Pushes the compiled chunk of `path`, compiling it when it is new or
+    // has changed; the load status.
+    int LoadScript(const std::string& path);
+
+    std::unordered_map<std::string, CompiledScript> compiled;
+
     // Reads the "script" folder and calls Init.
     LuaVM();
 };

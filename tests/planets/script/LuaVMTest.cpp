@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -156,6 +158,39 @@ TEST_F(LuaMachine, GlobalsOutliveTheScriptThatSetThem) {
     EXPECT_EQ(scripts.Run("undefined_function()"), LUA_ERRRUN) << "a failing script in between";
     ASSERT_EQ(vm->RunScript("second.lua"), 0);
     EXPECT_EQ(scripts.Number("score"), 42);
+}
+
+TEST_F(LuaMachine, AScriptRunsAgainAsItIsOnDiskNowEvenWhenRunFromMemory) {
+    scripts.Write("count.lua", "runs = (runs or 0) + 1");
+    LuaVM* vm = scripts.Start();
+    const std::filesystem::path file = vm->scriptFolder + "count.lua";
+    ASSERT_EQ(vm->RunScript("count.lua"), 0);
+    ASSERT_EQ(vm->RunScript("count.lua"), 0);
+    EXPECT_EQ(scripts.Number("runs"), 2) << "each run runs the chunk afresh";
+
+    // Rewritten with the same length: the newer time tells it apart.
+    const auto before = std::filesystem::last_write_time(file);
+    scripts.Write("count.lua", "runs = (runs or 0) + 5");
+    std::filesystem::last_write_time(file, before + std::chrono::seconds(1));
+    ASSERT_EQ(vm->RunScript("count.lua"), 0);
+    EXPECT_EQ(scripts.Number("runs"), 7);
+
+    // Gone: the run fails as a file that was never there; back: it runs.
+    std::filesystem::remove(file);
+    EXPECT_EQ(vm->RunScript("count.lua"), LUA_ERRFILE);
+    EXPECT_EQ(scripts.Top(), 0);
+    scripts.Write("count.lua", "runs = 0");
+    ASSERT_EQ(vm->RunScript("count.lua"), 0);
+    EXPECT_EQ(scripts.Number("runs"), 0);
+
+    // A fresh state compiles the unchanged file again: nothing refers into
+    // the closed one.
+    vm->Init();
+    EXPECT_EQ(scripts.Number("runs"), 0) << "the old globals are gone";
+    scripts.Write("set.lua", "runs = 3");
+    ASSERT_EQ(vm->RunScript("set.lua"), 0);
+    ASSERT_EQ(vm->RunScript("count.lua"), 0);
+    EXPECT_EQ(scripts.Number("runs"), 0);
 }
 
 TEST_F(LuaMachine, AMissingScriptRaisedEveryFrameForAnHourUsesNothingMore) {
