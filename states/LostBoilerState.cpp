@@ -5,6 +5,7 @@
 #include "engine/camera/Frustum.h"
 #include "planets/boiler/BoilerPlanetLogic.h"
 #include "planets/logic/LogicManager.h"
+#include "planets/script/CameraFunctions.h"
 #include "states/BoilerSceneLists.h"
 #include "states/BoilerState.h"
 #include "states/IuranusSceneLists.h"
@@ -16,19 +17,6 @@
 #include "world/player/Player.h"
 
 LostBoilerState lostBoilerState;
-
-namespace {
-
-// The follow camera's settings; a script may have put another controller
-// in, which is left alone.
-SSPlayerCameraController* FollowCamera() {
-    if (!currentCamera) return nullptr;
-    ICameraController* controller = currentCamera->GetController();
-    if (!controller || controller->TypeName() != ssPlayerCameraControllerTypeName) return nullptr;
-    return static_cast<SSPlayerCameraController*>(controller);
-}
-
-}  // namespace
 
 const std::string& LostBoilerState::GetName() { return lostBoilerStateName; }
 
@@ -46,7 +34,7 @@ void LostBoilerState::Enter() { EnterTwoChoice(); }
 
 void LostBoilerState::Update(float dt) {
     if (currentCamera) currentCamera->Update(dt);
-    if (SSPlayerCameraController* follow = FollowCamera()) {
+    if (SSPlayerCameraController* follow = FollowController()) {
         follow->distance = 70;
         follow->eyeRate = 0.2f;
         follow->targetRate = 2.15f;
@@ -78,7 +66,7 @@ void LostBoilerState::SwitchAway() {
     }
     if (continuesLeft > 0) --continuesLeft;
     if (BoilerPlanetLogic* rules = BoilerPlanetLogic::Existing()) rules->bossZoneShown = false;
-    if (SSPlayerCameraController* follow = FollowCamera()) {
+    if (SSPlayerCameraController* follow = FollowController()) {
         follow->distance = 25;
         follow->eyeRate = 0.94f;
         follow->targetRate = 2.15f;

@@ -7,6 +7,7 @@
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/logic/LogicManager.h"
+#include "planets/script/CameraFunctions.h"
 #include "planets/logic/TimerManager.h"
 #include "states/IuranusSceneLists.h"
 #include "states/IuranusState.h"
@@ -16,19 +17,6 @@
 #include "world/planet/PlanetAtmosphereManager.h"
 
 LostIuranusState lostIuranusState;
-
-namespace {
-
-// The follow camera's settings; a script may have put another controller
-// in, which is left alone.
-SSPlayerCameraController* FollowCamera() {
-    if (!currentCamera) return nullptr;
-    ICameraController* controller = currentCamera->GetController();
-    if (!controller || controller->TypeName() != ssPlayerCameraControllerTypeName) return nullptr;
-    return static_cast<SSPlayerCameraController*>(controller);
-}
-
-}  // namespace
 
 const std::string& LostIuranusState::GetName() { return lostIuranusStateName; }
 
@@ -52,7 +40,7 @@ void LostIuranusState::Enter() {
 
 void LostIuranusState::Update(float dt) {
     if (currentCamera) currentCamera->Update(dt);
-    if (SSPlayerCameraController* follow = FollowCamera()) {
+    if (SSPlayerCameraController* follow = FollowController()) {
         follow->distance = 26;
         follow->eyeRate = 0.4f;
         follow->targetRate = 12;
@@ -78,7 +66,7 @@ void LostIuranusState::SwitchAway() {
     }
     if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("iuranus_restart_planet");
     if (continuesLeft > 0) --continuesLeft;
-    if (SSPlayerCameraController* follow = FollowCamera()) {
+    if (SSPlayerCameraController* follow = FollowController()) {
         follow->distance = 16;
         follow->eyeRate = 1.8f;
         follow->targetRate = 12;
