@@ -69,6 +69,24 @@ void LuaVM::Init() {
     RegisterBoilerFunctions(state);
     RegisterTimerFunctions(state);
     RegisterCameraFunctions(state);
+    CompileFolder();
+}
+
+void LuaVM::CompileFolder() {
+    // Every script of the folder, under the name RunScript will ask for; one
+    // that fails to compile is left to report its status when it runs.
+    std::error_code error;
+    const std::filesystem::path folder(scriptFolder);
+    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code kind;
+        if (!entry->is_regular_file(kind) || entry->path().extension() != ".lua") {
+            continue;
+        }
+        const std::string name = entry->path().lexically_relative(folder).generic_string();
+        LoadScript(scriptFolder + name);
+        lua_pop(state, 1);  // the chunk, or the loader's message
+    }
 }
 
 int LuaVM::RunScript(const std::string& fileName) {

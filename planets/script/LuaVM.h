@@ -17,7 +17,8 @@ class LuaVM : public Singleton<LuaVM> {
 public:
     virtual ~LuaVM();
 
-    // Creates the state and registers the native functions.
+    // Creates the state, registers the native functions and compiles every
+    // script of the folder, so that not even an event's first run opens a file.
     void Init();
     // Runs scriptFolder + fileName (plain concatenation); 0 on success, else
     // the Lua status of the load or of the run (LUA_ERRMEM when the state
@@ -39,6 +40,8 @@ private:
     // Pushes the compiled chunk of `path`, compiling it when it is new or
     // has changed; the load status.
     int LoadScript(const std::string& path);
+    // Compiles every ".lua" file below the script folder.
+    void CompileFolder();
 
     std::unordered_map<std::string, CompiledScript> compiled;
 

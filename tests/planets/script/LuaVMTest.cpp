@@ -193,6 +193,37 @@ TEST_F(LuaMachine, AScriptRunsAgainAsItIsOnDiskNowEvenWhenRunFromMemory) {
     EXPECT_EQ(scripts.Number("runs"), 0);
 }
 
+TEST_F(LuaMachine, TheFolderIsCompiledWhenTheStateIsMade) {
+    // Two scripts in folders of their own and one that does not compile,
+    // all there before the state is made.
+    scripts.Write("user_events/on_a.lua", "a = 1");
+    scripts.Write("timeouts/on_timeout_b.lua", "b = 1");
+    scripts.Write("user_events/broken.lua", "b = = 2");
+    LuaVM* vm = scripts.Start();
+    // Rewritten behind the machine's back with the same length and time: a
+    // run that still gives the first values ran what Init compiled.
+    const auto rewrite = [&](const std::string& name, const std::string& code) {
+        const std::filesystem::path file = vm->scriptFolder + name;
+        const auto written = std::filesystem::last_write_time(file);
+        scripts.Write(name, code);
+        std::filesystem::last_write_time(file, written);
+    };
+    rewrite("user_events/on_a.lua", "a = 2");
+    rewrite("timeouts/on_timeout_b.lua", "b = 2");
+    ASSERT_EQ(vm->RunScript("user_events/on_a.lua"), 0);
+    ASSERT_EQ(vm->RunScript("timeouts/on_timeout_b.lua"), 0);
+    EXPECT_EQ(scripts.Number("a"), 1);
+    EXPECT_EQ(scripts.Number("b"), 1);
+    EXPECT_EQ(vm->RunScript("user_events/broken.lua"), LUA_ERRSYNTAX);
+    EXPECT_EQ(scripts.Top(), 0);
+
+    // A second Init compiles the folder as it is now.
+    vm->Init();
+    rewrite("user_events/on_a.lua", "a = 3");
+    ASSERT_EQ(vm->RunScript("user_events/on_a.lua"), 0);
+    EXPECT_EQ(scripts.Number("a"), 2);
+}
+
 TEST_F(LuaMachine, AMissingScriptRaisedEveryFrameForAnHourUsesNothingMore) {
     LuaVM* vm = scripts.Start();
     lua_State* L = vm->state;
