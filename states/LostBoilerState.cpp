@@ -66,13 +66,7 @@ void LostBoilerState::SwitchAway() {
     }
     if (continuesLeft > 0) --continuesLeft;
     if (BoilerPlanetLogic* rules = BoilerPlanetLogic::Existing()) rules->bossZoneShown = false;
-    if (SSPlayerCameraController* follow = FollowController()) {
-        follow->distance = 25;
-        follow->eyeRate = 0.94f;
-        follow->targetRate = 2.15f;
-    } else if (currentCamera) {
-        currentCamera->UseSSPlayerController(2.15f, 0.94f, 25);
-    }
+    UseFollowCamera(2.15f, 0.94f, 25);
     IuranusSceneLists::RequestPlayerIdle();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
     BoilerSceneLists::ResetMachinery();
@@ -93,11 +87,5 @@ void LostBoilerState::RenderUnderVeil() { boilerState.hud.Render(); }
 
 void LostBoilerState::RenderContent() {
     flower.Render();
-    text.Render(0.3f, 0.7f, 0.1f, 0.1f, "GAME OVER");
-    if (continuesLeft > 0) {
-        text.Render(0.5f, 0.5f, 0.05f, 0.05f, "Continue -%d-\n\n\nReturn To Menu", continuesLeft);
-        selectionIcon.Render();
-    } else {
-        text.Render(0.38f, 0.5f, 0.05f, 0.05f, "Press Start");
-    }
+    RenderGameOverText();
 }

@@ -66,13 +66,7 @@ void LostIuranusState::SwitchAway() {
     }
     if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("iuranus_restart_planet");
     if (continuesLeft > 0) --continuesLeft;
-    if (SSPlayerCameraController* follow = FollowController()) {
-        follow->distance = 16;
-        follow->eyeRate = 1.8f;
-        follow->targetRate = 12;
-    } else if (currentCamera) {
-        currentCamera->UseSSPlayerController(12, 1.8f, 16);
-    }
+    UseFollowCamera(12, 1.8f, 16);
     IuranusSceneLists::RequestPlayerIdle();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
     iuranusState.restartOnEnter = false;
@@ -91,11 +85,5 @@ void LostIuranusState::RenderUnderVeil() { iuranusState.hud.Render(); }
 
 void LostIuranusState::RenderContent() {
     flower.Render();
-    text.Render(0.3f, 0.7f, 0.1f, 0.1f, "GAME OVER");
-    if (continuesLeft > 0) {
-        text.Render(0.5f, 0.5f, 0.05f, 0.05f, "Continue -%d-\n\n\nReturn To Menu", continuesLeft);
-        selectionIcon.Render();
-    } else {
-        text.Render(0.38f, 0.5f, 0.05f, 0.05f, "Press Start");
-    }
+    RenderGameOverText();
 }

@@ -3,6 +3,7 @@
 #include "engine/app/GameConfig.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Material.h"
+#include "states/GameState.h"
 #include "states/PlanetHud.h"
 
 #include <numbers>
@@ -34,6 +35,16 @@ void TwoChoiceState::UpdateIdle(float) {
     } else if (DownPushed()) {
         choice = false;
         selectionIcon.SetPosition(secondPosition);
+    }
+}
+
+void TwoChoiceState::RenderGameOverText() {
+    text.Render(0.3f, 0.7f, 0.1f, 0.1f, "GAME OVER");
+    if (continuesLeft > 0) {
+        text.Render(0.5f, 0.5f, 0.05f, 0.05f, "Continue -%d-\n\n\nReturn To Menu", continuesLeft);
+        selectionIcon.Render();
+    } else {
+        text.Render(0.38f, 0.5f, 0.05f, 0.05f, "Press Start");
     }
 }
 

@@ -25,6 +25,9 @@ protected:
     // Fading in, on the first line.
     void EnterTwoChoice();
     void UpdateIdle(float dt) override;
+    // The game-over words: the continues left above the two lines, or the
+    // one way out when none is left.
+    void RenderGameOverText();
 };
 
 // A flat picture on the screen: half sizes across and up (times the aspect

@@ -17,6 +17,16 @@ SSPlayerCameraController* FollowController() {
     return static_cast<SSPlayerCameraController*>(controller);
 }
 
+void UseFollowCamera(float targetRate, float eyeRate, float distance) {
+    if (SSPlayerCameraController* follow = FollowController()) {
+        follow->distance = distance;
+        follow->eyeRate = eyeRate;
+        follow->targetRate = targetRate;
+    } else if (currentCamera) {
+        currentCamera->UseSSPlayerController(targetRate, eyeRate, distance);
+    }
+}
+
 namespace {
 
 int DoNothing(lua_State*) { return 0; }

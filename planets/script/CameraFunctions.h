@@ -32,3 +32,6 @@ void RegisterCameraFunctions(lua_State* state);
 // The current camera's controller when it is the follow camera
 // ("ss_player_camera_controller"), else null.
 SSPlayerCameraController* FollowController();
+// The follow camera's rates and distance; installs the follow camera with
+// them when the current camera has another controller.
+void UseFollowCamera(float targetRate, float eyeRate, float distance);
