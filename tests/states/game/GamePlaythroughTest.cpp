@@ -49,12 +49,7 @@ constexpr int kFrameMs = StateWalk::kFrameMs;
 constexpr int kSecond = StateWalk::kSecond;
 constexpr int kKey = 'K';
 
-Names TimerNames() {
-    Names names;
-    for (const Timer* timer : TimerManager::Instance()->timers) names.push_back(timer->name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+const auto TimerNames = &StateWalk::TimerNames;
 
 // A point of the boiler's path, in the planet's frame: `degrees` from the
 // start (+z) over the top (+y) towards the far pole, `side` along x.

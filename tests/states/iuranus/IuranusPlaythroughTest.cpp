@@ -38,12 +38,7 @@ using Names = std::vector<std::string>;
 constexpr int kFrameMs = StateWalk::kFrameMs;
 constexpr int kSecond = StateWalk::kSecond;
 
-std::vector<std::string> TimerNames() {
-    std::vector<std::string> names;
-    for (const Timer* timer : TimerManager::Instance()->timers) names.push_back(timer->name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+const auto TimerNames = &StateWalk::TimerNames;
 
 // What a fresh run of the planet looks like, and what the run reset leaves
 // once the menu is back.

@@ -7,11 +7,13 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/ICameraController.h"
 #include "engine/state/IGameState.h"
+#include "planets/logic/TimerManager.h"
 #include "platform/harness/Harness.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,13 @@ public:
     static constexpr int kSecond = 1000 / kFrameMs;
 
     static std::string Current() { return currentState ? currentState->GetName() : ""; }
+    // The names of the timers running, sorted.
+    static std::vector<std::string> TimerNames() {
+        std::vector<std::string> names;
+        for (const Timer* timer : TimerManager::Instance()->timers) names.push_back(timer->name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     static std::string CameraControllerType() {
         ICameraController* controller = perspectiveCamera.GetController();
         return controller ? controller->TypeName() : "";
