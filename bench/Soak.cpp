@@ -37,6 +37,7 @@
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "planets/script/LuaVM.h"
 #include "platform/bass/BassHarness.h"
 #include "platform/dinput/JoystickHarness.h"
 #include "platform/harness/Harness.h"
@@ -50,6 +51,8 @@
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
 
+#include <lua.hpp>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -561,6 +564,14 @@ private:
     std::map<std::string, Extremes> extremes;
 };
 
+// The C heap's bytes in use and the Lua state's, to tell a growing heap
+// from the driver's own mappings when the resident memory grows.
+double HeapInUseMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+int LuaKb() {
+    LuaVM* vm = LuaVM::Existing();
+    return vm && vm->state ? lua_gc(vm->state, LUA_GCCOUNT, 0) : 0;
+}
+
 double ResidentMb() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -793,8 +804,9 @@ int Run(const Options& options) {
             }
             if (gameMs >= nextSampleMs) {
                 memory.samples.emplace_back(gameMs / 60000.0, ResidentMb());
-                std::printf("  minute %5.1f: %8.1f MB resident, %ld frames, in \"%s\"\n", gameMs / 60000.0,
-                            memory.samples.back().second, frame, after.c_str());
+                std::printf("  minute %5.1f: %8.1f MB resident (heap %.1f MB, Lua %d KB), %ld frames, in \"%s\"\n",
+                            gameMs / 60000.0, memory.samples.back().second, HeapInUseMb(), LuaKb(), frame,
+                            after.c_str());
                 std::fflush(stdout);
                 nextSampleMs += 60000;
             }
