@@ -559,9 +559,6 @@ bool Effect::Link(Pass& pass, const std::string& path, std::string& error) {
         glAttachShader(program, pixel);
         glLinkProgram(program);
         ++d3d9Counters.programLinks;
-        // Detached, the compiled stages are freed now: the program keeps its own code.
-        glDetachShader(program, vertex);
-        glDetachShader(program, pixel);
         glDeleteShader(vertex);
         glDeleteShader(pixel);
         GLint ok = GL_FALSE;
