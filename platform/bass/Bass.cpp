@@ -123,8 +123,66 @@ bool WavSizesFit(SDL_RWops* source)
     return fits;
 }
 
-// Decodes a whole file (or memory block) into the mixer's format.
-std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD length, int* error)
+uint16_t LittleEndian16(const unsigned char* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+// A RIFF WAVE file of 16-bit PCM mono at the output rate, kept as it is
+// (the mixer would only double each value into a stereo pair); null for any
+// other file, which the decoder then takes. The sizes have been checked by
+// WavSizesFit. The source is put back at its start.
+std::shared_ptr<Sound> ReadMonoAtRate(SDL_RWops* source, int rate)
+{
+    std::shared_ptr<Sound> sound;
+    const Sint64 size = SDL_RWsize(source);
+    unsigned char header[12];
+    if (size >= 12 && SDL_RWread(source, header, 1, sizeof header) == sizeof header &&
+        std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0) {
+        const Sint64 end = std::min(size, 8 + static_cast<Sint64>(LittleEndian32(header + 4)));
+        bool plain = false;
+        bool formatSeen = false;
+        Sint64 at = 12;
+        unsigned char chunk[8];
+        while (at + 8 <= end && SDL_RWseek(source, at, RW_SEEK_SET) == at &&
+               SDL_RWread(source, chunk, 1, sizeof chunk) == sizeof chunk) {
+            const Sint64 length = LittleEndian32(chunk + 4);
+            if (at + 8 + length > end)
+                break;
+            if (std::memcmp(chunk, "fmt ", 4) == 0) {
+                unsigned char format[16];
+                plain = !formatSeen && length >= 16 &&
+                        SDL_RWread(source, format, 1, sizeof format) == sizeof format &&
+                        LittleEndian16(format) == 1 && LittleEndian16(format + 2) == 1 &&
+                        LittleEndian32(format + 4) == static_cast<uint32_t>(rate) &&
+                        LittleEndian16(format + 12) == 2 && LittleEndian16(format + 14) == 16;
+                formatSeen = true;
+                if (!plain)
+                    break;
+            } else if (std::memcmp(chunk, "data", 4) == 0) {
+                if (plain) {
+                    auto mono = std::make_shared<Sound>();
+                    mono->channels = 1;
+                    mono->frames = static_cast<size_t>(length / 2);
+                    mono->pcm.resize(mono->frames);
+                    if (SDL_RWread(source, mono->pcm.data(), 2, mono->frames) == mono->frames) {
+                        for (int16_t& value : mono->pcm)
+                            value = static_cast<int16_t>(SDL_SwapLE16(static_cast<Uint16>(value)));
+                        sound = std::move(mono);
+                    }
+                }
+                break;
+            }
+            at += 8 + length + (length & 1);
+        }
+    }
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    return sound;
+}
+
+// Decodes a whole file (or memory block) into the mixer's format, or keeps a
+// mono file at the output rate as it is.
+std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD length, int rate, int* error)
 {
     if (file == nullptr) {
         *error = mem ? BASS_ERROR_ILLPARAM : BASS_ERROR_FILEOPEN;
@@ -176,6 +234,10 @@ std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD
         SDL_RWclose(source);
         *error = BASS_ERROR_FORMAT;
         return nullptr;
+    }
+    if (std::shared_ptr<Sound> mono = ReadMonoAtRate(source, rate)) {
+        SDL_RWclose(source);
+        return mono;
     }
     // Closed here: the decoder does not close the source on every failure.
     Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 0);
@@ -307,7 +369,12 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD le
     if ((flags & ~BASS_SAMPLE_LOOP) != 0)
         return Fail<HSTREAM>(BASS_ERROR_ILLPARAM, 0);
     int error = BASS_OK;
-    std::shared_ptr<Sound> sound = LoadSound(mem, file, offset, length, &error);
+    int rate = 0;
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        rate = core.rate;
+    }
+    std::shared_ptr<Sound> sound = LoadSound(mem, file, offset, length, rate, &error);
     if (!sound)
         return Fail<HSTREAM>(error, 0);
     std::lock_guard<std::mutex> guard(core.lock);
@@ -330,7 +397,12 @@ HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, DWORD offset, DWORD length, 
     if ((flags & ~BASS_SAMPLE_LOOP) != 0 || max < 1 || max > 65535)
         return Fail<HSAMPLE>(BASS_ERROR_ILLPARAM, 0);
     int error = BASS_OK;
-    std::shared_ptr<Sound> sound = LoadSound(mem, file, offset, length, &error);
+    int rate = 0;
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        rate = core.rate;
+    }
+    std::shared_ptr<Sound> sound = LoadSound(mem, file, offset, length, rate, &error);
     if (!sound)
         return Fail<HSAMPLE>(error, 0);
     std::lock_guard<std::mutex> guard(core.lock);

@@ -37,6 +37,8 @@ void Render(Channel& channel, float* acc, size_t frames, double volume0, double 
     }
     const double length = static_cast<double>(sound.frames);
     const int16_t* pcm = sound.pcm.data();
+    const size_t stride = sound.channels == 1 ? 1 : 2;
+    const size_t second = stride - 1;
     for (size_t f = 0; f < frames; ++f) {
         const double t = static_cast<double>(f) / static_cast<double>(frames);
         const double volume = (volume0 + (volume1 - volume0) * t) / 100.0;
@@ -46,14 +48,14 @@ void Render(Channel& channel, float* acc, size_t frames, double volume0, double 
 
         const size_t i = static_cast<size_t>(channel.position);
         const double fraction = channel.position - static_cast<double>(i);
-        double left = pcm[2 * i];
-        double right = pcm[2 * i + 1];
+        double left = pcm[stride * i];
+        double right = pcm[stride * i + second];
         if (fraction > 0.0) {
             size_t j = i + 1;
             if (j >= sound.frames)
                 j = channel.loop ? 0 : i;
-            left += (pcm[2 * j] - left) * fraction;
-            right += (pcm[2 * j + 1] - right) * fraction;
+            left += (pcm[stride * j] - left) * fraction;
+            right += (pcm[stride * j + second] - right) * fraction;
         }
         acc[2 * f] += static_cast<float>(left * gainLeft);
         acc[2 * f + 1] += static_cast<float>(right * gainRight);

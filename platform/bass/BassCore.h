@@ -14,10 +14,12 @@
 
 namespace bass_core {
 
-// Interleaved signed 16-bit stereo at the output rate.
+// Signed 16-bit at the output rate: interleaved stereo, or mono (one value
+// a frame, played on both sides).
 struct Sound {
     std::vector<int16_t> pcm;
     size_t frames = 0;
+    int channels = 2;
 };
 
 enum Attribute { kFreq = 0, kVolume = 1, kPan = 2, kAttributeCount = 3 };

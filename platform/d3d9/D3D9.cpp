@@ -114,7 +114,7 @@ ULONG D3D9Resource::Release() {
 
 // Buffers -------------------------------------------------------------------
 
-IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(UINT length) : target(GL_ARRAY_BUFFER), shadow(length) {
+IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(UINT length) : target(GL_ARRAY_BUFFER), length(length) {
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, length, nullptr, GL_STATIC_DRAW);
@@ -131,8 +131,14 @@ IDirect3DVertexBuffer9::~IDirect3DVertexBuffer9() {
 }
 
 HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD) {
-    if (!data || locked || offset > shadow.size() || size > shadow.size() - offset) {
+    if (!data || locked || offset > length || size > length - offset) {
         return D3DERR_INVALIDCALL;
+    }
+    // Zeros before the first write, else what was written last.
+    shadow.assign(length, 0);
+    if (written && length > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(length), shadow.data());
     }
     *data = shadow.data() + offset;
     locked = true;
@@ -148,6 +154,8 @@ HRESULT IDirect3DVertexBuffer9::Unlock() {
     // would change the vertex array's state.
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(shadow.size()), shadow.data());
+    written = true;
+    std::vector<unsigned char>().swap(shadow);
     return D3D_OK;
 }
 

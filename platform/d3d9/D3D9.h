@@ -212,7 +212,7 @@ public:
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
     unsigned Name() const { return buffer; }
-    UINT Length() const { return static_cast<UINT>(shadow.size()); }
+    UINT Length() const { return length; }
 
 protected:
     friend class IDirect3DDevice9;
@@ -220,8 +220,11 @@ protected:
     ~IDirect3DVertexBuffer9() override;
     unsigned target;
     unsigned buffer = 0;
+    UINT length;
+    // The contents while locked only; the GL buffer holds them otherwise.
     std::vector<unsigned char> shadow;
     bool locked = false;
+    bool written = false;
 };
 
 class IDirect3DIndexBuffer9 : public IDirect3DVertexBuffer9 {

@@ -77,9 +77,9 @@ void GenerateBoilerScenery(const std::filesystem::path& dataDir) {
     WriteMesh(meshes / "boiler_platform.mesh", Raised(BuildBox(1.5f, 0.1f, 1.5f), 0.1f));
     WriteMesh(meshes / "boiler_wall.mesh", Raised(BuildBox(4.0f, 3.0f, 1.0f), 3.0f));
     WriteMesh(meshes / "boiler_pillar.mesh", BuildCylinder(1.2f, 5.0f, 16));
-    WriteDds(textures / "boiler_door.dds", PaintDoor());
+    WriteDds(textures / "boiler_door.dds", PaintDoor(), MipChain::Automatic, DdsPixels::Blocks);
     WriteDds(textures / "fireball.dds", PaintFireball());
-    WriteDds(textures / "boiler_stone.dds", PaintStone());
+    WriteDds(textures / "boiler_stone.dds", PaintStone(), MipChain::Automatic, DdsPixels::Blocks);
     WriteDds(textures / "boiler_platform.dds", PaintGrate());
 }
 

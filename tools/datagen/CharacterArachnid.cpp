@@ -327,7 +327,7 @@ void GenerateArachnidCharacter(const std::filesystem::path& dataDir) {
                              }});
         }
         SaveCalCharacter(dataDir / "cal", kind.name, skeleton, mesh, clips);
-        WriteDds(dataDir / "textures" / (std::string(kind.name) + ".dds"), PaintTexture(kind.palette));
+        WriteDds(dataDir / "textures" / (std::string(kind.name) + ".dds"), PaintTexture(kind.palette), MipChain::Automatic, DdsPixels::Blocks);
     }
 }
 

@@ -157,8 +157,8 @@ void GenerateScenery(const std::filesystem::path& dataDir) {
     WriteMesh(meshes / "iuranus_rock.mesh", BuildRock(1.3f, 21));
     WriteMesh(meshes / "iuranus_crystal.mesh", Lathe({{0, 4.2f}, {0.7f, 3.2f}, {0.7f, 0.4f}, {0.5f, 0}}, 6));
 
-    WriteDds(textures / "boiler_boiler.dds", PaintMetal());
-    WriteDds(textures / "iuranus_rock.dds", PaintStone(Rgba{170, 150, 190, 255}, Rgba{70, 58, 90, 255}, 31));
+    WriteDds(textures / "boiler_boiler.dds", PaintMetal(), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "iuranus_rock.dds", PaintStone(Rgba{170, 150, 190, 255}, Rgba{70, 58, 90, 255}, 31), MipChain::Automatic, DdsPixels::Blocks);
     WriteDds(textures / "iuranus_crystal.dds", PaintCrystal());
     WriteDds(textures / "godray.dds", PaintGodray());
 }

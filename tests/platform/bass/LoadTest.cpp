@@ -166,3 +166,53 @@ TEST_F(BassLoad, AnEmptySoundEndsAtOnceEvenWhenLooping)
     EXPECT_FALSE(BassHarness_IsPlaying(once));
     EXPECT_FALSE(BassHarness_IsPlaying(looping));
 }
+
+// A mono file at the output rate is kept unconverted; it must mix exactly
+// like its stereo copy, panned and resampled alike, and the parts of the file
+// around its samples (other chunks, a padded odd chunk) must not leak in.
+TEST_F(BassLoad, MonoAtTheOutputRateMixesLikeItsStereoCopy)
+{
+    OpenDevice();
+    const size_t frames = kRate / 5; // 200 ms
+    const WaveGenerator wave = Sine(330.0, 9000.0);
+    std::vector<char> mono = WavBytes(frames, wave, kRate, 1);
+    // Chunks the reader must step over: an odd-sized one before the format
+    // and one between the format and the samples.
+    const std::vector<char> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    const std::vector<char> fact = {'f', 'a', 'c', 't', 4, 0, 0, 0, 1, 2, 3, 4};
+    std::vector<char> padded(mono.begin(), mono.begin() + 12);
+    padded.insert(padded.end(), list.begin(), list.end());
+    padded.insert(padded.end(), mono.begin() + 12, mono.begin() + 36);
+    padded.insert(padded.end(), fact.begin(), fact.end());
+    padded.insert(padded.end(), mono.begin() + 36, mono.end());
+    const uint32_t riff = static_cast<uint32_t>(padded.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        padded[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xFF);
+
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+    };
+    const std::vector<char> stereo = WavBytes(frames, wave, kRate, 2);
+    for (const Case& c : {Case{"mono", mono}, Case{"padded", padded}}) {
+        SCOPED_TRACE(c.name);
+        const HSTREAM left = Stream(Write(std::string(c.name) + ".wav", c.bytes));
+        const HSTREAM right = Stream(Write(std::string(c.name) + "_stereo.wav", stereo));
+        // Opposite pans, an odd rate (so values are interpolated), and
+        // one stream at a time so each mix is its own.
+        for (const int freq : {0, 30011}) {
+            SCOPED_TRACE(freq);
+            std::vector<std::vector<int16_t>> mixes;
+            for (const HSTREAM stream : {left, right}) {
+                ASSERT_TRUE(BASS_ChannelSetAttributes(stream, freq, 80, -40));
+                ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+                BassTest_Advance(150);
+                mixes.push_back(BassHarness_LastMix());
+                ASSERT_TRUE(BASS_ChannelStop(stream));
+            }
+            EXPECT_EQ(mixes[0], mixes[1]);
+            EXPECT_GT(PeakOfLastMix(), 3000);
+        }
+        BassTest_Advance(1);
+    }
+}

@@ -290,6 +290,28 @@ TEST_F(Device, ABufferLocksOnceAtATimeAndKeepsItsBytes) {
     EXPECT_TRUE(FAILED(device->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &wide, nullptr)));
 }
 
+// Between locks the bytes live in the GL buffer only: a new buffer reads as
+// zeros, and a lock of a part keeps the rest as last written.
+TEST_F(Device, ABufferKeepsWhatEachLockWroteAcrossPartialLocks) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_TRUE(SUCCEEDED(device->CreateVertexBuffer(16, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr)));
+    void* data = nullptr;
+    ASSERT_TRUE(SUCCEEDED(buffer->Lock(0, 16, &data, 0)));
+    EXPECT_EQ(std::vector<unsigned char>(16, 0),
+              std::vector<unsigned char>(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + 16));
+    std::memset(data, 1, 16);
+    ASSERT_TRUE(SUCCEEDED(buffer->Unlock()));
+    ASSERT_TRUE(SUCCEEDED(buffer->Lock(8, 4, &data, 0)));
+    std::memset(data, 2, 4);
+    ASSERT_TRUE(SUCCEEDED(buffer->Unlock()));
+    ASSERT_TRUE(SUCCEEDED(buffer->Lock(0, 16, &data, 0)));
+    const std::vector<unsigned char> expected = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 1, 1, 1, 1};
+    EXPECT_EQ(expected,
+              std::vector<unsigned char>(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + 16));
+    ASSERT_TRUE(SUCCEEDED(buffer->Unlock()));
+    buffer->Release();
+}
+
 TEST_F(Device, ADrawPastTheIndicesOrWithoutInputsFails) {
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     ASSERT_TRUE(SUCCEEDED(Draw(Quad(-1, -1, 1, 1), 1, 1, 1)));
