@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,9 @@ struct Pad {
 // which is the thread calling this layer.
 Pad pads[XUSER_MAX_COUNT];
 std::deque<XINPUT_KEYSTROKE> keystrokes;
+// Joysticks found not to be pads (or that would not open): SDL's pad test
+// costs memory on every call for some devices, so each is asked once.
+std::vector<SDL_JoystickID> notPads;
 bool started = false;
 
 struct ButtonInfo {
@@ -122,6 +126,7 @@ bool Start() {
             pad = Pad();
         }
         keystrokes.clear();
+        notPads.clear();
         started = false;
     }
     if (started) {
@@ -156,11 +161,8 @@ void Refresh() {
     }
     const int count = SDL_NumJoysticks();
     for (int index = 0; index < count; ++index) {
-        if (!SDL_IsGameController(index)) {
-            continue;
-        }
         const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
-        if (id < 0 || UserOf(id) >= 0) {
+        if (id < 0 || UserOf(id) >= 0 || std::find(notPads.begin(), notPads.end(), id) != notPads.end()) {
             continue;
         }
         DWORD user = 0;
@@ -170,8 +172,9 @@ void Refresh() {
         if (user == XUSER_MAX_COUNT) {
             return;
         }
-        SDL_GameController* controller = SDL_GameControllerOpen(index);
+        SDL_GameController* controller = SDL_IsGameController(index) ? SDL_GameControllerOpen(index) : nullptr;
         if (controller == nullptr) {
+            notPads.push_back(id);
             continue;
         }
         Pad& pad = pads[user];

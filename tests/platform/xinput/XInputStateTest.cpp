@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace {
@@ -28,6 +30,30 @@ TEST(XInputGetState, PlainJoystickIsNotAPad) {
     ASSERT_TRUE(joystick.Attached()) << SDL_GetError();
     XINPUT_STATE state{};
     EXPECT_EQ(XInputGetState(0, &state), ERROR_DEVICE_NOT_CONNECTED);
+}
+
+// Every frame reads the pads: with a pad and a plain joystick plugged in,
+// reading costs no memory (SDL's pad test leaks a little on each call for
+// some devices), and a pad plugged in later is still found.
+TEST(XInputGetState, ReadingEveryFrameTakesNoMoreMemory) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Attached()) << SDL_GetError();
+    joystick_harness::VirtualJoystick joystick;
+    ASSERT_TRUE(joystick.Attached()) << SDL_GetError();
+    ReadPad();
+    const size_t before = mallinfo2().uordblks;
+    for (int frame = 0; frame < 20000; ++frame) {
+        XINPUT_STATE state{};
+        ASSERT_EQ(XInputGetState(0, &state), ERROR_SUCCESS);
+        XInputGetState(1, &state);
+    }
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 256 * 1024) << "bytes in use grew from " << before << " to " << after;
+
+    VirtualPad second;
+    ASSERT_TRUE(second.Attached()) << SDL_GetError();
+    second.SetButton(SDL_CONTROLLER_BUTTON_Y, true);
+    EXPECT_EQ(ReadPad(1).Gamepad.wButtons, XINPUT_GAMEPAD_Y);
 }
 
 TEST(XInputGetState, RejectsBadArguments) {
