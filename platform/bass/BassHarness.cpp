@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 using namespace bass_core;
 
@@ -45,6 +47,18 @@ std::vector<int16_t> BassHarness_LastMix()
     Core& core = TheCore();
     std::lock_guard<std::mutex> guard(core.lock);
     return core.lastMix;
+}
+
+void BassTest_FreeSounds()
+{
+    Core& core = TheCore();
+    std::map<DWORD, Channel> channels;
+    std::map<HSAMPLE, Sample> samples;
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        channels.swap(core.channels);
+        samples.swap(core.samples);
+    }
 }
 
 int BassHarness_Device()

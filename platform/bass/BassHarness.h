@@ -15,6 +15,10 @@ void BassTest_UseManualClock(bool manual);
 // exactly as if the device had played them. Nothing when not initialised.
 void BassTest_Advance(DWORD ms);
 
+// Frees every stream, sample and channel as BASS_Free does (their handles go
+// stale), the output staying open. Nothing when not initialised.
+void BassTest_FreeSounds();
+
 // What the last BassTest_Advance sent to the device: interleaved left/right
 // 16-bit frames (all zero on the no-sound device).
 std::vector<int16_t> BassHarness_LastMix();

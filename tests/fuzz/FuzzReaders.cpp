@@ -34,6 +34,7 @@
 #include "engine/render/RenderGlobals.h"
 #include "planets/script/LuaVM.h"
 #include "platform/bass/Bass.h"
+#include "platform/bass/BassHarness.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx9/D3DX9.h"
 #include "platform/d3dx9/DdsReader.h"
@@ -293,8 +294,8 @@ void ReadSound(const uint8_t* data, size_t size) {
         BASS_ChannelPlay(channel, TRUE);
         BASS_ChannelStop(channel);
     }
-    BASS_Free();
-    BASS_Init(0, 44100, 0, nullptr, nullptr);
+    // What the input made goes; the output stays open for the next one.
+    BassTest_FreeSounds();
 }
 
 // Everything as the game's shutdown lets it go.
@@ -302,6 +303,22 @@ void ReleaseAll() {
     for (const ResourceStep& step : ReleaseSteps()) {
         step.run();
     }
+}
+
+// The game's release steps up to the named one's: that manager goes with
+// what the game releases before it (what may hold on to it); what comes
+// after it is kept, as the game keeps its dependencies.
+void ReleaseThrough(const char* name) {
+    for (const ResourceStep& step : ReleaseSteps()) {
+        step.run();
+        if (std::strcmp(step.name, "SoundManager") == 0) {
+            BassTest_FreeSounds();  // the sounds it loaded, which the game frees only at exit
+        }
+        if (std::strcmp(step.name, name) == 0) {
+            return;
+        }
+    }
+    std::abort();  // a step the release list does not have
 }
 
 // The files that a manager, the planets' rules or a state read as they are
@@ -313,10 +330,9 @@ struct ManagerFile {
     const char* reader;
     const char* file;  // below the "xml" folder
     void (*make)();
-    // What goes after the read: null for the game's whole release, else
-    // only what the read made, its dependencies kept for the next input as
-    // the game keeps them.
-    void (*release)() = nullptr;
+    // What goes after the read: only what the read made, its dependencies
+    // kept for the next input as the game keeps them.
+    void (*release)();
 };
 
 // The menu's scene goes with a load that finds nothing to read.
@@ -326,23 +342,40 @@ void UnloadMenu() {
 }
 
 const ManagerFile kManagerFiles[] = {
-    {"managers", "sounds.xml", [] { SoundManager::Instance(); }},
-    {"managers", "planets.xml", [] { PlanetManager::Instance(); }},
-    {"managers", "planets_atmosphere.xml", [] { PlanetAtmosphereManager::Instance(); }},
-    {"managers", "static_objects.xml", [] { StaticObjectManager::Instance(); }},
-    {"managers", "static_2d_objects.xml", [] { Static2DObjectManager::Instance(); }},
-    {"managers", "animation_state_graphs.xml", [] { AnimationStateGraphFactory::Instance(); }},
-    {"managers", "player.xml", [] { Player::Instance(); }},
-    {"managers", "cal_core_models.xml", [] { CalCoreModelFactory::Instance(); }},
-    {"managers", "iuranus/iuranus_enemies.xml", [] { IuranusEnemyManager::Instance(); }},
-    {"managers", "iuranus/iuranus_animated_objects.xml", [] { IuranusAnimatedObjectManager::Instance(); }},
-    {"managers", "iuranus/iuranus_fixed_particles.xml", [] { IuranusFixedParticlesManager::Instance(); }},
-    {"managers", "iuranus/iuranus_elements.xml", [] { IuranusPlanetElementsManager::Instance(); }},
-    {"managers", "boiler/boiler_fireballs.xml", [] { BoilerFireballManager::Instance(); }},
-    {"managers", "boiler/boiler_fire_platforms.xml", [] { FirePlatformsManager::Instance(); }},
-    {"managers", "boiler/boiler_static_collisions.xml", [] { BoilerStaticCollisionsManager::Instance(); }},
-    {"managers", "boiler/boiler_animated_objects.xml", [] { BoilerAnimatedObjectManager::Instance(); }},
-    {"managers", "boiler/boiler_fixed_particles.xml", [] { BoilerFixedParticlesManager::Instance(); }},
+    {"managers", "sounds.xml", [] { ReleaseThrough("SoundManager"); SoundManager::Instance(); },
+     [] { ReleaseThrough("SoundManager"); }},
+    {"managers", "planets.xml", [] { ReleaseThrough("PlanetManager"); PlanetManager::Instance(); },
+     [] { ReleaseThrough("PlanetManager"); }},
+    {"managers", "planets_atmosphere.xml", [] { ReleaseThrough("PlanetAtmosphereManager"); PlanetAtmosphereManager::Instance(); },
+     [] { ReleaseThrough("PlanetAtmosphereManager"); }},
+    {"managers", "static_objects.xml", [] { ReleaseThrough("StaticObjectManager"); StaticObjectManager::Instance(); },
+     [] { ReleaseThrough("StaticObjectManager"); }},
+    {"managers", "static_2d_objects.xml", [] { ReleaseThrough("Static2DObjectManager"); Static2DObjectManager::Instance(); },
+     [] { ReleaseThrough("Static2DObjectManager"); }},
+    {"managers", "animation_state_graphs.xml", [] { ReleaseThrough("AnimationStateGraphFactory"); AnimationStateGraphFactory::Instance(); },
+     [] { ReleaseThrough("AnimationStateGraphFactory"); }},
+    {"managers", "player.xml", [] { ReleaseThrough("Player"); Player::Instance(); },
+     [] { ReleaseThrough("Player"); }},
+    {"managers", "cal_core_models.xml", [] { ReleaseThrough("CalCoreModelFactory"); CalCoreModelFactory::Instance(); },
+     [] { ReleaseThrough("CalCoreModelFactory"); }},
+    {"managers", "iuranus/iuranus_enemies.xml", [] { ReleaseThrough("IuranusEnemyManager"); IuranusEnemyManager::Instance(); },
+     [] { ReleaseThrough("IuranusEnemyManager"); }},
+    {"managers", "iuranus/iuranus_animated_objects.xml", [] { ReleaseThrough("IuranusAnimatedObjectManager"); IuranusAnimatedObjectManager::Instance(); },
+     [] { ReleaseThrough("IuranusAnimatedObjectManager"); }},
+    {"managers", "iuranus/iuranus_fixed_particles.xml", [] { ReleaseThrough("IuranusFixedParticlesManager"); IuranusFixedParticlesManager::Instance(); },
+     [] { ReleaseThrough("IuranusFixedParticlesManager"); }},
+    {"managers", "iuranus/iuranus_elements.xml", [] { ReleaseThrough("IuranusPlanetElementsManager"); IuranusPlanetElementsManager::Instance(); },
+     [] { ReleaseThrough("IuranusPlanetElementsManager"); }},
+    {"managers", "boiler/boiler_fireballs.xml", [] { ReleaseThrough("BoilerFireballManager"); BoilerFireballManager::Instance(); },
+     [] { ReleaseThrough("BoilerFireballManager"); }},
+    {"managers", "boiler/boiler_fire_platforms.xml", [] { ReleaseThrough("FirePlatformsManager"); FirePlatformsManager::Instance(); },
+     [] { ReleaseThrough("FirePlatformsManager"); }},
+    {"managers", "boiler/boiler_static_collisions.xml", [] { ReleaseThrough("BoilerStaticCollisionsManager"); BoilerStaticCollisionsManager::Instance(); },
+     [] { ReleaseThrough("BoilerStaticCollisionsManager"); }},
+    {"managers", "boiler/boiler_animated_objects.xml", [] { ReleaseThrough("BoilerAnimatedObjectManager"); BoilerAnimatedObjectManager::Instance(); },
+     [] { ReleaseThrough("BoilerAnimatedObjectManager"); }},
+    {"managers", "boiler/boiler_fixed_particles.xml", [] { ReleaseThrough("BoilerFixedParticlesManager"); BoilerFixedParticlesManager::Instance(); },
+     [] { ReleaseThrough("BoilerFixedParticlesManager"); }},
     {"boiler_machinery", "boiler/boiler_levers.xml", [] { LeversManager::Instance(); }, LeversManager::Destroy},
     {"boiler_machinery", "boiler/boiler_canons.xml", [] { CanonsManager::Instance(); }, CanonsManager::Destroy},
     {"boiler_machinery", "boiler/boiler_checkpoints.xml", [] { CheckpointsManager::Instance(); },
@@ -381,11 +414,7 @@ void ReadManagerFile(const char* reader, const uint8_t* data, size_t size) {
     std::filesystem::create_directories(std::filesystem::path(folder + chosen.file).parent_path());
     std::ofstream(folder + chosen.file, std::ios::binary) << Text(data + 1, size - 1);
     chosen.make();
-    if (chosen.release) {
-        chosen.release();
-    } else {
-        ReleaseAll();
-    }
+    chosen.release();
     std::error_code error;
     const std::filesystem::path built = TestData::BuiltData() / "xml" / chosen.file;
     if (std::filesystem::exists(built, error)) {

@@ -18,6 +18,11 @@ TEST_F(BassLoad, FailuresGiveNoHandleAndAnErrorCode)
         {"text file", Write("notes.wav", {'h', 'e', 'l', 'l', 'o', '\n'}), BASS_ERROR_FORMAT},
         {"empty file", Write("empty.wav", {}), BASS_ERROR_FORMAT},
         {"truncated header", Write("cut.wav", {'R', 'I', 'F', 'F', 0, 0}), BASS_ERROR_FORMAT},
+        // A MIDI file (one note) is neither WAV nor Ogg, whatever the decoder could make of it.
+        {"midi file",
+         Write("tune.wav", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12, 0,
+                            '\x90', 60, 100, 96, '\x80', 60, 0, 0, '\xff', 0x2f, 0}),
+         BASS_ERROR_FORMAT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

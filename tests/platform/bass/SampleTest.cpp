@@ -172,3 +172,27 @@ TEST_F(BassSample, StopAfterTheEndOrAfterFreeIsHarmless)
     EXPECT_EQ(BASS_ERROR_HANDLE, BASS_ErrorGetCode());
     EXPECT_TRUE(BassHarness_IsPlaying(newMusic));
 }
+
+TEST_F(BassSample, FreeingTheSoundsKeepsTheOutputOpenAndLeavesNoHandleLive)
+{
+    OpenNoSound();
+    const HSAMPLE cry = Sample(WriteWav("cry.wav", 300, Sine(500)), 5);
+    const HCHANNEL voice = PlaySample(cry);
+    const HSTREAM music = Stream(WriteWav("music.wav", 300, Sine(200)), BASS_SAMPLE_LOOP);
+    ASSERT_TRUE(BASS_ChannelPlay(music, TRUE));
+
+    BassTest_FreeSounds();
+    EXPECT_EQ(0, BassHarness_Device());
+    EXPECT_EQ(0, BassHarness_ActiveCount());
+    for (DWORD old : {voice, music}) {
+        EXPECT_FALSE(BASS_ChannelPlay(old, TRUE)) << old;
+        EXPECT_EQ(BASS_ERROR_HANDLE, BASS_ErrorGetCode());
+    }
+    EXPECT_EQ(0u, BASS_SampleGetChannel(cry, FALSE));
+    EXPECT_EQ(BASS_ERROR_HANDLE, BASS_ErrorGetCode());
+
+    const HSTREAM again = Stream(WriteWav("music2.wav", 300, Sine(200)), 0);
+    ASSERT_TRUE(BASS_ChannelPlay(again, TRUE));
+    BassTest_Advance(100);
+    EXPECT_TRUE(BassHarness_IsPlaying(again));
+}
