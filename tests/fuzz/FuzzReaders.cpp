@@ -101,7 +101,8 @@ public:
         SetIntAttribute(attributes, "id", 1);
         WriteEmptyElement(name.c_str(), written, attributes);
     }
-    void OnCharacters(const std::string& text) override { written << EscapeAttribute(text); }
+    // The text comes in Latin-1; what is written is UTF-8, as declared.
+    void OnCharacters(const std::string& text) override { written << EscapeAttribute(ConvertLatin1ToUtf8(text)); }
     GameConfig config;
     std::ostringstream written;
 };
