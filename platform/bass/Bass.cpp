@@ -98,27 +98,47 @@ uint32_t LittleEndian32(const unsigned char* bytes)
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
+// Reads a RIFF WAVE header: false for any other file; `claimed` is the end
+// the file gives itself.
+bool ReadWavHeader(SDL_RWops* source, Sint64& claimed)
+{
+    unsigned char header[12];
+    if (SDL_RWsize(source) < 12 || SDL_RWread(source, header, 1, sizeof header) != sizeof header ||
+        std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+        return false;
+    claimed = 8 + static_cast<Sint64>(LittleEndian32(header + 4));
+    return true;
+}
+
+// Walks the chunks after the header that start below `end`, calling
+// visit(id, length) with the source at the chunk's data, until it returns
+// false; false when a chunk runs past `end`.
+template <typename Visit>
+bool WalkWavChunks(SDL_RWops* source, Sint64 end, Visit visit)
+{
+    Sint64 at = 12;
+    unsigned char chunk[8];
+    while (at + 8 <= end && SDL_RWseek(source, at, RW_SEEK_SET) == at &&
+           SDL_RWread(source, chunk, 1, sizeof chunk) == sizeof chunk) {
+        const Sint64 length = LittleEndian32(chunk + 4);
+        if (at + 8 + length > end)
+            return false;
+        if (!visit(chunk, length))
+            return true;
+        at += 8 + length + (length & 1);
+    }
+    return true;
+}
+
 // False for a RIFF WAVE file whose own size or any chunk's size runs past the
 // end of the source, before the decoder sizes its buffers by them. Other
 // files are left to the decoder. The source is put back at its start.
 bool WavSizesFit(SDL_RWops* source)
 {
-    const Sint64 size = SDL_RWsize(source);
-    unsigned char header[12];
-    bool fits = true;
-    if (size >= 12 && SDL_RWread(source, header, 1, sizeof header) == sizeof header &&
-        std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0) {
-        const Sint64 end = 8 + static_cast<Sint64>(LittleEndian32(header + 4));
-        fits = end <= size;
-        Sint64 at = 12;
-        unsigned char chunk[8];
-        while (fits && at + 8 <= end && SDL_RWseek(source, at, RW_SEEK_SET) == at &&
-               SDL_RWread(source, chunk, 1, sizeof chunk) == sizeof chunk) {
-            const Sint64 length = LittleEndian32(chunk + 4);
-            fits = at + 8 + length <= end;
-            at += 8 + length + (length & 1);
-        }
-    }
+    Sint64 claimed = 0;
+    const bool fits = !ReadWavHeader(source, claimed) ||
+                      (claimed <= SDL_RWsize(source) &&
+                       WalkWavChunks(source, claimed, [](const unsigned char*, Sint64) { return true; }));
     SDL_RWseek(source, 0, RW_SEEK_SET);
     return fits;
 }
@@ -135,21 +155,12 @@ uint16_t LittleEndian16(const unsigned char* bytes)
 std::shared_ptr<Sound> ReadMonoAtRate(SDL_RWops* source, int rate)
 {
     std::shared_ptr<Sound> sound;
-    const Sint64 size = SDL_RWsize(source);
-    unsigned char header[12];
-    if (size >= 12 && SDL_RWread(source, header, 1, sizeof header) == sizeof header &&
-        std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0) {
-        const Sint64 end = std::min(size, 8 + static_cast<Sint64>(LittleEndian32(header + 4)));
+    Sint64 claimed = 0;
+    if (ReadWavHeader(source, claimed)) {
         bool plain = false;
         bool formatSeen = false;
-        Sint64 at = 12;
-        unsigned char chunk[8];
-        while (at + 8 <= end && SDL_RWseek(source, at, RW_SEEK_SET) == at &&
-               SDL_RWread(source, chunk, 1, sizeof chunk) == sizeof chunk) {
-            const Sint64 length = LittleEndian32(chunk + 4);
-            if (at + 8 + length > end)
-                break;
-            if (std::memcmp(chunk, "fmt ", 4) == 0) {
+        WalkWavChunks(source, std::min(SDL_RWsize(source), claimed), [&](const unsigned char* id, Sint64 length) {
+            if (std::memcmp(id, "fmt ", 4) == 0) {
                 unsigned char format[16];
                 plain = !formatSeen && length >= 16 &&
                         SDL_RWread(source, format, 1, sizeof format) == sizeof format &&
@@ -157,24 +168,23 @@ std::shared_ptr<Sound> ReadMonoAtRate(SDL_RWops* source, int rate)
                         LittleEndian32(format + 4) == static_cast<uint32_t>(rate) &&
                         LittleEndian16(format + 12) == 2 && LittleEndian16(format + 14) == 16;
                 formatSeen = true;
-                if (!plain)
-                    break;
-            } else if (std::memcmp(chunk, "data", 4) == 0) {
-                if (plain) {
-                    auto mono = std::make_shared<Sound>();
-                    mono->channels = 1;
-                    mono->frames = static_cast<size_t>(length / 2);
-                    mono->pcm.resize(mono->frames);
-                    if (SDL_RWread(source, mono->pcm.data(), 2, mono->frames) == mono->frames) {
-                        for (int16_t& value : mono->pcm)
-                            value = static_cast<int16_t>(SDL_SwapLE16(static_cast<Uint16>(value)));
-                        sound = std::move(mono);
-                    }
-                }
-                break;
+                return plain;
             }
-            at += 8 + length + (length & 1);
-        }
+            if (std::memcmp(id, "data", 4) != 0)
+                return true;
+            if (plain) {
+                auto mono = std::make_shared<Sound>();
+                mono->channels = 1;
+                mono->frames = static_cast<size_t>(length / 2);
+                mono->pcm.resize(mono->frames);
+                if (SDL_RWread(source, mono->pcm.data(), 2, mono->frames) == mono->frames) {
+                    for (int16_t& value : mono->pcm)
+                        value = static_cast<int16_t>(SDL_SwapLE16(static_cast<Uint16>(value)));
+                    sound = std::move(mono);
+                }
+            }
+            return false;
+        });
     }
     SDL_RWseek(source, 0, RW_SEEK_SET);
     return sound;
