@@ -56,3 +56,15 @@ function(game_test_suite name)
   endif()
   add_dependencies(test_${name} game_data)
 endfunction()
+
+# game_state_suite(<name>)
+# Whole-game state tests in a folder of their own, so that their long runs go
+# side by side with the other suites; with the test data and reset kit.
+function(game_state_suite name)
+  game_test_suite(${name} gamelib)
+  if(TARGET test_${name})
+    target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine/support/TestData.cpp
+                                        ${CMAKE_SOURCE_DIR}/tests/engine/support/GlobalReset.cpp)
+    target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine ${CMAKE_SOURCE_DIR}/tests/states)
+  endif()
+endfunction()
