@@ -361,17 +361,12 @@ BOOL BASS_Free()
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::map<DWORD, Channel> channels;
-    std::map<HSAMPLE, Sample> samples;
-    {
-        std::lock_guard<std::mutex> guard(core.lock);
-        channels.swap(core.channels);
-        samples.swap(core.samples);
+    FreeSounds(core, [&] {
         core.initialised = false;
         core.device = -1;
         core.silent = false;
         core.lastMix.clear();
-    }
+    });
     return Succeed(TRUE);
 }
 

@@ -69,6 +69,20 @@ struct Core {
 
 Core& TheCore();
 
+// Lets go of every channel, stream and sample; the sounds are freed after
+// the lock is released, so the audio thread never waits on it. `more` runs
+// under the lock.
+template <typename More>
+void FreeSounds(Core& core, More more)
+{
+    std::map<DWORD, Channel> channels;
+    std::map<HSAMPLE, Sample> samples;
+    std::lock_guard<std::mutex> guard(core.lock);
+    channels.swap(core.channels);
+    samples.swap(core.samples);
+    more();
+}
+
 // A fresh handle, or 0 once the 32-bit range is used up.
 DWORD NewHandle(Core& core);
 

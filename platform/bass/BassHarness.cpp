@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <map>
-#include <mutex>
 
 using namespace bass_core;
 
@@ -51,14 +49,7 @@ std::vector<int16_t> BassHarness_LastMix()
 
 void BassTest_FreeSounds()
 {
-    Core& core = TheCore();
-    std::map<DWORD, Channel> channels;
-    std::map<HSAMPLE, Sample> samples;
-    {
-        std::lock_guard<std::mutex> guard(core.lock);
-        channels.swap(core.channels);
-        samples.swap(core.samples);
-    }
+    FreeSounds(TheCore(), [] {});
 }
 
 int BassHarness_Device()
