@@ -74,6 +74,27 @@ bool PngSizeFits(const std::vector<uint8_t>& file, uint64_t width, uint64_t heig
     return pixelBytes <= kDeflateMostRatio * file.size();
 }
 
+uint32_t BigEndian32(const uint8_t* bytes) {
+    return (static_cast<uint32_t>(bytes[0]) << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
+}
+
+// PNG: every chunk up to "IEND" has to lie inside the file. The decoder
+// allocates the length a chunk declares before it finds the bytes missing.
+bool PngChunksFit(const std::vector<uint8_t>& file) {
+    size_t at = 8;
+    while (file.size() - at >= 12) {
+        const uint64_t length = BigEndian32(file.data() + at);
+        if (length > file.size() - at - 12) {
+            return false;
+        }
+        if (std::memcmp(file.data() + at + 4, "IEND", 4) == 0) {
+            return true;
+        }
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
 // TGA has no signature: the header's colour-map and image types and pixel
 // size have to be ones the format knows.
 bool IsTga(const std::vector<uint8_t>& file) {
@@ -124,7 +145,7 @@ bool DecodePicture(const std::vector<uint8_t>& file, DdsLevel& level) {
     const uint64_t width = static_cast<uint64_t>(w);
     const uint64_t height = static_cast<uint64_t>(h);
     if (width > largest || height > largest ||
-        !(png ? PngSizeFits(file, width, height) : TgaSizeFits(file, width, height))) {
+        !(png ? PngSizeFits(file, width, height) && PngChunksFit(file) : TgaSizeFits(file, width, height))) {
         return false;
     }
     unsigned char* rgba = stbi_load_from_memory(file.data(), length, &w, &h, &channels, 4);

@@ -177,6 +177,15 @@ std::string PngClaiming(uint32_t width, uint32_t height) {
     return out;
 }
 
+// The upper-red PNG with the length of the chunk after the header changed.
+std::string PngWithChunkLength(uint32_t length) {
+    std::string out = UpperRedStb("png");
+    for (int i = 0; i < 4; ++i) {
+        out[static_cast<size_t>(33 + i)] = static_cast<char>(length >> (24 - 8 * i));
+    }
+    return out;
+}
+
 using PictureFile = EffectFixture;
 
 TEST_F(PictureFile, AFolderInPlaceOfTheFileFailsAndGivesNoTexture) {
@@ -207,6 +216,8 @@ TEST_F(PictureFile, RefusedBeforeDecodingWhenNoTextureCouldHoldIt) {
         {"run_length.tga", Hex("00000a00000000000000000065645f321820") + std::string(64, '\x7f')},
         {"many_runs.tga", Hex("00000a0000000000000000000004000418") + std::string(1, '\x20') + std::string(4000, '\xff')},
         {"gigapixel.png", PngClaiming(16384, 16384)},
+        {"chunk_past_the_end.png", PngWithChunkLength(0x5300001a)},
+        {"no_end_chunk.png", UpperRedStb("png").substr(0, UpperRedStb("png").size() - 12)},
         {"one_past_the_device.tga", GreyTga(static_cast<uint16_t>(largest + 1), 1)},
         {"cut_short.tga", GreyTga(64, 64).substr(0, 18 + 64 * 63)},
     };
