@@ -148,40 +148,60 @@ uint16_t LittleEndian16(const unsigned char* bytes)
     return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
-// A RIFF WAVE file of 16-bit PCM mono at the output rate, kept as it is
-// (the mixer would only double each value into a stereo pair); null for any
-// other file, which the decoder then takes. The sizes have been checked by
-// WavSizesFit. The source is put back at its start.
+// A RIFF WAVE file, mono at the output rate, of 16-bit PCM (the mixer would
+// only double each value into a stereo pair) or of IMA ADPCM blocks (which it
+// would decode whole), kept as it is; null for any other file, which the
+// decoder then takes. As the decoder does, only whole ADPCM blocks count and
+// a "fact" chunk is not read. The sizes have been checked by WavSizesFit. The
+// source is put back at its start.
 std::shared_ptr<Sound> ReadMonoAtRate(SDL_RWops* source, int rate)
 {
+    enum Kind { kOther, kPcm, kIma };
     std::shared_ptr<Sound> sound;
     Sint64 claimed = 0;
     if (ReadWavHeader(source, claimed)) {
-        bool plain = false;
+        Kind kind = kOther;
+        size_t blockBytes = 0;
         bool formatSeen = false;
         WalkWavChunks(source, std::min(SDL_RWsize(source), claimed), [&](const unsigned char* id, Sint64 length) {
             if (std::memcmp(id, "fmt ", 4) == 0) {
-                unsigned char format[16];
-                plain = !formatSeen && length >= 16 &&
-                        SDL_RWread(source, format, 1, sizeof format) == sizeof format &&
-                        LittleEndian16(format) == 1 && LittleEndian16(format + 2) == 1 &&
-                        LittleEndian32(format + 4) == static_cast<uint32_t>(rate) &&
-                        LittleEndian16(format + 12) == 2 && LittleEndian16(format + 14) == 16;
+                unsigned char format[20];
+                const size_t wanted = length >= 20 ? 20 : 16;
+                if (!formatSeen && length >= 16 && SDL_RWread(source, format, 1, wanted) == wanted &&
+                    LittleEndian16(format + 2) == 1 && LittleEndian32(format + 4) == static_cast<uint32_t>(rate)) {
+                    const uint16_t tag = LittleEndian16(format);
+                    if (tag == 1 && LittleEndian16(format + 12) == 2 && LittleEndian16(format + 14) == 16) {
+                        kind = kPcm;
+                    } else if (tag == 0x11 && wanted == 20 && LittleEndian16(format + 14) == 4 &&
+                               LittleEndian16(format + 16) >= 2 && LittleEndian16(format + 12) > 4 &&
+                               LittleEndian16(format + 18) == ima_adpcm::BlockFrames(LittleEndian16(format + 12))) {
+                        kind = kIma;
+                        blockBytes = LittleEndian16(format + 12);
+                    }
+                }
                 formatSeen = true;
-                return plain;
+                return kind != kOther;
             }
             if (std::memcmp(id, "data", 4) != 0)
                 return true;
-            if (plain) {
-                auto mono = std::make_shared<Sound>();
-                mono->channels = 1;
-                mono->frames = static_cast<size_t>(length / 2);
-                mono->pcm.resize(mono->frames);
-                if (SDL_RWread(source, mono->pcm.data(), 2, mono->frames) == mono->frames) {
-                    for (int16_t& value : mono->pcm)
+            auto kept = std::make_shared<Sound>();
+            kept->channels = 1;
+            if (kind == kPcm) {
+                kept->frames = static_cast<size_t>(length / 2);
+                kept->pcm.resize(kept->frames);
+                if (SDL_RWread(source, kept->pcm.data(), 2, kept->frames) == kept->frames) {
+                    for (int16_t& value : kept->pcm)
                         value = static_cast<int16_t>(SDL_SwapLE16(static_cast<Uint16>(value)));
-                    sound = std::move(mono);
+                    sound = std::move(kept);
                 }
+            } else if (kind == kIma) {
+                const size_t blocks = static_cast<size_t>(length) / blockBytes;
+                kept->blockBytes = blockBytes;
+                kept->blockFrames = ima_adpcm::BlockFrames(blockBytes);
+                kept->frames = blocks * kept->blockFrames;
+                kept->adpcm.resize(blocks * blockBytes);
+                if (blocks > 0 && SDL_RWread(source, kept->adpcm.data(), blockBytes, blocks) == blocks)
+                    sound = std::move(kept);
             }
             return false;
         });

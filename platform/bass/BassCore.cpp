@@ -25,20 +25,40 @@ bool AdvanceSlide(Slide& slide, double& value, int64_t frames)
     return false;
 }
 
-void Render(Channel& channel, float* acc, size_t frames, double volume0, double volume1,
-            double pan0, double pan1, double step)
+// The frame sources Render reads: (left, right) of frame i.
+struct PcmFrames {
+    const int16_t* pcm;
+    size_t stride;
+    size_t second;
+    void operator()(size_t i, double& left, double& right) const
+    {
+        left = pcm[stride * i];
+        right = pcm[stride * i + second];
+    }
+};
+
+struct AdpcmFrames {
+    Channel& channel;
+    const Sound& sound;
+    void operator()(size_t i, double& left, double& right) const
+    {
+        const size_t block = i / sound.blockFrames;
+        if (channel.decodedBlock != block) {
+            channel.decoded.resize(sound.blockFrames);
+            ima_adpcm::DecodeBlock(sound.adpcm.data() + block * sound.blockBytes, sound.blockBytes,
+                           channel.decoded.data());
+            channel.decodedBlock = block;
+        }
+        left = right = channel.decoded[i - block * sound.blockFrames];
+    }
+};
+
+template <typename Frames>
+void RenderFrames(Channel& channel, float* acc, size_t frames, double volume0, double volume1,
+                  double pan0, double pan1, double step, const Frames& frameAt)
 {
     const Sound& sound = *channel.sound;
-    if (sound.frames == 0) {
-        channel.playing = false;
-        channel.ended = true;
-        channel.position = 0.0;
-        return;
-    }
     const double length = static_cast<double>(sound.frames);
-    const int16_t* pcm = sound.pcm.data();
-    const size_t stride = sound.channels == 1 ? 1 : 2;
-    const size_t second = stride - 1;
     for (size_t f = 0; f < frames; ++f) {
         const double t = static_cast<double>(f) / static_cast<double>(frames);
         const double volume = (volume0 + (volume1 - volume0) * t) / 100.0;
@@ -48,14 +68,18 @@ void Render(Channel& channel, float* acc, size_t frames, double volume0, double 
 
         const size_t i = static_cast<size_t>(channel.position);
         const double fraction = channel.position - static_cast<double>(i);
-        double left = pcm[stride * i];
-        double right = pcm[stride * i + second];
+        double left = 0.0;
+        double right = 0.0;
+        frameAt(i, left, right);
         if (fraction > 0.0) {
             size_t j = i + 1;
             if (j >= sound.frames)
                 j = channel.loop ? 0 : i;
-            left += (pcm[stride * j] - left) * fraction;
-            right += (pcm[stride * j + second] - right) * fraction;
+            double nextLeft = 0.0;
+            double nextRight = 0.0;
+            frameAt(j, nextLeft, nextRight);
+            left += (nextLeft - left) * fraction;
+            right += (nextRight - right) * fraction;
         }
         acc[2 * f] += static_cast<float>(left * gainLeft);
         acc[2 * f + 1] += static_cast<float>(right * gainRight);
@@ -72,6 +96,25 @@ void Render(Channel& channel, float* acc, size_t frames, double volume0, double 
             }
         }
     }
+}
+
+void Render(Channel& channel, float* acc, size_t frames, double volume0, double volume1,
+            double pan0, double pan1, double step)
+{
+    const Sound& sound = *channel.sound;
+    if (sound.frames == 0) {
+        channel.playing = false;
+        channel.ended = true;
+        channel.position = 0.0;
+        return;
+    }
+    if (!sound.adpcm.empty()) {
+        RenderFrames(channel, acc, frames, volume0, volume1, pan0, pan1, step, AdpcmFrames{channel, sound});
+        return;
+    }
+    const size_t stride = sound.channels == 1 ? 1 : 2;
+    RenderFrames(channel, acc, frames, volume0, volume1, pan0, pan1, step,
+                 PcmFrames{sound.pcm.data(), stride, stride - 1});
 }
 
 void MixChannel(Core& core, Channel& channel, float* acc, size_t frames)

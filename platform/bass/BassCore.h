@@ -4,8 +4,10 @@
 #pragma once
 
 #include "platform/bass/Bass.h"
+#include "platform/bass/ImaAdpcm.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -15,11 +17,15 @@
 namespace bass_core {
 
 // Signed 16-bit at the output rate: interleaved stereo, or mono (one value
-// a frame, played on both sides).
+// a frame, played on both sides). A mono sound may instead be kept as IMA
+// ADPCM blocks (4 bits a value), decoded a block at a time as it plays.
 struct Sound {
     std::vector<int16_t> pcm;
     size_t frames = 0;
     int channels = 2;
+    std::vector<uint8_t> adpcm; // whole blocks of blockBytes, blockFrames values each
+    size_t blockBytes = 0;
+    size_t blockFrames = 0;
 };
 
 enum Attribute { kFreq = 0, kVolume = 1, kPan = 2, kAttributeCount = 3 };
@@ -40,6 +46,8 @@ struct Channel {
     bool playing = false;
     bool ended = false; // reached the end of a sound that does not loop
     double position = 0.0; // frames
+    std::vector<int16_t> decoded; // the ADPCM block being played
+    size_t decodedBlock = SIZE_MAX;
     double value[kAttributeCount] = {0.0, 100.0, 0.0}; // Hz, 0..100, -100..100
     Slide slide[kAttributeCount];
 };

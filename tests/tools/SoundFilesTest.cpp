@@ -3,6 +3,8 @@
 // loops of tunes, the effects short and each its own.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -33,8 +35,8 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
-// Reads the fmt and data chunks; an empty `mono` when the file is not a
-// well-formed WAV.
+// Reads the fmt chunk, and the sound through SDL's own WAV decoder; an
+// empty `mono` when the file is not a well-formed WAV.
 Wav ReadWav(const fs::path& path) {
     Wav wav;
     std::ifstream in(path, std::ios::binary);
@@ -54,18 +56,26 @@ Wav ReadWav(const fs::path& path) {
             wav.channels = U16(b, at + 10);
             wav.rate = static_cast<int>(U32(b, at + 12));
             wav.bits = U16(b, at + 22);
-        } else if (id == "data" && wav.bits == 16 && wav.channels > 0) {
-            const size_t frames = size / (2 * wav.channels);
-            for (size_t f = 0; f < frames; ++f) {
-                float sum = 0;
-                for (int c = 0; c < wav.channels; ++c) {
-                    sum += static_cast<int16_t>(U16(b, at + 8 + 2 * (f * wav.channels + c))) / 32768.0f;
-                }
-                wav.mono.push_back(sum / wav.channels);
-            }
         }
         at += 8 + size + (size & 1);
     }
+    SDL_AudioSpec spec;
+    Uint8* pcm = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(b.data(), static_cast<int>(b.size())), 1, &spec, &pcm, &length) ==
+        nullptr) {
+        return wav;
+    }
+    if (spec.format == AUDIO_S16SYS && spec.channels > 0) {
+        const int16_t* values = reinterpret_cast<const int16_t*>(pcm);
+        const size_t frames = length / (2 * spec.channels);
+        for (size_t f = 0; f < frames; ++f) {
+            float sum = 0;
+            for (int c = 0; c < spec.channels; ++c) sum += values[f * spec.channels + c] / 32768.0f;
+            wav.mono.push_back(sum / spec.channels);
+        }
+    }
+    SDL_FreeWAV(pcm);
     return wav;
 }
 
@@ -146,10 +156,11 @@ const Wav& Load(const std::string& folder, const std::string& file) {
 
 void ExpectWellFormedAndAudible(const Wav& wav, const std::string& what) {
     ASSERT_FALSE(wav.mono.empty()) << what << " is not a readable WAV";
-    EXPECT_EQ(wav.format, 1) << what << ": PCM";
-    EXPECT_EQ(wav.bits, 16) << what;
-    EXPECT_TRUE(wav.channels == 1 || wav.channels == 2) << what;
-    EXPECT_TRUE(wav.rate == 22050 || wav.rate == 44100) << what;
+    // Kept in its blocks by the game's mixer: IMA ADPCM, mono, at its rate.
+    EXPECT_EQ(wav.format, 0x11) << what << ": IMA ADPCM";
+    EXPECT_EQ(wav.bits, 4) << what;
+    EXPECT_EQ(wav.channels, 1) << what;
+    EXPECT_EQ(wav.rate, 44100) << what;
     const float peak = *std::max_element(wav.mono.begin(), wav.mono.end(),
                                          [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_LT(std::fabs(peak), 0.99f) << what << " clips";
@@ -215,20 +226,39 @@ TEST(SoundFiles, TheEffectsAreShortAudibleAndEachItsOwn) {
     }
 }
 
-// Crossings of zero per second between two times.
+// Values this close to zero are the codec's hiss, not the sound.
+constexpr float kHiss = 0.002f;
+
+// Crossings of zero per second between two times, counted between values
+// beyond the hiss on either side.
 double CrossingRate(const Wav& wav, double from, double to) {
     const size_t a = static_cast<size_t>(from * wav.rate);
     const size_t b = std::min(wav.mono.size(), static_cast<size_t>(to * wav.rate));
     size_t crossings = 0;
-    for (size_t i = a + 1; i < b; ++i) crossings += (wav.mono[i - 1] < 0) != (wav.mono[i] < 0);
+    int side = 0;
+    for (size_t i = a; i < b; ++i) {
+        const int now = wav.mono[i] > kHiss ? 1 : wav.mono[i] < -kHiss ? -1 : 0;
+        if (now != 0) {
+            crossings += side != 0 && now != side;
+            side = now;
+        }
+    }
     return crossings / (to - from);
+}
+
+// Seconds up to the last value beyond the hiss: the file ends in whole
+// blocks of silence.
+double AudibleSeconds(const Wav& wav) {
+    size_t end = wav.mono.size();
+    while (end > 0 && std::fabs(wav.mono[end - 1]) <= kHiss) --end;
+    return static_cast<double>(end) / wav.rate;
 }
 
 TEST(SoundFiles, AJumpRisesAndAKickThumps) {
     for (const char* jump : {"player_jumping_1", "player_jumping_2"}) {
         const Wav& wav = Load("samples", Shipped().samples.at(jump));
         ASSERT_FALSE(wav.mono.empty());
-        const double half = wav.Seconds() / 2;
+        const double half = AudibleSeconds(wav) / 2;
         EXPECT_GT(CrossingRate(wav, half, 2 * half), 1.5 * CrossingRate(wav, 0, half)) << jump << " rises";
     }
     const Wav& kick = Load("samples", Shipped().samples.at("player_kicking"));
@@ -250,7 +280,7 @@ TEST(SoundFiles, TheBlipsSoundAtTheirWrittenPitch) {
     for (const auto& c : cases) {
         const Wav& wav = Load("samples", Shipped().samples.at(c.sample));
         ASSERT_FALSE(wav.mono.empty()) << c.sample;
-        EXPECT_NEAR(CrossingRate(wav, 0, wav.Seconds()) / 2, c.hz, c.hz * 0.03) << c.sample;
+        EXPECT_NEAR(CrossingRate(wav, 0, AudibleSeconds(wav)) / 2, c.hz, c.hz * 0.03) << c.sample;
     }
 }
 

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <limits>
 #include <string>
 
@@ -13,31 +17,73 @@ namespace {
 
 using datagen::DatagenError;
 
-uint32_t Read32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
 int16_t Read16(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
 
-TEST(SoundSynth, WavIsSixteenBitMonoPcmWithClippedValues) {
-    const datagen::Samples samples = {0.0f, 1.0f, -1.0f, 2.5f, -7.0f, 0.5f,
-                                      std::numeric_limits<float>::quiet_NaN()};
-    const std::vector<uint8_t> wav = datagen::EncodeWav(samples, 22050);
-    ASSERT_EQ(wav.size(), 44u + 2 * samples.size());
-    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-    EXPECT_EQ(Read32(wav, 4), wav.size() - 8);
-    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(Read16(wav, 20), 1);   // PCM
-    EXPECT_EQ(Read16(wav, 22), 1);   // mono
-    EXPECT_EQ(Read32(wav, 24), 22050u);
-    EXPECT_EQ(Read32(wav, 28), 44100u);
-    EXPECT_EQ(Read16(wav, 32), 2);
-    EXPECT_EQ(Read16(wav, 34), 16);
-    EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
-    EXPECT_EQ(Read32(wav, 40), 2 * samples.size());
-    const int16_t expected[] = {0, 32767, -32767, 32767, -32767, 16384, 0};
-    for (size_t i = 0; i < samples.size(); ++i) {
-        EXPECT_EQ(Read16(wav, 44 + 2 * i), expected[i]) << "sample " << i;
+// What SDL's own WAV decoder makes of a file, -1..1; empty when it refuses it.
+std::vector<float> Decoded(const std::vector<uint8_t>& wav) {
+    SDL_AudioSpec spec;
+    Uint8* pcm = nullptr;
+    Uint32 length = 0;
+    std::vector<float> out;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &pcm, &length) ==
+        nullptr) {
+        return out;
     }
+    EXPECT_EQ(spec.format, AUDIO_S16SYS);
+    EXPECT_EQ(spec.channels, 1);
+    EXPECT_EQ(spec.freq, datagen::kSoundRate);
+    const int16_t* values = reinterpret_cast<const int16_t*>(pcm);
+    for (size_t i = 0; i < length / 2; ++i) out.push_back(values[i] / 32768.0f);
+    SDL_FreeWAV(pcm);
+    return out;
+}
+
+// Signal to error, in decibels, of `got` against `want` over `count` values.
+double SignalToError(const std::vector<float>& got, const std::function<float(size_t)>& want, size_t count) {
+    double signal = 0, error = 0;
+    for (size_t i = 0; i < count; ++i) {
+        signal += want(i) * want(i);
+        error += (got[i] - want(i)) * (got[i] - want(i));
+    }
+    return 10 * std::log10(signal / std::max(error, 1e-12));
+}
+
+constexpr size_t kBlockFrames = (datagen::kAdpcmBlockBytes - 4) * 2 + 1;
+
+TEST(SoundSynth, AdpcmWavDecodesToTheSoundPaddedWithSilenceToWholeBlocks) {
+    const auto tone = [](size_t i) { return 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / 44100.0)); };
+    datagen::Samples samples(4410);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = tone(i);
+    const std::vector<uint8_t> wav = datagen::EncodeAdpcmWav(samples, false);
+    EXPECT_EQ(Read16(wav, 20), 0x11);  // IMA ADPCM
+    EXPECT_EQ(Read16(wav, 32), static_cast<int16_t>(datagen::kAdpcmBlockBytes));
+    const std::vector<float> got = Decoded(wav);
+    ASSERT_EQ(got.size(), 3 * kBlockFrames);
+    EXPECT_GT(SignalToError(got, tone, samples.size()), 30.0);
+    for (size_t i = samples.size() + 100; i < got.size(); ++i) ASSERT_LE(std::fabs(got[i]), 0.002f) << i;
+}
+
+TEST(SoundSynth, ALoopIsStretchedToWholeBlocksAndKeepsItsCycles) {
+    // Ten cycles in 3000 frames become ten cycles in two blocks.
+    datagen::Samples samples(3000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 10 * i / 3000.0));
+    const std::vector<float> got = Decoded(datagen::EncodeAdpcmWav(samples, true));
+    ASSERT_EQ(got.size(), 2 * kBlockFrames);
+    const size_t n = got.size();
+    const auto stretched = [n](size_t i) { return 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 10 * i / n)); };
+    EXPECT_GT(SignalToError(got, stretched, n), 30.0);
+}
+
+TEST(SoundSynth, AdpcmWavClipsToTheRangeAndTakesNaNForSilence) {
+    datagen::Samples samples;
+    samples.insert(samples.end(), 1000, 2.5f);
+    samples.insert(samples.end(), 1000, std::numeric_limits<float>::quiet_NaN());
+    samples.insert(samples.end(), 1000, -7.0f);
+    const std::vector<float> got = Decoded(datagen::EncodeAdpcmWav(samples, false));
+    ASSERT_EQ(got.size(), 2 * kBlockFrames);
+    EXPECT_GT(got[900], 0.99f);
+    EXPECT_LT(std::fabs(got[1900]), 0.002f);
+    EXPECT_LT(got[2900], -0.99f);
 }
 
 struct NamedNote {

@@ -309,7 +309,7 @@ void Finish(Song& song, Samples& lead, size_t echoDelay, float echo, float leadG
     Samples& mix = song.Mix();
     for (float& v : mix) v = std::tanh(v);
     NormalizePeak(mix, 0.72f);
-    WriteWav(dataDir / "sounds" / "ambient" / file, mix);
+    WriteWav(dataDir / "sounds" / "ambient" / file, mix, true);
 }
 
 void MenuBackground(const std::filesystem::path& dataDir) {

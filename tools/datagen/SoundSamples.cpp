@@ -411,7 +411,7 @@ void GenerateSoundSamples(const std::filesystem::path& dataDir) {
         Samples samples = recipe.make();
         FadeEnd(samples, 0.015);
         NormalizePeak(samples, 0.8f);
-        WriteWav(dataDir / "sounds" / "samples" / (std::string(recipe.name) + ".wav"), samples);
+        WriteWav(dataDir / "sounds" / "samples" / (std::string(recipe.name) + ".wav"), samples, false);
     }
 }
 

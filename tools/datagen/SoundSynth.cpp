@@ -1,6 +1,7 @@
 #include "SoundSynth.h"
 
 #include "Output.h"
+#include "platform/bass/ImaAdpcm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,30 @@ void PutTag(uint8_t*& at, const char* tag) {
     for (int i = 0; i < 4; ++i) *at++ = static_cast<uint8_t>(tag[i]);
 }
 
+int16_t ToPcm16(float v) {
+    const float clipped = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+    return static_cast<int16_t>(std::lround(clipped * 32767.0f));
+}
+
+// The 4-bit code that brings the running value closest to `target`.
+int ImaCode(int target, int value, int index) {
+    int difference = target - value;
+    int step = ima_adpcm::kSteps[index];
+    int code = 0;
+    if (difference < 0) {
+        code = 8;
+        difference = -difference;
+    }
+    for (int bit = 4; bit > 0; bit >>= 1) {
+        if (difference >= step) {
+            code |= bit;
+            difference -= step;
+        }
+        step >>= 1;
+    }
+    return code;
+}
+
 double Fraction(double phase) { return phase - std::floor(phase); }
 
 // The band-limited step correction of a unit jump at phase 0.
@@ -49,34 +74,63 @@ size_t FramesFor(double seconds) {
     return seconds <= 0.0 ? 0 : static_cast<size_t>(std::llround(seconds * kSoundRate));
 }
 
-std::vector<uint8_t> EncodeWav(const Samples& samples, int rate) {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> out(44 + static_cast<size_t>(dataBytes));
+std::vector<uint8_t> EncodeAdpcmWav(const Samples& samples, bool loop, int rate) {
+    const size_t blockFrames = ima_adpcm::BlockFrames(kAdpcmBlockBytes);
+    const size_t blocks = std::max<size_t>(1, (samples.size() + blockFrames - 1) / blockFrames);
+    std::vector<int16_t> values(blocks * blockFrames, 0);
+    const size_t n = samples.size();
+    for (size_t k = 0; k < values.size() && n > 0; ++k) {
+        if (!loop) {
+            if (k < n) values[k] = ToPcm16(samples[k]);
+            continue;
+        }
+        const double at = static_cast<double>(k) * static_cast<double>(n) / static_cast<double>(values.size());
+        const size_t i = static_cast<size_t>(at);
+        const double fraction = at - static_cast<double>(i);
+        values[k] = ToPcm16(static_cast<float>(samples[i] + (samples[(i + 1) % n] - samples[i]) * fraction));
+    }
+
+    const uint32_t dataBytes = static_cast<uint32_t>(blocks * kAdpcmBlockBytes);
+    std::vector<uint8_t> out(60 + static_cast<size_t>(dataBytes));
     uint8_t* at = out.data();
     PutTag(at, "RIFF");
-    Put32(at, 36 + dataBytes);
+    Put32(at, 52 + dataBytes);
     PutTag(at, "WAVE");
     PutTag(at, "fmt ");
-    Put32(at, 16);
-    Put16(at, 1);  // PCM
-    Put16(at, 1);  // mono
+    Put32(at, 20);
+    Put16(at, 0x11);  // IMA ADPCM
+    Put16(at, 1);     // mono
     Put32(at, static_cast<uint32_t>(rate));
-    Put32(at, static_cast<uint32_t>(rate * 2));
-    Put16(at, 2);   // bytes per frame
-    Put16(at, 16);  // bits per sample
+    Put32(at, static_cast<uint32_t>(static_cast<size_t>(rate) * kAdpcmBlockBytes / blockFrames));
+    Put16(at, static_cast<uint16_t>(kAdpcmBlockBytes));
+    Put16(at, 4);  // bits per value
+    Put16(at, 2);  // bytes that follow
+    Put16(at, static_cast<uint16_t>(blockFrames));
+    PutTag(at, "fact");
+    Put32(at, 4);
+    Put32(at, static_cast<uint32_t>(values.size()));
     PutTag(at, "data");
     Put32(at, dataBytes);
-    for (float v : samples) {
-        const float clipped = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
-        const long value = std::lround(clipped * 32767.0f);
-        Put16(at, static_cast<uint16_t>(static_cast<int16_t>(value)));
+    int index = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+        const int16_t* block = values.data() + b * blockFrames;
+        int value = block[0];
+        Put16(at, static_cast<uint16_t>(block[0]));
+        *at++ = static_cast<uint8_t>(index);
+        *at++ = 0;
+        for (size_t k = 1; k < blockFrames; k += 2) {
+            const int low = ImaCode(block[k], value, index);
+            ima_adpcm::Step(value, index, low);
+            const int high = ImaCode(block[k + 1], value, index);
+            ima_adpcm::Step(value, index, high);
+            *at++ = static_cast<uint8_t>(low | (high << 4));
+        }
     }
     return out;
 }
 
-void WriteWav(const std::filesystem::path& path, const Samples& samples) {
-    const std::vector<uint8_t> bytes = EncodeWav(samples);
-    WriteFile(path, bytes);
+void WriteWav(const std::filesystem::path& path, const Samples& samples, bool loop) {
+    WriteFile(path, EncodeAdpcmWav(samples, loop));
 }
 
 void FadeEnd(Samples& samples, double seconds) {

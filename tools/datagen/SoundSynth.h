@@ -1,6 +1,6 @@
 // A small synthesizer for the game's sounds: oscillators, envelopes, a
 // resonant filter, noise, a note sequencer that writes into looping
-// buffers, and the 16-bit PCM WAV files the game reads. Everything is
+// buffers, and the IMA ADPCM WAV files the game reads. Everything is
 // mono at one rate and deterministic: the same calls give the same bytes.
 #pragma once
 
@@ -20,10 +20,16 @@ using Samples = std::vector<float>;
 
 size_t FramesFor(double seconds);
 
-// A RIFF/WAVE file of 16-bit PCM, mono, at `rate`; values are clipped to
-// -1..1 and rounded.
-std::vector<uint8_t> EncodeWav(const Samples& samples, int rate = kSoundRate);
-void WriteWav(const std::filesystem::path& path, const Samples& samples);
+// The game's sound files are IMA ADPCM in whole blocks of this many bytes,
+// which the game's mixer keeps as they are: a quarter of the memory of PCM.
+constexpr size_t kAdpcmBlockBytes = 1024;
+
+// A RIFF/WAVE file of IMA ADPCM, mono, at `rate`, in whole blocks. A loop is
+// stretched to fill its last block (by less than a block, a pitch change of
+// hundredths of a semitone), so that it stays seamless; any other sound is
+// padded with silence.
+std::vector<uint8_t> EncodeAdpcmWav(const Samples& samples, bool loop, int rate = kSoundRate);
+void WriteWav(const std::filesystem::path& path, const Samples& samples, bool loop);
 
 // Fades the last `seconds` out linearly, so that a cut-off tail ends
 // without a click.

@@ -2,6 +2,8 @@
 // loads plays for as long as the file lasts.
 #include "AudioFixture.h"
 
+#include <SDL.h>
+
 using BassLoad = AudioTest;
 
 TEST_F(BassLoad, FailuresGiveNoHandleAndAnErrorCode)
@@ -219,5 +221,109 @@ TEST_F(BassLoad, MonoAtTheOutputRateMixesLikeItsStereoCopy)
             EXPECT_GT(PeakOfLastMix(), 3000);
         }
         BassTest_Advance(1);
+    }
+}
+
+namespace {
+
+// A mono IMA ADPCM WAV file at the output rate: `blocks` blocks of
+// `blockBytes` from a fixed pattern (headers at the range's ends and a step
+// index past the table's), then `cut` bytes of a block cut short.
+std::vector<char> ImaWavBytes(size_t blocks, uint16_t blockBytes, size_t cut)
+{
+    std::vector<char> data;
+    uint32_t noise = 12345;
+    const int16_t starts[] = {0, 32767, -32768, 1200};
+    const uint8_t indices[] = {0, 88, 95, 40};
+    for (size_t b = 0; b < blocks + 1; ++b) {
+        const size_t bytes = b < blocks ? blockBytes : cut;
+        for (size_t i = 0; i < bytes; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            uint8_t value = static_cast<uint8_t>(noise >> 16);
+            if (i < 2)
+                value = static_cast<uint8_t>(static_cast<uint16_t>(starts[b % 4]) >> (8 * i));
+            else if (i == 2)
+                value = indices[b % 4];
+            else if (i == 3)
+                value = 0;
+            data.push_back(static_cast<char>(value));
+        }
+    }
+    std::vector<char> bytes;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&](uint16_t v) {
+        bytes.push_back(static_cast<char>(v & 0xFF));
+        bytes.push_back(static_cast<char>(v >> 8));
+    };
+    const uint16_t blockFrames = static_cast<uint16_t>((blockBytes - 4) * 2 + 1);
+    const bool pad = data.size() % 2 == 1;
+    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+    put32(static_cast<uint32_t>(4 + 8 + 20 + 8 + 4 + 8 + data.size() + pad));
+    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(20);
+    put16(0x11);
+    put16(1);
+    put32(kRate);
+    put32(static_cast<uint32_t>(kRate * blockBytes / blockFrames));
+    put16(blockBytes);
+    put16(4);
+    put16(2);
+    put16(blockFrames);
+    // A frame count the decoder does not read either.
+    bytes.insert(bytes.end(), {'f', 'a', 'c', 't'});
+    put32(4);
+    put32(7);
+    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+    put32(static_cast<uint32_t>(data.size()));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    if (pad)
+        bytes.push_back(0);
+    return bytes;
+}
+
+} // namespace
+
+// A mono ADPCM file at the output rate is kept in its blocks and decoded as
+// it plays; it must mix exactly like the PCM the decoder makes of it: every
+// value (clipped at the range's ends), the length in whole blocks, the wrap
+// of a loop and the values interpolated across a block's edge.
+TEST_F(BassLoad, AdpcmAtTheOutputRateMixesLikeItsDecodedCopy)
+{
+    OpenDevice();
+    for (const uint16_t blockBytes : {uint16_t{36}, uint16_t{1024}}) {
+        SCOPED_TRACE(blockBytes);
+        const std::vector<char> adpcm = ImaWavBytes(7, blockBytes, 21);
+        SDL_AudioSpec spec;
+        Uint8* decoded = nullptr;
+        Uint32 decodedBytes = 0;
+        ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(adpcm.data(), static_cast<int>(adpcm.size())), 1, &spec,
+                                 &decoded, &decodedBytes),
+                  nullptr)
+            << SDL_GetError();
+        ASSERT_EQ(spec.format, AUDIO_S16SYS);
+        ASSERT_EQ(spec.channels, 1);
+        const int16_t* values = reinterpret_cast<const int16_t*>(decoded);
+        const std::vector<char> pcm =
+            WavBytes(decodedBytes / 2, [values](size_t frame, int) { return values[frame]; }, kRate, 1);
+        SDL_FreeWAV(decoded);
+
+        const HSTREAM kept = Stream(Write("adpcm.wav", adpcm), BASS_SAMPLE_LOOP);
+        const HSTREAM plain = Stream(Write("adpcm_decoded.wav", pcm), BASS_SAMPLE_LOOP);
+        for (const int freq : {0, 30011, 77777}) {
+            SCOPED_TRACE(freq);
+            std::vector<std::vector<int16_t>> mixes;
+            for (const HSTREAM stream : {kept, plain}) {
+                ASSERT_TRUE(BASS_ChannelSetAttributes(stream, freq, 90, 25));
+                ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+                BassTest_Advance(150);
+                mixes.push_back(BassHarness_LastMix());
+                ASSERT_TRUE(BASS_ChannelStop(stream));
+            }
+            EXPECT_EQ(mixes[0], mixes[1]);
+            EXPECT_GT(PeakOfLastMix(), 3000);
+        }
     }
 }
