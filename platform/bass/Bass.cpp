@@ -148,6 +148,34 @@ uint16_t LittleEndian16(const unsigned char* bytes)
     return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
+// The rates a channel may be set to play at.
+constexpr uint32_t kLowestFreq = 100;
+constexpr uint32_t kHighestFreq = 100000;
+
+// False for a RIFF WAVE file whose format gives a rate outside the range a
+// channel plays at: the decoder resamples to the output rate, and a few
+// bytes at 1 Hz would become gigabytes. Other files are left to the
+// decoder. The source is put back at its start.
+bool WavRateFits(SDL_RWops* source)
+{
+    Sint64 claimed = 0;
+    bool fits = true;
+    if (ReadWavHeader(source, claimed)) {
+        WalkWavChunks(source, std::min(SDL_RWsize(source), claimed), [&](const unsigned char* id, Sint64 length) {
+            if (std::memcmp(id, "fmt ", 4) != 0)
+                return true;
+            unsigned char format[8];
+            if (length >= 8 && SDL_RWread(source, format, 1, sizeof format) == sizeof format) {
+                const uint32_t rate = LittleEndian32(format + 4);
+                fits = rate >= kLowestFreq && rate <= kHighestFreq;
+            }
+            return false;
+        });
+    }
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    return fits;
+}
+
 // A RIFF WAVE file, mono at the output rate, of 16-bit PCM (the mixer would
 // only double each value into a stereo pair) or of IMA ADPCM blocks (which it
 // would decode whole), kept as it is; null for any other file, which the
@@ -273,7 +301,7 @@ std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD
         *error = BASS_ERROR_MEM;
         return nullptr;
     }
-    if (!IsWavOrOgg(source) || !WavSizesFit(source)) {
+    if (!IsWavOrOgg(source) || !WavSizesFit(source) || !WavRateFits(source)) {
         SDL_RWclose(source);
         *error = BASS_ERROR_FORMAT;
         return nullptr;
@@ -310,7 +338,8 @@ Channel* FindChannel(Core& core, DWORD handle)
 
 bool ValidFreq(int freq)
 {
-    return freq == -1 || freq == 0 || (freq >= 100 && freq <= 100000);
+    return freq == -1 || freq == 0 ||
+           (freq >= static_cast<int>(kLowestFreq) && freq <= static_cast<int>(kHighestFreq));
 }
 
 bool ValidVolume(int volume, bool slide)

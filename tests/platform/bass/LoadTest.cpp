@@ -102,6 +102,25 @@ TEST_F(BassLoad, RejectsUnknownFlagsAndPlaybackCaps)
     EXPECT_EQ(BASS_OK, BASS_ErrorGetCode());
 }
 
+// The decoder resamples a file to the output rate: a few bytes at a rate of
+// a few Hz would become gigabytes. Rates outside those a channel plays at are
+// refused before decoding.
+TEST_F(BassLoad, WavRatesOutsideTheChannelRangeAreRefused)
+{
+    OpenDevice();
+    for (const int rate : {0, 1, 99, 100, 100000, 100001}) {
+        SCOPED_TRACE(rate);
+        const bool fits = rate >= 100 && rate <= 100000;
+        const std::string path =
+            Write("r" + std::to_string(rate) + ".wav", WavBytes(static_cast<size_t>(rate / 50) + 1, Constant(5000), rate, 1));
+        const HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+        EXPECT_EQ(fits, stream != 0);
+        EXPECT_EQ(fits ? BASS_OK : BASS_ERROR_FORMAT, BASS_ErrorGetCode());
+        const HSAMPLE sample = BASS_SampleLoad(FALSE, path.c_str(), 0, 0, 1, 0);
+        EXPECT_EQ(fits, sample != 0);
+    }
+}
+
 TEST_F(BassLoad, OtherRatesAndStereoFilesKeepTheirDuration)
 {
     OpenDevice();
