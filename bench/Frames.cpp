@@ -5,12 +5,14 @@
 // calls a frame, in the menu, in an iuranus play frame with the quality's
 // enemy cap standing around the player and in a boiler play frame with every
 // fire platform lit; the files opened, programs linked
-// and textures made or uploaded during the play frames; the peak resident
+// and textures made or uploaded during the play frames, and the time the
+// entry into each play state takes; the peak resident
 // memory. Run from the build folder, headless:
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 bench/bench_Frames
 // Options: --quality Q (one quality only), --png DIR (keeps the last menu and
-// play frame of each quality as pictures), --start-only 1 (ends after the
-// first menu frame: for profiling the start-up).
+// play frame of each quality, and the first play frames, as pictures),
+// --start-only 1 (ends after the first menu frame: for profiling the
+// start-up).
 #include "engine/app/Game.h"
 #include "engine/app/GameConfig.h"
 #include "engine/data/CXMLParser.h"
@@ -374,7 +376,12 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
         game.Shutdown();
         return 1;
     }
+    // The entry draws the state's unshown frame, where the GL driver makes
+    // its program variants.
+    const Clock::time_point entering = Clock::now();
     ChangeState(play);
+    glFinish();
+    std::printf("  entering iuranus play: %.0f ms\n", Milliseconds(entering, Clock::now()));
     // The cap spread over a fan in front of the player, on the ground.
     std::vector<std::string> kinds;
     for (const auto& kind : enemies->prototypes) kinds.push_back(kind.first);
@@ -393,8 +400,11 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
 
     countingOpens = true;
     const Work beforeFirst = Work::Now();
+    harness::CaptureFrames(!pngFolder.empty());
     Frame(nullptr, nullptr);
+    harness::CaptureFrames(false);
     const Work first = Work::Now() - beforeFirst;
+    if (!pngFolder.empty()) harness::WritePng(harness::LastFrame(), pngFolder + "/iuranus_first_" + quality + ".png");
     PrintWork("first play frame", first);
     // Seven seconds: the enemies are out of the ground and walking.
     const Work beforeLater = Work::Now();
@@ -416,7 +426,10 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
     FirePlatformsManager* platforms = FirePlatformsManager::Existing();
     if (boiler && platforms) {
         player->SetPosition(boiler->position + D3DXVECTOR3(0, 0, boiler->radius + 0.2f));
+        const Clock::time_point enteringBoiler = Clock::now();
         ChangeState(&boilerState);
+        glFinish();
+        std::printf("  entering boiler play: %.0f ms\n", Milliseconds(enteringBoiler, Clock::now()));
         auto lightAll = [&] {
             for (const auto& platform : *platforms) platforms->StartFiring(platform.first);
         };
@@ -424,7 +437,15 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
         const Work beforeBoiler = Work::Now();
         for (int i = 0; i < 120; ++i) {
             lightAll();
+            harness::CaptureFrames(i == 0 && !pngFolder.empty());
             Frame(nullptr, nullptr);
+            harness::CaptureFrames(false);
+            if (i == 0 && !pngFolder.empty()) {
+                // The picture's own file is not the frames' work.
+                countingOpens = false;
+                harness::WritePng(harness::LastFrame(), pngFolder + "/boiler_first_" + quality + ".png");
+                countingOpens = true;
+            }
         }
         const Figures burning = Measure(300, lightAll);
         countingOpens = false;

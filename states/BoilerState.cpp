@@ -58,6 +58,7 @@ void BoilerState::Load() {
 void BoilerState::ReloadEffects() {
     lavaDistortion.ReloadEffects();
     hud.ReloadEffects();
+    drawnUnshown = false;
 }
 
 void BoilerState::TakeHudCounts() {
@@ -95,6 +96,10 @@ void BoilerState::Enter() {
     fallenConditionFlag = false;
     playerFlickerFlag = false;
     if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("boiler_init");
+    if (!drawnUnshown) {
+        drawnUnshown = true;
+        DrawUnshownFrame(this);
+    }
 }
 
 void BoilerState::Update(float dt) {

@@ -19,7 +19,9 @@ public:
     void Load() override;
     void ReloadEffects() override;
     // Unless resumed (restartOnEnter cleared): the follow camera, the
-    // sphere controller, "idle", the flags cleared and "boiler_init".
+    // sphere controller, "idle", the flags cleared and "boiler_init". The
+    // first time after a load of the effects, an unshown frame of the state
+    // is drawn.
     void Enter() override;
     void Update(float dt) override;
     const std::string& GetName() override;
@@ -36,6 +38,8 @@ public:
     Object lavaDistortion;
     BoilerHud hud;
     bool restartOnEnter = true;
+    // The unshown frame was drawn with the effects in force.
+    bool drawnUnshown = false;
 
 private:
     // The HUD takes the planet logic's burn counts.

@@ -5,6 +5,7 @@
 #include "engine/render/RenderGlobals.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
+#include "engine/state/IGameState.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
@@ -92,7 +93,13 @@ void IuranusSceneLists::RenderOpaque(const OpaqueParts& parts) {
         if (Player* player = Player::Existing()) player->Render();
     }
     RenderExisting<PlanetManager>();
-    if (parts.enemies) RenderExisting<IuranusEnemyManager>();
+    if (parts.enemies) {
+        RenderExisting<IuranusEnemyManager>();
+        // Kinds not spawned yet are drawn in the unshown frame too.
+        if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing(); enemies && DrawingUnshownFrame()) {
+            enemies->RenderPrototypes();
+        }
+    }
     RenderExisting<IuranusPlanetElementsManager>();
     AlphaTestOn();
     AlphaBlendOn();

@@ -29,7 +29,10 @@ const std::string& IuranusState::GetName() { return iuranusStateName; }
 
 void IuranusState::Load() { hud.Load(); }
 
-void IuranusState::ReloadEffects() { hud.ReloadEffects(); }
+void IuranusState::ReloadEffects() {
+    hud.ReloadEffects();
+    drawnUnshown = false;
+}
 
 void IuranusState::Enter() {
     if (!restartOnEnter) {
@@ -54,6 +57,10 @@ void IuranusState::Enter() {
     repartitionTimer = 0;
     TakeHudCounts();
     hud.Update(0);
+    if (!drawnUnshown) {
+        drawnUnshown = true;
+        DrawUnshownFrame(this);
+    }
 }
 
 void IuranusState::TakeHudCounts() {

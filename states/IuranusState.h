@@ -17,7 +17,8 @@ public:
     void ReloadEffects() override;
     // Unless resumed (restartOnEnter cleared): the follow camera over the
     // player and the event "iuranus_restart_planet"; the partition is
-    // brought up to date in the next frame.
+    // brought up to date in the next frame. The first time after a load of
+    // the effects, an unshown frame of the state is drawn.
     void Enter() override;
     // The camera stops shaking.
     void Leave() override;
@@ -36,6 +37,8 @@ public:
     IuranusHud hud;
     bool restartOnEnter = true;
     bool forceRepartition = true;
+    // The unshown frame was drawn with the effects in force.
+    bool drawnUnshown = false;
 
 private:
     // The HUD takes the planet logic's counts; Enter does it too, so the

@@ -4,7 +4,9 @@
 #include "engine/math/MathUtil.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <iterator>
 
 D3DXPLANE frustumPlanes[6];
 D3DXPLANE planetFrustumPlanes[6];
@@ -14,6 +16,12 @@ namespace {
 FrustumPlanetSource planetSource = nullptr;
 // The planet frustum was built: until it is, the planet hides nothing.
 bool planetFrustumUsable = false;
+
+// The planes OpenFrustums put aside.
+bool frustumsOpen = false;
+D3DXPLANE keptFrustumPlanes[6];
+D3DXPLANE keptPlanetFrustumPlanes[6];
+bool keptPlanetFrustumUsable = false;
 
 float SignedDistance(const D3DXPLANE& p, const D3DXVECTOR3& v) { return D3DXPlaneDotCoord(&p, &v); }
 
@@ -91,6 +99,29 @@ void ExtractPlanetFrustumPlanes() {
         return;
     }
     ExtractPlanetFrustumPlanes(centre, radius);
+}
+
+void OpenFrustums() {
+    if (frustumsOpen) {
+        return;
+    }
+    frustumsOpen = true;
+    std::copy(std::begin(frustumPlanes), std::end(frustumPlanes), keptFrustumPlanes);
+    std::copy(std::begin(planetFrustumPlanes), std::end(planetFrustumPlanes), keptPlanetFrustumPlanes);
+    keptPlanetFrustumUsable = planetFrustumUsable;
+    // Planes no point lies behind.
+    std::fill(std::begin(frustumPlanes), std::end(frustumPlanes), D3DXPLANE(0, 0, 0, FLT_MAX));
+    planetFrustumUsable = false;
+}
+
+void RestoreFrustums() {
+    if (!frustumsOpen) {
+        return;
+    }
+    frustumsOpen = false;
+    std::copy(std::begin(keptFrustumPlanes), std::end(keptFrustumPlanes), frustumPlanes);
+    std::copy(std::begin(keptPlanetFrustumPlanes), std::end(keptPlanetFrustumPlanes), planetFrustumPlanes);
+    planetFrustumUsable = keptPlanetFrustumUsable;
 }
 
 bool IsSphereInFrustum(const D3DXVECTOR3& centre, float radius) {

@@ -32,6 +32,11 @@ bool BuildPlanetFrustumProjection(D3DXMATRIX* out);
 void ExtractPlanetFrustumPlanes(const D3DXVECTOR3& centre, float radius);
 void ExtractPlanetFrustumPlanes();
 
+// Every sphere counts as in view and outside the planet's hidden region
+// until RestoreFrustums gives the planes back.
+void OpenFrustums();
+void RestoreFrustums();
+
 // False when the sphere lies wholly outside one of frustumPlanes (touching
 // counts as outside).
 bool IsSphereInFrustum(const D3DXVECTOR3& centre, float radius);

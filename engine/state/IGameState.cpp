@@ -2,6 +2,7 @@
 
 #include "engine/app/GameConfig.h"
 #include "engine/camera/Camera.h"
+#include "engine/camera/Frustum.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/GridMeshCache.h"
 #include "engine/render/Material.h"
@@ -13,6 +14,8 @@ IGameState* currentState = nullptr;
 namespace {
 
 constexpr D3DCOLOR kOpaqueBlack = D3DCOLOR_ARGB(255, 0, 0, 0);
+
+bool drawingUnshownFrame = false;
 
 void ClearAll() {
     direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kOpaqueBlack, 1.0f, 0);
@@ -89,6 +92,46 @@ void RenderFrame() {
     }
     currentCamera = &perspectiveCamera;
 }
+
+void DrawUnshownFrame(IGameState* s) {
+    if (!s || !direct3DDevice || drawingUnshownFrame) {
+        return;
+    }
+    drawingUnshownFrame = true;
+    OpenFrustums();
+    const bool throughTarget = renderToTexture && renderTarget.ready;
+    if (throughTarget) {
+        s->BeginRenderToTexture();
+    } else {
+        ClearAll();
+        direct3DDevice->BeginScene();
+    }
+    s->RenderPrePass();
+    s->RenderOpaque();
+    s->RenderTransparent();
+    currentCamera = &orthogonalCamera;
+    s->Render2D();
+    s->RenderHud();
+    s->RenderDebug();
+    if (throughTarget) {
+        s->EndRenderToTexture();
+        ClearAll();
+        direct3DDevice->BeginScene();
+        s->RenderComposite();
+        direct3DDevice->EndScene();
+        // The next frame clears the target too; it is wiped now all the same.
+        s->BeginRenderToTexture();
+        s->EndRenderToTexture();
+    } else {
+        direct3DDevice->EndScene();
+    }
+    ClearAll();
+    currentCamera = &perspectiveCamera;
+    RestoreFrustums();
+    drawingUnshownFrame = false;
+}
+
+bool DrawingUnshownFrame() { return drawingUnshownFrame; }
 
 void ShowLoadingSplash() {
     const float aspect = gameConfig.aspectRatio;

@@ -46,3 +46,10 @@ void ChangeState(IGameState* next);
 void RenderFrame();
 // One frame with the loading picture that suits the aspect ratio.
 void ShowLoadingSplash();
+// The state's passes drawn once as RenderFrame draws them, nothing culled,
+// then cleared away instead of presented: the GL driver makes its program
+// variants for the drawing states met there, not in a frame that is shown.
+void DrawUnshownFrame(IGameState* state);
+// True while DrawUnshownFrame draws: a pass may add what is not in the
+// scene yet but will be (a kind of enemy, say).
+bool DrawingUnshownFrame();

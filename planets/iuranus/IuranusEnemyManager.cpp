@@ -237,6 +237,20 @@ void IuranusEnemyManager::Render() {
     }
 }
 
+void IuranusEnemyManager::RenderPrototypes() {
+    BlobShadowRenderer* shadows = BlobShadowRenderer::Existing();
+    int queued = 0;
+    if (shadows) {
+        for (int count : shadows->counts) queued += count;
+    }
+    for (const auto& kind : prototypes) {
+        IntelligentObject* prototype = kind.second;
+        if (!prototype) continue;
+        prototype->Render();
+        if (shadows) shadows->Queue(*prototype, queued++);
+    }
+}
+
 void IuranusEnemyManager::ApplyPlayerAttack() {
     Player* player = Player::Existing();
     PolarAnglesPartitioner* partitioner = PolarAnglesPartitioner::Existing();

@@ -38,6 +38,9 @@ public:
     void UpdateAnimations(float dt);
     // Each enemy in view draws itself.
     void Render();
+    // Each kind's prototype draws itself where it stands, its shadow queued
+    // after those of the enemies: the kinds' drawing before any is spawned.
+    void RenderPrototypes();
     // The player's kick hits the enemies near it inside the kick window.
     void ApplyPlayerAttack();
 

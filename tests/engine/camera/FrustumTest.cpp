@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -158,6 +161,38 @@ TEST_F(Frustum, TheInstalledPlanetIsUsedAndNoPlanetHidesNothing) {
     SetFrustumPlanet([](D3DXVECTOR3&, float&) { return false; });
     ExtractPlanetFrustumPlanes();
     EXPECT_TRUE(IsSphereOutsidePlanetFrustum(farSide, 1));
+}
+
+// Opened, nothing is culled: a sphere behind the eye, one beyond the far
+// plane and one hidden behind the planet. Restored, the same planes as
+// before, even after a second Open.
+TEST_F(Frustum, OpenedEverythingIsInViewAndRestoringGivesThePlanesBack) {
+    ExtractPlanetFrustumPlanes(D3DXVECTOR3(0, 0, 0), 10);
+    D3DXPLANE view[6], planet[6];
+    std::copy(std::begin(frustumPlanes), std::end(frustumPlanes), view);
+    std::copy(std::begin(planetFrustumPlanes), std::end(planetFrustumPlanes), planet);
+    const D3DXVECTOR3 behindTheEye(0, 0, 40), beyondFar(0, 0, -4000), hidden(0, 0, -5);
+    ASSERT_FALSE(IsSphereInFrustum(behindTheEye, 1));
+    ASSERT_FALSE(IsSphereOutsidePlanetFrustum(hidden, 1));
+
+    OpenFrustums();
+    OpenFrustums();
+    EXPECT_TRUE(IsSphereInFrustum(behindTheEye, 1));
+    EXPECT_TRUE(IsSphereInFrustum(beyondFar, 0));
+    EXPECT_TRUE(IsSphereInFrustum(D3DXVECTOR3(1e6f, -1e6f, 1e6f), 0));
+    EXPECT_TRUE(IsSphereOutsidePlanetFrustum(hidden, 1));
+    RestoreFrustums();
+
+    EXPECT_FALSE(IsSphereInFrustum(behindTheEye, 1));
+    EXPECT_FALSE(IsSphereInFrustum(beyondFar, 1));
+    EXPECT_FALSE(IsSphereOutsidePlanetFrustum(hidden, 1));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(std::memcmp(&view[i], &frustumPlanes[i], sizeof(D3DXPLANE)), 0) << i;
+        EXPECT_EQ(std::memcmp(&planet[i], &planetFrustumPlanes[i], sizeof(D3DXPLANE)), 0) << i;
+    }
+    // A restore without an open changes nothing.
+    RestoreFrustums();
+    EXPECT_FALSE(IsSphereInFrustum(behindTheEye, 1));
 }
 
 TEST_F(Frustum, APlanetStraightAlongTheCameraUpHidesNothing) {

@@ -18,6 +18,7 @@
 #include "planets/boiler/LeversManager.h"
 #include "planets/script/LuaVM.h"
 #include "platform/d3d9/D3D9.h"
+#include "platform/harness/Harness.h"
 #include "states/BoilerSceneLists.h"
 #include "states/BoilerState.h"
 #include "states/EndBoilerState.h"
@@ -154,6 +155,28 @@ TEST_F(BoilerStates, EnteringAFreshRunSetsTheFollowCameraTheSphereControllerAndR
     EXPECT_TRUE(sphere->airborneFirstFrame);
     // Standing on top of the planet: latitude a quarter turn.
     EXPECT_NEAR(Player::Instance()->latitude, std::numbers::pi_v<float> / 2, 1e-3f);
+}
+
+// The first entry draws one frame that is not presented; a restart draws
+// nothing more until the effects are loaded again.
+TEST_F(BoilerStates, TheFirstEntryAfterALoadOfTheEffectsDrawsOneUnshownFrame) {
+    ASSERT_TRUE(driver->Start());
+    PlanetManager::Instance()->SetCurrentPlanet("boiler");
+    Planet* b = PlanetManager::Instance()->currentPlanet;
+    ASSERT_NE(b, nullptr);
+    Player::Instance()->SetPosition(b->position + D3DXVECTOR3(0, 0, 30.2f));
+    const int presented = harness::PresentedFrames();
+    unsigned long long draws = d3d9Counters.draws;
+    ChangeState(&boilerState);
+    EXPECT_GT(d3d9Counters.draws, draws);
+    draws = d3d9Counters.draws;
+    ChangeState(&boilerState);
+    EXPECT_EQ(d3d9Counters.draws, draws);
+    boilerState.ReloadEffects();
+    ChangeState(&boilerState);
+    EXPECT_GT(d3d9Counters.draws, draws);
+    EXPECT_EQ(harness::PresentedFrames(), presented);
+    EXPECT_FALSE(DrawingUnshownFrame());
 }
 
 TEST_F(BoilerStates, TheHudShowsThePlanetLogicsBurnsFromLoadOnAndEveryFrame) {

@@ -13,10 +13,13 @@
 #include "engine/render/RenderGlobals.h"
 #include "engine/state/IGameState.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
+#include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/TimerManager.h"
 #include "planets/script/LuaVM.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/harness/Harness.h"
 #include "states/IuranusState.h"
 #include "support/GlobalReset.h"
 #include "support/RecordingState.h"
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -200,6 +204,39 @@ INSTANTIATE_TEST_SUITE_P(
                     FlagCase{"ControlOut", &playerControlOutFlag, true, Without({"player", "player animation"})},
                     FlagCase{"ControlOutButAnimation", &playerControlOutButAnimFlag, true, Without({"player"})}),
     [](const testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
+
+// The first entry draws one frame that is not presented, with every enemy
+// kind in it though none is spawned; a restart draws nothing more until the
+// effects are loaded again.
+TEST_F(IuranusPlay, TheFirstEntryAfterALoadOfTheEffectsDrawsOneUnshownFrameWithEveryKind) {
+    neighbours.Install();
+    scene->data.OwnFolder("script");
+    ASSERT_TRUE(scene->Start());
+    IuranusEnemyManager* enemies = IuranusEnemyManager::Existing();
+    ASSERT_NE(enemies, nullptr);
+    ASSERT_FALSE(enemies->prototypes.empty());
+    enemies->Clear();
+    const int presented = harness::PresentedFrames();
+    unsigned long long draws = d3d9Counters.draws;
+    ChangeState(&iuranusState);
+    const unsigned long long withKinds = d3d9Counters.draws - draws;
+    EXPECT_GT(withKinds, 0u);
+    draws = d3d9Counters.draws;
+    ChangeState(&iuranusState);
+    EXPECT_EQ(d3d9Counters.draws, draws);
+    EXPECT_EQ(harness::PresentedFrames(), presented);
+
+    // Without the kinds the same unshown frame has a draw fewer per kind at
+    // least (each kind's mesh, and its shadow where shadows are drawn).
+    std::map<std::string, IntelligentObject*> kinds;
+    kinds.swap(enemies->prototypes);
+    iuranusState.ReloadEffects();
+    draws = d3d9Counters.draws;
+    ChangeState(&iuranusState);
+    kinds.swap(enemies->prototypes);
+    EXPECT_GE(withKinds, d3d9Counters.draws - draws + enemies->prototypes.size());
+    EXPECT_EQ(harness::PresentedFrames(), presented);
+}
 
 TEST_F(IuranusPlay, TheLogicCountsItsTimersOnlyWhileEnabledAndTheHudStillUpdates) {
     ASSERT_TRUE(Enter());
