@@ -17,6 +17,17 @@ constexpr D3DCOLOR kOpaqueBlack = D3DCOLOR_ARGB(255, 0, 0, 0);
 
 bool drawingUnshownFrame = false;
 
+// The scene's passes, then the 2D ones through the orthogonal camera.
+void RenderPasses(IGameState* s) {
+    s->RenderPrePass();
+    s->RenderOpaque();
+    s->RenderTransparent();
+    currentCamera = &orthogonalCamera;
+    s->Render2D();
+    s->RenderHud();
+    s->RenderDebug();
+}
+
 void ClearAll() {
     direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kOpaqueBlack, 1.0f, 0);
 }
@@ -68,26 +79,14 @@ void RenderFrame() {
     // Without a target (its creation failed) the frame is drawn directly.
     if (renderToTexture && renderTarget.ready) {
         s->BeginRenderToTexture();
-        s->RenderPrePass();
-        s->RenderOpaque();
-        s->RenderTransparent();
-        currentCamera = &orthogonalCamera;
-        s->Render2D();
-        s->RenderHud();
-        s->RenderDebug();
+        RenderPasses(s);
         s->EndRenderToTexture();
         s->BeginFrame();
         s->RenderComposite();
         s->EndFrame();
     } else {
         s->BeginFrame();
-        s->RenderPrePass();
-        s->RenderOpaque();
-        s->RenderTransparent();
-        currentCamera = &orthogonalCamera;
-        s->Render2D();
-        s->RenderHud();
-        s->RenderDebug();
+        RenderPasses(s);
         s->EndFrame();
     }
     currentCamera = &perspectiveCamera;
@@ -106,13 +105,7 @@ void DrawUnshownFrame(IGameState* s) {
         ClearAll();
         direct3DDevice->BeginScene();
     }
-    s->RenderPrePass();
-    s->RenderOpaque();
-    s->RenderTransparent();
-    currentCamera = &orthogonalCamera;
-    s->Render2D();
-    s->RenderHud();
-    s->RenderDebug();
+    RenderPasses(s);
     if (throughTarget) {
         s->EndRenderToTexture();
         ClearAll();
