@@ -130,112 +130,101 @@ bool WalkWavChunks(SDL_RWops* source, Sint64 end, Visit visit)
     return true;
 }
 
-// False for a RIFF WAVE file whose own size or any chunk's size runs past the
-// end of the source, before the decoder sizes its buffers by them. Other
-// files are left to the decoder. The source is put back at its start.
-bool WavSizesFit(SDL_RWops* source)
-{
-    Sint64 claimed = 0;
-    const bool fits = !ReadWavHeader(source, claimed) ||
-                      (claimed <= SDL_RWsize(source) &&
-                       WalkWavChunks(source, claimed, [](const unsigned char*, Sint64) { return true; }));
-    SDL_RWseek(source, 0, RW_SEEK_SET);
-    return fits;
-}
-
 uint16_t LittleEndian16(const unsigned char* bytes)
 {
     return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+// What one walk over a RIFF WAVE file's chunks finds.
+struct WavLayout {
+    bool wav = false;  // the file is RIFF WAVE
+    bool fits = true;  // its own size and every chunk's lie inside the source
+    unsigned char format[20] = {}; // the start of the first "fmt " chunk
+    size_t formatBytes = 0;
+    bool formatFirst = false; // that chunk comes before the first "data" chunk
+    Sint64 dataAt = -1; // the first "data" chunk
+    Sint64 dataLength = 0;
+};
+
+// Reads the layout of a RIFF WAVE file, before the decoder sizes its
+// buffers by it. The source is put back at its start.
+WavLayout ReadWavLayout(SDL_RWops* source)
+{
+    WavLayout layout;
+    Sint64 claimed = 0;
+    layout.wav = ReadWavHeader(source, claimed);
+    if (layout.wav) {
+        layout.fits = claimed <= SDL_RWsize(source) &&
+                      WalkWavChunks(source, claimed, [&](const unsigned char* id, Sint64 length) {
+                          if (std::memcmp(id, "fmt ", 4) == 0 && layout.formatBytes == 0) {
+                              const size_t wanted = static_cast<size_t>(std::min<Sint64>(length, 20));
+                              if (SDL_RWread(source, layout.format, 1, wanted) == wanted)
+                                  layout.formatBytes = wanted;
+                              layout.formatFirst = layout.dataAt < 0;
+                          } else if (std::memcmp(id, "data", 4) == 0 && layout.dataAt < 0) {
+                              layout.dataAt = SDL_RWtell(source);
+                              layout.dataLength = length;
+                          }
+                          return true;
+                      });
+    }
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    return layout;
 }
 
 // The rates a channel may be set to play at.
 constexpr uint32_t kLowestFreq = 100;
 constexpr uint32_t kHighestFreq = 100000;
 
-// False for a RIFF WAVE file whose format gives a rate outside the range a
-// channel plays at: the decoder resamples to the output rate, and a few
-// bytes at 1 Hz would become gigabytes. Other files are left to the
-// decoder. The source is put back at its start.
-bool WavRateFits(SDL_RWops* source)
+// False for a WAVE format whose rate lies outside the range a channel plays
+// at: the decoder resamples to the output rate, and a few bytes at 1 Hz
+// would become gigabytes.
+bool RateFits(const WavLayout& layout)
 {
-    Sint64 claimed = 0;
-    bool fits = true;
-    if (ReadWavHeader(source, claimed)) {
-        WalkWavChunks(source, std::min(SDL_RWsize(source), claimed), [&](const unsigned char* id, Sint64 length) {
-            if (std::memcmp(id, "fmt ", 4) != 0)
-                return true;
-            unsigned char format[8];
-            if (length >= 8 && SDL_RWread(source, format, 1, sizeof format) == sizeof format) {
-                const uint32_t rate = LittleEndian32(format + 4);
-                fits = rate >= kLowestFreq && rate <= kHighestFreq;
-            }
-            return false;
-        });
-    }
-    SDL_RWseek(source, 0, RW_SEEK_SET);
-    return fits;
+    if (layout.formatBytes < 8)
+        return true;
+    const uint32_t rate = LittleEndian32(layout.format + 4);
+    return rate >= kLowestFreq && rate <= kHighestFreq;
 }
 
 // A RIFF WAVE file, mono at the output rate, of 16-bit PCM (the mixer would
 // only double each value into a stereo pair) or of IMA ADPCM blocks (which it
 // would decode whole), kept as it is; null for any other file, which the
 // decoder then takes. As the decoder does, only whole ADPCM blocks count and
-// a "fact" chunk is not read. The sizes have been checked by WavSizesFit. The
-// source is put back at its start.
-std::shared_ptr<Sound> ReadMonoAtRate(SDL_RWops* source, int rate)
+// a "fact" chunk is not read. The source is put back at its start.
+std::shared_ptr<Sound> ReadMonoAtRate(SDL_RWops* source, const WavLayout& layout, int rate)
 {
-    enum Kind { kOther, kPcm, kIma };
-    std::shared_ptr<Sound> sound;
-    Sint64 claimed = 0;
-    if (ReadWavHeader(source, claimed)) {
-        Kind kind = kOther;
-        size_t blockBytes = 0;
-        bool formatSeen = false;
-        WalkWavChunks(source, std::min(SDL_RWsize(source), claimed), [&](const unsigned char* id, Sint64 length) {
-            if (std::memcmp(id, "fmt ", 4) == 0) {
-                unsigned char format[20];
-                const size_t wanted = length >= 20 ? 20 : 16;
-                if (!formatSeen && length >= 16 && SDL_RWread(source, format, 1, wanted) == wanted &&
-                    LittleEndian16(format + 2) == 1 && LittleEndian32(format + 4) == static_cast<uint32_t>(rate)) {
-                    const uint16_t tag = LittleEndian16(format);
-                    if (tag == 1 && LittleEndian16(format + 12) == 2 && LittleEndian16(format + 14) == 16) {
-                        kind = kPcm;
-                    } else if (tag == 0x11 && wanted == 20 && LittleEndian16(format + 14) == 4 &&
-                               LittleEndian16(format + 16) >= 2 && LittleEndian16(format + 12) > 4 &&
-                               LittleEndian16(format + 18) == ima_adpcm::BlockFrames(LittleEndian16(format + 12))) {
-                        kind = kIma;
-                        blockBytes = LittleEndian16(format + 12);
-                    }
-                }
-                formatSeen = true;
-                return kind != kOther;
-            }
-            if (std::memcmp(id, "data", 4) != 0)
-                return true;
-            auto kept = std::make_shared<Sound>();
-            kept->channels = 1;
-            if (kind == kPcm) {
-                kept->frames = static_cast<size_t>(length / 2);
-                kept->pcm.resize(kept->frames);
-                if (SDL_RWread(source, kept->pcm.data(), 2, kept->frames) == kept->frames) {
-                    for (int16_t& value : kept->pcm)
-                        value = static_cast<int16_t>(SDL_SwapLE16(static_cast<Uint16>(value)));
-                    sound = std::move(kept);
-                }
-            } else if (kind == kIma) {
-                const size_t blocks = static_cast<size_t>(length) / blockBytes;
-                kept->blockBytes = blockBytes;
-                kept->blockFrames = ima_adpcm::BlockFrames(blockBytes);
-                kept->frames = blocks * kept->blockFrames;
-                kept->adpcm.resize(blocks * blockBytes);
-                if (blocks > 0 && SDL_RWread(source, kept->adpcm.data(), blockBytes, blocks) == blocks)
-                    sound = std::move(kept);
-            }
-            return false;
-        });
+    const unsigned char* format = layout.format;
+    if (!layout.wav || !layout.formatFirst || layout.formatBytes < 16 || layout.dataAt < 0 ||
+        LittleEndian16(format + 2) != 1 || LittleEndian32(format + 4) != static_cast<uint32_t>(rate))
+        return nullptr;
+    const uint16_t tag = LittleEndian16(format);
+    const bool pcm = tag == 1 && LittleEndian16(format + 12) == 2 && LittleEndian16(format + 14) == 16;
+    const size_t blockBytes = LittleEndian16(format + 12);
+    const bool ima = tag == 0x11 && layout.formatBytes == 20 && LittleEndian16(format + 14) == 4 &&
+                     LittleEndian16(format + 16) >= 2 && blockBytes > 4 &&
+                     LittleEndian16(format + 18) == ima_adpcm::BlockFrames(blockBytes);
+    if (!pcm && !ima)
+        return nullptr;
+    auto sound = std::make_shared<Sound>();
+    sound->channels = 1;
+    bool read = SDL_RWseek(source, layout.dataAt, RW_SEEK_SET) == layout.dataAt;
+    if (pcm) {
+        sound->frames = static_cast<size_t>(layout.dataLength / 2);
+        sound->pcm.resize(sound->frames);
+        read = read && SDL_RWread(source, sound->pcm.data(), 2, sound->frames) == sound->frames;
+        for (int16_t& value : sound->pcm)
+            value = static_cast<int16_t>(SDL_SwapLE16(static_cast<Uint16>(value)));
+    } else {
+        const size_t blocks = static_cast<size_t>(layout.dataLength) / blockBytes;
+        sound->blockBytes = blockBytes;
+        sound->blockFrames = ima_adpcm::BlockFrames(blockBytes);
+        sound->frames = blocks * sound->blockFrames;
+        sound->adpcm.resize(blocks * blockBytes);
+        read = read && blocks > 0 && SDL_RWread(source, sound->adpcm.data(), blockBytes, blocks) == blocks;
     }
     SDL_RWseek(source, 0, RW_SEEK_SET);
-    return sound;
+    return read ? sound : nullptr;
 }
 
 // True for a RIFF WAVE or an Ogg file: the only kinds the layer reads. The
@@ -301,12 +290,13 @@ std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD
         *error = BASS_ERROR_MEM;
         return nullptr;
     }
-    if (!IsWavOrOgg(source) || !WavSizesFit(source) || !WavRateFits(source)) {
+    const WavLayout layout = ReadWavLayout(source);
+    if (!IsWavOrOgg(source) || !layout.fits || !RateFits(layout)) {
         SDL_RWclose(source);
         *error = BASS_ERROR_FORMAT;
         return nullptr;
     }
-    if (std::shared_ptr<Sound> mono = ReadMonoAtRate(source, rate)) {
+    if (std::shared_ptr<Sound> mono = ReadMonoAtRate(source, layout, rate)) {
         SDL_RWclose(source);
         return mono;
     }
