@@ -2,6 +2,7 @@
 // note names and lines, and loops whose tails wrap round to the start.
 #include "Output.h"
 #include "SoundSynth.h"
+#include "platform/bass/ImaAdpcm.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ double SignalToError(const std::vector<float>& got, const std::function<float(si
     return 10 * std::log10(signal / std::max(error, 1e-12));
 }
 
-constexpr size_t kBlockFrames = (datagen::kAdpcmBlockBytes - 4) * 2 + 1;
+constexpr size_t kBlockFrames = ima_adpcm::BlockFrames(datagen::kAdpcmBlockBytes);
 
 TEST(SoundSynth, AdpcmWavDecodesToTheSoundPaddedWithSilenceToWholeBlocks) {
     const auto tone = [](size_t i) { return 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / 44100.0)); };

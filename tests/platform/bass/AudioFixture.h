@@ -45,18 +45,25 @@ inline WaveGenerator Sine(double hz, double amplitude = 12000.0, int rate = kRat
     };
 }
 
+// Little-endian values appended to a file's bytes.
+inline void Put32(std::vector<char>& bytes, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+inline void Put16(std::vector<char>& bytes, uint16_t v)
+{
+    bytes.push_back(static_cast<char>(v & 0xFF));
+    bytes.push_back(static_cast<char>(v >> 8));
+}
+
 // The bytes of a 16-bit PCM WAV file.
 inline std::vector<char> WavBytes(size_t frames, const WaveGenerator& wave, int rate = kRate, int channels = 1)
 {
     std::vector<char> bytes;
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto put16 = [&](uint16_t v) {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>(v >> 8));
-    };
+    auto put32 = [&](uint32_t v) { Put32(bytes, v); };
+    auto put16 = [&](uint16_t v) { Put16(bytes, v); };
     const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * 2);
     bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
     put32(36 + dataBytes);

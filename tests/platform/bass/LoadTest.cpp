@@ -2,6 +2,8 @@
 // loads plays for as long as the file lasts.
 #include "AudioFixture.h"
 
+#include "platform/bass/ImaAdpcm.h"
+
 #include <SDL.h>
 
 using BassLoad = AudioTest;
@@ -193,6 +195,17 @@ TEST_F(BassLoad, AnEmptySoundEndsAtOnceEvenWhenLooping)
     EXPECT_FALSE(BassHarness_IsPlaying(looping));
 }
 
+// 150 ms of one stream played alone at the given attributes, then stopped.
+std::vector<int16_t> MixAlone(HSTREAM stream, int freq, int volume, int pan)
+{
+    EXPECT_TRUE(BASS_ChannelSetAttributes(stream, freq, volume, pan));
+    EXPECT_TRUE(BASS_ChannelPlay(stream, TRUE));
+    BassTest_Advance(150);
+    std::vector<int16_t> mix = BassHarness_LastMix();
+    EXPECT_TRUE(BASS_ChannelStop(stream));
+    return mix;
+}
+
 // A mono file at the output rate is kept unconverted; it must mix exactly
 // like its stereo copy, panned and resampled alike, and the parts of the file
 // around its samples (other chunks, a padded odd chunk) must not leak in.
@@ -228,15 +241,7 @@ TEST_F(BassLoad, MonoAtTheOutputRateMixesLikeItsStereoCopy)
         // one stream at a time so each mix is its own.
         for (const int freq : {0, 30011}) {
             SCOPED_TRACE(freq);
-            std::vector<std::vector<int16_t>> mixes;
-            for (const HSTREAM stream : {left, right}) {
-                ASSERT_TRUE(BASS_ChannelSetAttributes(stream, freq, 80, -40));
-                ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
-                BassTest_Advance(150);
-                mixes.push_back(BassHarness_LastMix());
-                ASSERT_TRUE(BASS_ChannelStop(stream));
-            }
-            EXPECT_EQ(mixes[0], mixes[1]);
+            EXPECT_EQ(MixAlone(left, freq, 80, -40), MixAlone(right, freq, 80, -40));
             EXPECT_GT(PeakOfLastMix(), 3000);
         }
         BassTest_Advance(1);
@@ -269,15 +274,9 @@ std::vector<char> ImaWavBytes(size_t blocks, uint16_t blockBytes, size_t cut)
         }
     }
     std::vector<char> bytes;
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto put16 = [&](uint16_t v) {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>(v >> 8));
-    };
-    const uint16_t blockFrames = static_cast<uint16_t>((blockBytes - 4) * 2 + 1);
+    auto put32 = [&](uint32_t v) { Put32(bytes, v); };
+    auto put16 = [&](uint16_t v) { Put16(bytes, v); };
+    const uint16_t blockFrames = static_cast<uint16_t>(ima_adpcm::BlockFrames(blockBytes));
     const bool pad = data.size() % 2 == 1;
     bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
     put32(static_cast<uint32_t>(4 + 8 + 20 + 8 + 4 + 8 + data.size() + pad));
@@ -333,15 +332,7 @@ TEST_F(BassLoad, AdpcmAtTheOutputRateMixesLikeItsDecodedCopy)
         const HSTREAM plain = Stream(Write("adpcm_decoded.wav", pcm), BASS_SAMPLE_LOOP);
         for (const int freq : {0, 30011, 77777}) {
             SCOPED_TRACE(freq);
-            std::vector<std::vector<int16_t>> mixes;
-            for (const HSTREAM stream : {kept, plain}) {
-                ASSERT_TRUE(BASS_ChannelSetAttributes(stream, freq, 90, 25));
-                ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
-                BassTest_Advance(150);
-                mixes.push_back(BassHarness_LastMix());
-                ASSERT_TRUE(BASS_ChannelStop(stream));
-            }
-            EXPECT_EQ(mixes[0], mixes[1]);
+            EXPECT_EQ(MixAlone(kept, freq, 90, 25), MixAlone(plain, freq, 90, 25));
             EXPECT_GT(PeakOfLastMix(), 3000);
         }
     }
