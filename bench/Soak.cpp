@@ -70,6 +70,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -859,5 +863,11 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) return 2;
-    return Run(options);
+    const int status = Run(options);
+#if defined(__SANITIZE_ADDRESS__)
+    // Leaks are checked while the driver's and the mixer's threads are still
+    // parked, not while exit tears them down.
+    __lsan_do_leak_check();
+#endif
+    return status;
 }
