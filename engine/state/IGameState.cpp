@@ -98,15 +98,9 @@ void DrawUnshownFrame(IGameState* s) {
     }
     drawingUnshownFrame = true;
     OpenFrustums();
-    const bool throughTarget = renderToTexture && renderTarget.ready;
-    if (throughTarget) {
+    if (renderToTexture && renderTarget.ready) {
         s->BeginRenderToTexture();
-    } else {
-        ClearAll();
-        direct3DDevice->BeginScene();
-    }
-    RenderPasses(s);
-    if (throughTarget) {
+        RenderPasses(s);
         s->EndRenderToTexture();
         ClearAll();
         direct3DDevice->BeginScene();
@@ -116,6 +110,9 @@ void DrawUnshownFrame(IGameState* s) {
         s->BeginRenderToTexture();
         s->EndRenderToTexture();
     } else {
+        ClearAll();
+        direct3DDevice->BeginScene();
+        RenderPasses(s);
         direct3DDevice->EndScene();
     }
     ClearAll();
