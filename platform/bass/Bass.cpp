@@ -227,17 +227,16 @@ std::shared_ptr<Sound> ReadMonoAtRate(SDL_RWops* source, const WavLayout& layout
     return read ? sound : nullptr;
 }
 
-// True for a RIFF WAVE or an Ogg file: the only kinds the layer reads. The
-// decoder would take others too (MIDI, trackers, MP3...), some of which
-// synthesise minutes of sound from a few bytes. The source is put back at
-// its start.
-bool IsWavOrOgg(SDL_RWops* source)
+// True for an Ogg file. With RIFF WAVE (WavLayout::wav) the only kinds the
+// layer reads: the decoder would take others too (MIDI, trackers, MP3...),
+// some of which synthesise minutes of sound from a few bytes. The source is
+// put back at its start.
+bool IsOgg(SDL_RWops* source)
 {
     unsigned char header[12];
     const bool read = SDL_RWread(source, header, 1, sizeof header) == sizeof header;
     SDL_RWseek(source, 0, RW_SEEK_SET);
-    return read && ((std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0) ||
-                    std::memcmp(header, "OggS", 4) == 0);
+    return read && std::memcmp(header, "OggS", 4) == 0;
 }
 
 // Decodes a whole file (or memory block) into the mixer's format, or keeps a
@@ -291,7 +290,7 @@ std::shared_ptr<Sound> LoadSound(BOOL mem, const void* file, DWORD offset, DWORD
         return nullptr;
     }
     const WavLayout layout = ReadWavLayout(source);
-    if (!IsWavOrOgg(source) || !layout.fits || !RateFits(layout)) {
+    if (!(layout.wav || IsOgg(source)) || !layout.fits || !RateFits(layout)) {
         SDL_RWclose(source);
         *error = BASS_ERROR_FORMAT;
         return nullptr;
