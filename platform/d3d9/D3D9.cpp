@@ -400,7 +400,9 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const void* rects, DWORD flags, D3D
         glClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    glClear(mask);
+    if (harness::IsDrawing()) {
+        glClear(mask);
+    }
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glDepthMask(depthMask);
     glStencilMask(static_cast<GLuint>(stencilMask));
@@ -427,6 +429,10 @@ HRESULT IDirect3DDevice9::EndScene() {
 }
 
 HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*) {
+    if (!harness::IsDrawing()) {
+        harness::OnFramePresented();
+        return D3D_OK;
+    }
     if (harness::IsCapturingFrames()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
@@ -614,6 +620,9 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVe
     glUniform1f(found->second.alphaRef, (renderStates[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
 
     ++d3d9Counters.draws;
+    if (!harness::IsDrawing()) {
+        return D3D_OK;
+    }
     glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(primitiveCount * 3), GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2), baseVertex);
     return D3D_OK;
@@ -732,6 +741,9 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const void* sou
     if (from != textureTarget->Texture() || to == from || !(to->Usage() & D3DUSAGE_RENDERTARGET) ||
         to->Width() != from->Width() || to->Height() != from->Height()) {
         return D3DERR_INVALIDCALL;
+    }
+    if (!harness::IsDrawing()) {
+        return D3D_OK;
     }
     // The bound framebuffer is read; rows keep their order.
     glBindTexture(GL_TEXTURE_2D, to->Name());

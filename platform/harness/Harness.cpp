@@ -17,6 +17,7 @@ bool keyboardScripted = false;
 std::set<int> keysDown;
 bool closeRequested = false;
 int deviceFailures = 0;
+bool drawing = true;
 bool capturing = false;
 Frame lastFrame;
 
@@ -72,6 +73,9 @@ bool TakeDeviceCreationFailure() {
     return true;
 }
 
+void SetDrawing(bool on) { drawing = on; }
+bool IsDrawing() { return drawing; }
+
 void CaptureFrames(bool on) { capturing = on; }
 bool IsCapturingFrames() { return capturing; }
 
@@ -112,6 +116,7 @@ void Reset() {
     keysDown.clear();
     closeRequested = false;
     deviceFailures = 0;
+    drawing = true;
     capturing = false;
     lastFrame = Frame();
 }

@@ -37,6 +37,13 @@ bool TakeCloseRequest();
 void FailNextDeviceCreations(int count);
 bool TakeDeviceCreationFailure();
 
+// Drawing: while off, clears, draws and copies between surfaces are skipped
+// (still counted), and Present neither reads back nor shows anything; the
+// frame still counts as presented. Everything up to the GL call still runs,
+// so a test that looks at no picture skips only the rasterising.
+void SetDrawing(bool on);
+bool IsDrawing();
+
 // Frame read-back: while capture is on, every Present keeps a copy of the
 // back buffer before it is shown.
 struct Frame {

@@ -55,6 +55,7 @@ protected:
         if (device) device->Release();
         if (direct3D) direct3D->Release();
         UnregisterClassA("DeviceTest", GetModuleHandleA(nullptr));
+        harness::Reset();
     }
 
     static GLuint Compile(GLenum stage, const char* source) {
