@@ -74,7 +74,7 @@ bool TakeDeviceCreationFailure() {
 }
 
 void SetDrawing(bool on) { drawing = on; }
-bool IsDrawing() { return drawing; }
+bool IsDrawing() { return drawing || capturing; }
 
 void CaptureFrames(bool on) { capturing = on; }
 bool IsCapturingFrames() { return capturing; }

@@ -37,10 +37,11 @@ bool TakeCloseRequest();
 void FailNextDeviceCreations(int count);
 bool TakeDeviceCreationFailure();
 
-// Drawing: while off, clears, draws and copies between surfaces are skipped
-// (still counted), and Present neither reads back nor shows anything; the
-// frame still counts as presented. Everything up to the GL call still runs,
-// so a test that looks at no picture skips only the rasterising.
+// Drawing: while off, frames are drawn only while they are captured (see
+// below); the others skip their clears, draws and copies between surfaces
+// (still counted), and their Present shows nothing. Everything up to the GL
+// call still runs, so a test that looks at no picture skips only the
+// rasterising.
 void SetDrawing(bool on);
 bool IsDrawing();
 

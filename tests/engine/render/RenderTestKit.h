@@ -6,6 +6,7 @@
 #include "engine/app/Game.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderGlobals.h"
+#include "platform/harness/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 
 class RenderDevice {
 public:
+    // Render tests read back what they draw, frame or not.
     RenderDevice() {
+        harness::SetDrawing(true);
         ready = game.CreateMainWindow() && game.CreateDevice();
     }
     ~RenderDevice() { game.Shutdown(); }

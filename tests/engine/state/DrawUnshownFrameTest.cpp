@@ -51,6 +51,8 @@ int RedPixels(const harness::Frame& frame) {
 class DrawUnshownFrameTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
+        // What the unshown frame leaves on the back buffer is read directly.
+        harness::SetDrawing(true);
         data.Write("xml", "config.xml",
                    ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"320\" height=\"240\"/>",
                              std::string("<options quality=\"") + GetParam() + "\"/>"));

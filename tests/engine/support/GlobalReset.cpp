@@ -63,8 +63,14 @@ void ReleaseAndClear(T*& pointer) {
     }
 }
 
+// Frames are not drawn unless a test asks for them: software GL spends most
+// of a frame rasterising, and only a test that reads a picture needs it. Such
+// a test turns drawing on (harness::SetDrawing) for the frames it reads.
 class ResetBeforeEachTest : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { ResetGlobalState(); }
+    void OnTestStart(const testing::TestInfo&) override {
+        ResetGlobalState();
+        harness::SetDrawing(false);
+    }
 };
 
 const bool registered = [] {

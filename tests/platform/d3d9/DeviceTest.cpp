@@ -327,11 +327,10 @@ TEST_F(Device, ADrawPastTheIndicesOrWithoutInputsFails) {
     EXPECT_TRUE(FAILED(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 1)));
 }
 
-TEST_F(Device, WithDrawingOffCallsSucceedAndCountButLeaveThePictureAndReadNothingBack) {
+TEST_F(Device, WithDrawingOffCallsSucceedAndCountButLeaveThePictureUntilAFrameIsCaptured) {
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 255, 0), 1.0f, 0);
     harness::SetDrawing(false);
-    harness::CaptureFrames(true);
     const int drawsBefore = d3d9Counters.draws;
     const int presentedBefore = harness::PresentedFrames();
     EXPECT_TRUE(SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 255, 0, 0), 1.0f, 0)));
@@ -343,11 +342,17 @@ TEST_F(Device, WithDrawingOffCallsSucceedAndCountButLeaveThePictureAndReadNothin
     EXPECT_EQ(harness::PresentedFrames(), presentedBefore + 1);
     EXPECT_TRUE(harness::LastFrame().Empty());
 
-    harness::SetDrawing(true);
+    // A captured frame is drawn and read back.
+    harness::CaptureFrames(true);
     ASSERT_TRUE(SUCCEEDED(Draw(Quad(-1, -1, 1, 1), 0, 0, 1)));
     EXPECT_TRUE(IsColour(Screen(), width / 2, height / 2, 0, 0, 255));
     device->Present(nullptr, nullptr, nullptr, nullptr);
     ASSERT_FALSE(harness::LastFrame().Empty());
+    harness::CaptureFrames(false);
+
+    harness::SetDrawing(true);
+    ASSERT_TRUE(SUCCEEDED(Draw(Quad(-1, -1, 1, 1), 1, 0, 0)));
+    EXPECT_TRUE(IsColour(Screen(), width / 2, height / 2, 255, 0, 0));
 }
 
 }  // namespace

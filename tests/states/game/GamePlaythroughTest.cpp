@@ -75,11 +75,10 @@ protected:
         iuranus = scene->planet;
         boiler = PlanetManager::Instance()->FindPlanet("boiler");
         ASSERT_NE(boiler, nullptr);
-        harness::CaptureFrames(true);
         Note();
     }
     void TearDown() override {
-        harness::CaptureFrames(false);
+        TakeLastPictures();
         harness::ReleaseAllKeys();
         scene.reset();
     }

@@ -70,11 +70,10 @@ protected:
         data.Write("script", "timeouts/on_timeout_disable_camera_vibration.lua", "disable_camera_vibration()\n");
         PrepareData(data);
         ASSERT_TRUE(driver->Start());
-        harness::CaptureFrames(true);
         Note();
     }
     void TearDown() override {
-        harness::CaptureFrames(false);
+        TakeLastPictures();
         harness::ReleaseAllKeys();
         driver.reset();
     }

@@ -81,11 +81,10 @@ protected:
         ASSERT_TRUE(scene->Start());
         rules = IuranusPlanetLogic::Existing();
         ASSERT_NE(rules, nullptr);
-        harness::CaptureFrames(true);
         Note();
     }
     void TearDown() override {
-        harness::CaptureFrames(false);
+        TakeLastPictures();
         harness::ReleaseAllKeys();
         scene.reset();
     }

@@ -1,7 +1,11 @@
 // Walks the whole game a frame at a time for the tests that play it: every
-// new current state is noted, with a picture of its first frame; keys are
-// tapped as a player taps them; a walk runs until a state is reached.
+// new current state is noted, with a picture of it; keys are tapped as a
+// player taps them; a walk runs until a state is reached.
 // A fixture says how one frame of its game runs.
+//
+// Only the frames pictured are drawn (the others skip the rasterising, see
+// harness::SetDrawing). Which frame starts a state is known only once it has
+// run, so a picture asked for is of the frame after.
 #pragma once
 
 #include "engine/camera/Camera.h"
@@ -44,12 +48,24 @@ public:
         visited.push_back(Current());
         Picture(std::to_string(visited.size()) + "-" + Current());
     }
-    void Picture(const std::string& what) {
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        harness::WritePng(harness::LastFrame(), TestData::FramePath(prefix + "-" + test + "-" + what + ".png"));
+    // A picture of the next frame, saved once it has run.
+    void Picture(const std::string& what) { pictures.push_back(what); }
+    // At the end of a test: one more frame for the pictures still asked for.
+    void TakeLastPictures() {
+        if (!pictures.empty() && !testing::Test::HasFatalFailure()) {
+            harness::CaptureFrames(true);
+            RunOneFrame();
+            harness::CaptureFrames(false);
+            SavePictures();
+        }
     }
     void Frame() {
-        ASSERT_TRUE(RunOneFrame()) << "the game loop ended";
+        const bool pictured = !pictures.empty();
+        harness::CaptureFrames(pictured);
+        const bool going = RunOneFrame();
+        harness::CaptureFrames(false);
+        if (pictured) SavePictures();
+        ASSERT_TRUE(going) << "the game loop ended";
         Note();
     }
     void Frames(int n) {
@@ -83,5 +99,14 @@ protected:
     virtual bool RunOneFrame() = 0;
 
 private:
+    void SavePictures() {
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (const std::string& what : pictures) {
+            harness::WritePng(harness::LastFrame(), TestData::FramePath(prefix + "-" + test + "-" + what + ".png"));
+        }
+        pictures.clear();
+    }
+
     std::string prefix;
+    std::vector<std::string> pictures;  // of the next frame
 };

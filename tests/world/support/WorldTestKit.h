@@ -105,11 +105,11 @@ void WithDepthTest(Draw draw) {
 // depth test and depth writes on, presents and reads the frame back.
 template <typename Draw>
 harness::Frame DrawFrame(Draw draw) {
+    harness::CaptureFrames(true);
     direct3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
     direct3DDevice->BeginScene();
     WithDepthTest(draw);
     direct3DDevice->EndScene();
-    harness::CaptureFrames(true);
     direct3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
     harness::CaptureFrames(false);
     return harness::LastFrame();
