@@ -23,6 +23,8 @@
 //   --quality Q       the quality config.xml starts with [high]
 //   --size WxH        the window config.xml asks for [800x600]
 //   --trace 0|1       print every state change with its game time [0]
+//   --draw 0|1        rasterise the frames; with 0 every drawing call still
+//                     runs up to the GL draw [1]
 #include "bench/SurfaceBand.h"
 #include "engine/app/Game.h"
 #include "engine/input/IOStatus.h"
@@ -620,6 +622,7 @@ struct Options {
     int width = 800;
     int height = 600;
     bool trace = false;
+    bool draw = true;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -655,6 +658,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.trace = number != 0;
         } else if (name == "--cheat") {
             o.cheat = number != 0;
+        } else if (name == "--draw") {
+            o.draw = number != 0;
         } else if (name == "--memory-bound") {
             o.memoryBoundMb = number;
         } else if (name == "--warm-up") {
@@ -726,14 +731,16 @@ int Run(const Options& options) {
     SeedGameRand(options.seed);
     harness::UseManualClock(1000);
     harness::SetMillisecondsPerFrame(0);
+    harness::SetDrawing(options.draw);
     BassTest_UseManualClock(true);
     joystick_harness::SetFocus(true);
 
     std::printf("soak: %.0f s of game time, seed %u, %d x %d at quality \"%s\", frame steps even in %s "
-                "(10..200 Hz), win cheat %s\n",
+                "(10..200 Hz), win cheat %s%s\n",
                 options.seconds, options.seed, options.width, options.height, options.quality.c_str(),
                 options.stepsByHz ? "frequency" : "length",
-                options.cheat ? "on (half the stints on a planet: the win flag raised after 40..200 s)" : "off");
+                options.cheat ? "on (half the stints on a planet: the win flag raised after 40..200 s)" : "off",
+                options.draw ? "" : ", frames not rasterised");
     std::fflush(stdout);
 
     int status = 0;
