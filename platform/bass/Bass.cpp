@@ -378,6 +378,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* dsgui
         core.rate = static_cast<int>(freq);
         core.channels.clear();
         core.samples.clear();
+        core.limiter = MasterLimiter(core.rate);
         core.manualMs = 0;
         core.manualFrames = 0;
         core.lastMix.clear();

@@ -2,7 +2,8 @@
 // streams for the music, preloaded samples with a cap on simultaneous
 // playbacks, per-channel frequency/volume/pan with timed slides. Backed by
 // SDL2_mixer, which opens the device and decodes WAV and Ogg Vorbis files;
-// the layer mixes every channel itself, so any number of them sound at once.
+// the layer mixes every channel itself, so any number of them sound at once,
+// and limits the sum so that it never reaches full scale.
 //
 // Handles (streams, samples, sample channels) are nonzero integers that are
 // never handed out twice in a process, not even across BASS_Free/BASS_Init:

@@ -199,6 +199,7 @@ void Mix(Core& core, int16_t* out, size_t frames)
         std::fill(acc, acc + 2 * n, 0.0f);
         for (auto& entry : core.channels)
             MixChannel(core, entry.second, acc, n);
+        core.limiter.Process(acc, n);
         for (size_t k = 0; k < 2 * n; ++k) {
             const float v = std::clamp(acc[k], -32768.0f, 32767.0f);
             out[2 * done + k] = static_cast<int16_t>(std::lrint(v));

@@ -5,6 +5,7 @@
 
 #include "platform/bass/Bass.h"
 #include "platform/bass/ImaAdpcm.h"
+#include "platform/bass/MasterLimiter.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,6 +69,7 @@ struct Core {
     DWORD lastHandle = 0; // never reset, so handles are never reused
     std::map<DWORD, Channel> channels; // streams and sample channels
     std::map<HSAMPLE, Sample> samples;
+    MasterLimiter limiter; // after every channel, before the 16-bit output
 
     std::atomic<bool> manualClock{false};
     int64_t manualMs = 0;
@@ -107,8 +109,9 @@ void StartSlide(Channel& channel, Attribute attribute, double target, int64_t fr
 
 void StopChannel(Channel& channel);
 
-// Renders frames of every playing channel into out (overwritten) and moves
-// positions and slides on by that much time. Caller holds core.lock.
+// Renders frames of every playing channel into out (overwritten), through
+// the limiter, and moves positions and slides on by that much time. Caller
+// holds core.lock.
 void Mix(Core& core, int16_t* out, size_t frames);
 
 } // namespace bass_core

@@ -1,7 +1,8 @@
-// A sound manager over a test's own sounds.xml and sound files, on the
-// audio layer's manual clock: tests move time on with BassTest_Advance.
-// The files are 44.1 kHz stereo, the output format, so that mixes read
-// back exactly; a constant wave makes each channel's share easy to see.
+// A sound manager over a test's own sounds.xml and sound files (or over the
+// game's built ones), on the audio layer's manual clock: tests move time on
+// with BassTest_Advance. A test's own files are 44.1 kHz stereo, the output
+// format, so that mixes read back exactly; a constant wave makes each
+// channel's share easy to see.
 #pragma once
 
 #include "engine/data/DataLocatorManager.h"
@@ -15,15 +16,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 class SoundTest : public ::testing::Test {
 protected:
+    // ownSounds false: the built sounds.xml and sound files.
+    explicit SoundTest(bool ownSounds = true) : ownSounds(ownSounds) {}
+
     void SetUp() override {
         BassTest_UseManualClock(true);
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         hadDriver = driver != nullptr;
         savedDriver = driver ? driver : "";
+        if (!ownSounds) {
+            return;
+        }
         soundFolder = data.OwnFolder("sound");
         std::filesystem::create_directories(soundFolder + "ambient");
         std::filesystem::create_directories(soundFolder + "samples");
@@ -66,8 +74,20 @@ protected:
     std::string soundFolder;
 
 private:
+    bool ownSounds;
     bool hadDriver = false;
     std::string savedDriver;
+};
+
+// The files a sounds.xml names, by sound name, read with the game's own
+// XML base.
+struct SoundFiles : CXMLParser {
+    std::map<std::string, std::string> ambients;
+    std::map<std::string, std::string> samples;
+    void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
+        std::map<std::string, std::string>* files = name == "ambient" ? &ambients : name == "sample" ? &samples : nullptr;
+        if (files) (*files)[GetStringAttribute(attributes, "name", "")] = GetStringAttribute(attributes, "file", "");
+    }
 };
 
 // The left value of the last frame of the last BassTest_Advance.

@@ -12,6 +12,14 @@ namespace {
 
 class SoundLoad : public SoundTest {};
 
+// The names of a map by name.
+template <typename Map>
+std::set<std::string> NamesOf(const Map& map) {
+    std::set<std::string> names;
+    for (const auto& entry : map) names.insert(entry.first);
+    return names;
+}
+
 TEST_F(SoundLoad, ReadsAmbientsAndSamplesAnywhereAndSkipsWhatDoesNotLoad) {
     WriteSound("ambient/calm.wav", 200, Sine(220));
     WriteSound("samples/short.wav", 100, Sine(880));
@@ -30,11 +38,7 @@ TEST_F(SoundLoad, ReadsAmbientsAndSamplesAnywhereAndSkipsWhatDoesNotLoad) {
     EXPECT_EQ(sound->ambients.size(), 1u);
     ASSERT_TRUE(sound->ambients.count("calm"));
     EXPECT_TRUE(BassHarness_IsLooping(sound->ambients.at("calm")));
-    EXPECT_EQ(std::set<std::string>({"step"}), [&] {
-        std::set<std::string> names;
-        for (const auto& entry : sound->samples) names.insert(entry.first);
-        return names;
-    }());
+    EXPECT_EQ(std::set<std::string>({"step"}), NamesOf(sound->samples));
 
     const HCHANNEL step = sound->PlaySampleChannel("step");
     BassTest_Advance(200);
@@ -56,35 +60,20 @@ TEST_F(SoundLoad, WithoutSoundsXmlTheGameIsSilentAndCarriesOn) {
     EXPECT_EQ(BassHarness_ActiveCount(), 0);
 }
 
-// The names of a sounds.xml, read with the game's own XML base.
-struct SoundNames : CXMLParser {
-    std::set<std::string> ambients;
-    std::set<std::string> samples;
-    void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
-        if (name == "ambient") ambients.insert(GetStringAttribute(attributes, "name", ""));
-        if (name == "sample") samples.insert(GetStringAttribute(attributes, "name", ""));
-    }
-};
-
 // Every name the shipped sounds.xml gives loads from the generated files.
 TEST(ShippedSounds, EveryEntryLoads) {
     BassTest_UseManualClock(true);
-    SoundNames names;
-    ASSERT_TRUE(names.LoadFile((TestData::BuiltData() / "xml" / "sounds.xml").string()));
-    const std::set<std::string>& ambients = names.ambients;
-    const std::set<std::string>& samples = names.samples;
-    ASSERT_FALSE(ambients.empty());
-    ASSERT_FALSE(samples.empty());
+    SoundFiles files;
+    ASSERT_TRUE(files.LoadFile((TestData::BuiltData() / "xml" / "sounds.xml").string()));
+    ASSERT_FALSE(files.ambients.empty());
+    ASSERT_FALSE(files.samples.empty());
 
     TestData data;
     data.WriteLocation();
     SoundManager* sound = SoundManager::Instance();
-    std::set<std::string> loadedAmbients;
-    for (const auto& [name, stream] : sound->ambients) loadedAmbients.insert(name);
-    std::set<std::string> loadedSamples;
-    for (const auto& [name, sample] : sound->samples) loadedSamples.insert(name);
-    EXPECT_EQ(loadedAmbients, ambients);
-    EXPECT_EQ(loadedSamples, samples);
+    const std::set<std::string> loadedAmbients = NamesOf(sound->ambients);
+    EXPECT_EQ(loadedAmbients, NamesOf(files.ambients));
+    EXPECT_EQ(NamesOf(sound->samples), NamesOf(files.samples));
     for (const char* name : {"menu_background", "to_be_continued"}) {
         EXPECT_TRUE(loadedAmbients.count(name)) << name;
     }

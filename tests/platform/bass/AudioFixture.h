@@ -29,6 +29,8 @@ constexpr int kUnchangedFreq = -1;
 constexpr int kUnchangedVolume = -1;
 constexpr int kFadeOutAndStop = -2;
 constexpr int kUnchangedPan = -101;
+// The most the mix ever outputs: louder sums are limited to it.
+constexpr int kLimit = 31129;
 
 // One sample value per frame and channel.
 using WaveGenerator = std::function<int16_t(size_t frame, int channel)>;

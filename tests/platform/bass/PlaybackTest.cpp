@@ -166,7 +166,7 @@ TEST_F(BassPlayback, FrequencyChangesSpeedAndDuration)
     EXPECT_FALSE(BassHarness_IsPlaying(stream));
 }
 
-TEST_F(BassPlayback, ChannelsMixTogetherAndClipInsteadOfWrapping)
+TEST_F(BassPlayback, ChannelsMixTogetherAndLoudSumsAreHeldBelowFullScale)
 {
     OpenDevice();
     const HSTREAM a = Stream(WriteWav("a.wav", 300, Constant(1000)), BASS_SAMPLE_LOOP);
@@ -178,5 +178,5 @@ TEST_F(BassPlayback, ChannelsMixTogetherAndClipInsteadOfWrapping)
     EXPECT_EQ(std::make_pair(3000, 3000), MixFrame(100));
     ASSERT_TRUE(BASS_ChannelPlay(loud, TRUE));
     BassTest_Advance(10);
-    EXPECT_EQ(std::make_pair(32767, 32767), MixFrame(100));
+    EXPECT_EQ(std::make_pair(kLimit, kLimit), MixFrame(100)); // 33000, neither wrapped nor clipped
 }
