@@ -50,7 +50,7 @@ void BoilerHud::UpdateBlink(float dt) {
     }
 }
 
-void BoilerHud::Render() {
+void BoilerHud::RenderView(HudView view) {
     RenderClock("boiler_state");
     const std::string state = currentState ? currentState->GetName() : std::string();
     if (state == "boiler_state" || state == "pause_boiler_state") {
@@ -64,7 +64,7 @@ void BoilerHud::Render() {
             lostFaceIcon.Render();
         }
     }
-    RenderWelcome();
+    RenderWelcome(view);
 }
 
 void BoilerHud::ReloadEffects() {

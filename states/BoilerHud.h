@@ -11,7 +11,7 @@ public:
     void Load();
     // Reads the timer, runs the welcome banner and the blink.
     void Update(float dt);
-    void Render() override;
+    void RenderView(HudView view) override;
     void ReloadEffects();
     // Burns still allowed: firedRetries - firedCount.
     int Remaining() const { return firedRetries - firedCount; }

@@ -1,6 +1,8 @@
 #include "states/InitIuranusState.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/CameraControllers.h"
+#include "engine/camera/Frustum.h"
 #include "engine/camera/ICameraController.h"
 #include "states/IuranusSceneLists.h"
 #include "states/IuranusState.h"
@@ -10,6 +12,17 @@
 #include "world/player/Player.h"
 
 InitIuranusState initIuranusState;
+
+namespace {
+
+// The glide's own target weight starts below its eye's, so the eye would
+// lead and the camera back away from the menu with the planet behind it,
+// looking into empty space until the very end. A target that leads turns
+// the camera to the planet in the first frames; the eye's path stays as it
+// was.
+constexpr float kGlideTargetWeight = 12;
+
+}  // namespace
 
 bool CameraControllerFinished() {
     ICameraController* controller = currentCamera ? currentCamera->GetController() : nullptr;
@@ -28,7 +41,13 @@ void InitIuranusState::Enter() {
     }
     if (currentCamera) {
         currentCamera->up = D3DXVECTOR3(0, 1, 0);
-        currentCamera->MoveTo(centre + D3DXVECTOR3(0, 0, 31), centre);
+        if (TargetPoint* glide = currentCamera->MoveTo(centre + D3DXVECTOR3(0, 0, 31), centre)) {
+            glide->atWeight = kGlideTargetWeight;
+        }
+        // This frame is drawn before the first Update: its menu objects are
+        // tested against this view, not the last one anything extracted.
+        ExtractFrustumPlanes();
+        ExtractPlanetFrustumPlanes();
     }
 }
 

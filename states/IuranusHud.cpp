@@ -15,15 +15,19 @@ void IuranusHud::Update(float dt) {
     UpdateWelcome(dt);
 }
 
-void IuranusHud::Render() {
+void IuranusHud::RenderView(HudView view) {
     RenderClock("iuranus_state");
     enemyIcon.Render();
     countRenderer.Render(0.075f, 0.86f, 0.07f, 0.07f, "%d", numEnemiesEatenForVictory - enemiesEaten);
-    if (victoryConditionAchieved) {
+    // The countdown stands where the screens put their titles; a lost run
+    // has nothing left to run to.
+    if (victoryConditionAchieved && view != HudView::GameOver) {
         victoryRenderer.Render(0.3f, 0.86f, 0.06f, 0.06f, "Run to the Ass!");
-        victoryRenderer.RenderPopIn(0.5f, 0.73f, 0.13f, 0.13f, "%d", victorySeconds);
+        if (view == HudView::Play) {
+            victoryRenderer.RenderPopIn(0.5f, 0.73f, 0.13f, 0.13f, "%d", victorySeconds);
+        }
     }
-    RenderWelcome();
+    RenderWelcome(view);
 }
 
 void IuranusHud::ReloadEffects() {

@@ -12,7 +12,9 @@ public:
     void Load();
     // Reads the timers and runs the welcome banner.
     void Update(float dt);
-    void Render() override;
+    // Under the pause and game-over screens without the big countdown, and
+    // under the game-over screen without "Run to the Ass!" either.
+    void RenderView(HudView view) override;
     void ReloadEffects();
 
     // Inputs, from the planet logic.

@@ -22,7 +22,7 @@ const std::string& LostBoilerState::GetName() { return lostBoilerStateName; }
 
 void LostBoilerState::Load() {
     LoadTwoChoice();
-    PlaceScreenPicture(flower, "flower_gameover.dds", -0.4f, 0, 0.45f, false);
+    PlaceGameOverFlower(flower);
 }
 
 void LostBoilerState::ReloadEffects() {
@@ -83,7 +83,7 @@ void LostBoilerState::RenderOpaque() {
 
 void LostBoilerState::RenderTransparent() { PauseBoilerState::RenderTransparentScene(); }
 
-void LostBoilerState::RenderUnderVeil() { boilerState.hud.Render(); }
+void LostBoilerState::RenderUnderVeil() { boilerState.hud.RenderView(HudView::GameOver); }
 
 void LostBoilerState::RenderContent() {
     flower.Render();

@@ -22,7 +22,7 @@ const std::string& LostIuranusState::GetName() { return lostIuranusStateName; }
 
 void LostIuranusState::Load() {
     LoadTwoChoice();
-    PlaceScreenPicture(flower, "flower_gameover.dds", -0.4f, 0, 0.45f, false);
+    PlaceGameOverFlower(flower);
 }
 
 void LostIuranusState::ReloadEffects() {
@@ -81,7 +81,7 @@ void LostIuranusState::RenderOpaque() {
 
 void LostIuranusState::RenderTransparent() { IuranusState::RenderTransparentScene(); }
 
-void LostIuranusState::RenderUnderVeil() { iuranusState.hud.Render(); }
+void LostIuranusState::RenderUnderVeil() { iuranusState.hud.RenderView(HudView::GameOver); }
 
 void LostIuranusState::RenderContent() {
     flower.Render();

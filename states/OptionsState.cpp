@@ -398,8 +398,10 @@ void OptionsState::DrawCenteredText(float y, const char* format, ...) {
 void OptionsState::Load() {
     PlaceIcon(cursorIcon, "selection_icon.dds", -0.8f, 0.6f, 0.1f, 0.1f, false);
     PlaceIcon(valueIcon, "current_selection_icon.dds", 0, 0, 0.04f, 0.04f, false);
-    PlaceIcon(flowers[0], "flower_options.dds", -0.3f, 0.65f, 0.6f, 0.15f, false);
-    PlaceIcon(flowers[1], "flower_options.dds", 0.3f, -0.65f, 0.6f, 0.15f, true);
+    // The rows and the bindings table leave the screen's left corners free:
+    // one garland beside the title above Exit, one beside the table.
+    PlaceIcon(flowers[0], "flower_options.dds", -0.76f, 0.86f, 0.22f, 0.055f, false);
+    PlaceIcon(flowers[1], "flower_options.dds", -0.76f, -0.75f, 0.22f, 0.055f, true);
     PlaceIcon(flowers[2], "flower_changes.dds", -0.3f, 0.5f, 0.5f, 0.125f, true);
     PlaceIcon(flowers[3], "flower_changes.dds", 0.3f, -0.5f, 0.5f, 0.125f, false);
     text.Init();
@@ -431,6 +433,17 @@ void OptionsState::RenderUnderVeil() {
     }
 }
 
+void OptionsState::RenderValues() {
+    if (working.refreshRate == -1) {
+        text.Render(0.6f, 0.7f, 0.05f, 0.05f, "%dx%d", working.width, working.height);
+    } else {
+        text.Render(0.6f, 0.7f, 0.05f, 0.05f, "%dx%d:%dHz", working.width, working.height, working.refreshRate);
+    }
+    text.Render(0.6f, 0.6f, 0.05f, 0.05f, "%s", working.quality.c_str());
+    text.Render(0.6f, 0.5f, 0.05f, 0.05f, "%d%%", working.musicVolume);
+    text.Render(0.6f, 0.4f, 0.05f, 0.05f, "%d%%", working.sfxVolume);
+}
+
 void OptionsState::RenderContent() {
     if (restartNotice) {
         flowers[2].Render();
@@ -442,18 +455,14 @@ void OptionsState::RenderContent() {
     }
     text.Render(0.7f, 0.95f, 0.035f, 0.036f, "enter-select\n      option");
     text.Render(0.7f, 0.88f, 0.035f, 0.036f, "  esc-exit\n      option");
+    // A capture's prompt stands where the rows above the table were.
     const char* labels[] = {"Exit", "Resolution", "Quality", "Music", "SFX", "Buttons"};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = capturing ? 5 : 0; i < 6; ++i) {
         text.Render(0.155f, 0.8f - 0.1f * static_cast<float>(i), 0.06f, 0.06f, "%s", labels[i]);
     }
-    if (working.refreshRate == -1) {
-        text.Render(0.6f, 0.7f, 0.05f, 0.05f, "%dx%d", working.width, working.height);
-    } else {
-        text.Render(0.6f, 0.7f, 0.05f, 0.05f, "%dx%d:%dHz", working.width, working.height, working.refreshRate);
+    if (!capturing) {
+        RenderValues();
     }
-    text.Render(0.6f, 0.6f, 0.05f, 0.05f, "%s", working.quality.c_str());
-    text.Render(0.6f, 0.5f, 0.05f, 0.05f, "%d%%", working.musicVolume);
-    text.Render(0.6f, 0.4f, 0.05f, 0.05f, "%d%%", working.sfxVolume);
     text.Render(0.45f, 0.3f, 0.035f, 0.035f, "  Key+Mouse   PAD    XBOX360");
     const char* tableLabels[] = {"Jump", "Kick", "Walk", "Start-Pause"};
     const float tableY[] = {0.23f, 0.175f, 0.12f, 0.065f};

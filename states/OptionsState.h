@@ -77,6 +77,8 @@ protected:
 
 private:
     void PlaceCursor();
+    // The working resolution, quality and volumes beside their rows.
+    void RenderValues();
     void SpinValueIcon();
     bool captureArmed = false;  // nothing was held since the capture began
 };

@@ -10,8 +10,7 @@ const std::string& PauseBoilerState::GetName() { return pauseBoilerStateName; }
 
 void PauseBoilerState::Load() {
     LoadTwoChoice();
-    PlaceScreenPicture(topFlower, "flower_pause.dds", -0.5f, 0.3f, 0.4f, false);
-    PlaceScreenPicture(bottomFlower, "flower_pause.dds", 0.5f, -0.3f, 0.4f, true);
+    PlacePauseFlowers(topFlower, bottomFlower);
 }
 
 void PauseBoilerState::ReloadEffects() {
@@ -41,12 +40,10 @@ void PauseBoilerState::RenderOpaque() { RenderOpaqueScene(); }
 
 void PauseBoilerState::RenderTransparent() { RenderTransparentScene(); }
 
-void PauseBoilerState::RenderUnderVeil() { boilerState.hud.Render(); }
+void PauseBoilerState::RenderUnderVeil() { boilerState.hud.RenderView(HudView::Paused); }
 
 void PauseBoilerState::RenderContent() {
     topFlower.Render();
     bottomFlower.Render();
-    text.Render(0.3f, 0.7f, 0.2f, 0.2f, "PAUSE");
-    text.Render(0.5f, 0.5f, 0.05f, 0.05f, "Resume\n\n\nExit");
-    selectionIcon.Render();
+    RenderPauseText();
 }

@@ -9,8 +9,7 @@ const std::string& PauseIuranusState::GetName() { return pauseIuranusStateName; 
 
 void PauseIuranusState::Load() {
     LoadTwoChoice();
-    PlaceScreenPicture(topFlower, "flower_pause.dds", -0.5f, 0.3f, 0.4f, false);
-    PlaceScreenPicture(bottomFlower, "flower_pause.dds", 0.5f, -0.3f, 0.4f, true);
+    PlacePauseFlowers(topFlower, bottomFlower);
 }
 
 void PauseIuranusState::ReloadEffects() {
@@ -36,12 +35,10 @@ void PauseIuranusState::RenderOpaque() { IuranusState::RenderOpaqueScene(); }
 
 void PauseIuranusState::RenderTransparent() { IuranusState::RenderTransparentScene(); }
 
-void PauseIuranusState::RenderUnderVeil() { iuranusState.hud.Render(); }
+void PauseIuranusState::RenderUnderVeil() { iuranusState.hud.RenderView(HudView::Paused); }
 
 void PauseIuranusState::RenderContent() {
     topFlower.Render();
     bottomFlower.Render();
-    text.Render(0.3f, 0.7f, 0.2f, 0.2f, "PAUSE");
-    text.Render(0.5f, 0.5f, 0.05f, 0.05f, "Resume\n\n\nExit");
-    selectionIcon.Render();
+    RenderPauseText();
 }

@@ -94,8 +94,8 @@ void PlanetHud::RenderClock(const std::string& playState) {
     timeRenderer.Render(layout.x, layout.y, layout.size, layout.size, "%s", ClockText(secondsLeft).c_str());
 }
 
-void PlanetHud::RenderWelcome() {
-    if (welcomeElapsed < welcomeDuration && welcomeAlpha > 0) {
+void PlanetHud::RenderWelcome(HudView view) {
+    if (view == HudView::Play && welcomeElapsed < welcomeDuration && welcomeAlpha > 0) {
         welcomeBanner.Draw(welcomeAlpha * 0.7f);
     }
 }

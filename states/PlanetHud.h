@@ -19,11 +19,20 @@ struct HudTimeLayout {
     bool beep = false;
 };
 
+// What a HUD is drawn under: the play itself, or the pause or game-over
+// screen, whose title and choices take the middle of the screen.
+enum class HudView { Play, Paused, GameOver };
+
 // "m:ss" of whole seconds.
 std::string ClockText(int seconds);
 
 class PlanetHud : public Object {
 public:
+    // The HUD of the play.
+    void Render() override { RenderView(HudView::Play); }
+    // Under a pause or game-over screen the welcome banner, which stands
+    // still there, is left out.
+    virtual void RenderView(HudView view) = 0;
     // Sets the welcome banner going: 4 seconds from now (the planet's init
     // state does this when it is left).
     void StartWelcome();
@@ -49,7 +58,8 @@ protected:
     void UpdateWelcome(float dt);
     // The icon and the time; the beep only while the named play state is current.
     void RenderClock(const std::string& playState);
-    void RenderWelcome();
+    // Only over the play.
+    void RenderWelcome(HudView view);
     void ReloadClockEffects();
 };
 

@@ -48,6 +48,25 @@ void TwoChoiceState::RenderGameOverText() {
     }
 }
 
+void TwoChoiceState::RenderPauseText() {
+    text.Render(0.3f, 0.7f, 0.2f, 0.2f, "PAUSE");
+    text.Render(0.5f, 0.5f, 0.05f, 0.05f, "Resume\n\n\nExit");
+    selectionIcon.Render();
+}
+
+// Low enough for the flowers' tops to stay under the titles up to an
+// aspect ratio of 16:9.
+constexpr float kFlowerY = -0.4f;
+
+void PlacePauseFlowers(Object& topFlower, Object& bottomFlower) {
+    PlaceScreenPicture(topFlower, "flower_pause.dds", -0.62f, kFlowerY, 0.4f, false);
+    PlaceScreenPicture(bottomFlower, "flower_pause.dds", 0.7f, kFlowerY, 0.4f, true);
+}
+
+void PlaceGameOverFlower(Object& flower) {
+    PlaceScreenPicture(flower, "flower_gameover.dds", -0.74f, kFlowerY, 0.45f, false);
+}
+
 void PlaceScreenPicture(Object& picture, const char* texture, float x, float y, float halfSize, bool turned) {
     DeleteMaterials(picture.materials);
     MakeHudIcon(picture, texture, x, y, halfSize, halfSize);

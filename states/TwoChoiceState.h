@@ -28,7 +28,15 @@ protected:
     // The game-over words: the continues left above the two lines, or the
     // one way out when none is left.
     void RenderGameOverText();
+    // "PAUSE" over the lines Resume and Exit, and the icon.
+    void RenderPauseText();
 };
+
+// The pause screens' two flowers and the game-over screens' one stand
+// beside and below the lines, clear of the title above them and of the
+// HUD along the top of the screen.
+void PlacePauseFlowers(Object& topFlower, Object& bottomFlower);
+void PlaceGameOverFlower(Object& flower);
 
 // A flat picture on the screen: half sizes across and up (times the aspect
 // ratio), turned half round when asked.

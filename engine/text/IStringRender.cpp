@@ -16,8 +16,11 @@
 namespace {
 
 const std::string kEffectFile = "string_render.fx";
+TextDrawnHook textDrawnHook = nullptr;
 
 }  // namespace
+
+void SetTextDrawnHook(TextDrawnHook hook) { textDrawnHook = hook; }
 
 float ScreenToClip(float fraction) {
     const float clip = 2 * fraction - 1;
@@ -100,6 +103,9 @@ void IStringRender::RenderText(float x, float y, float letterWidth, float letter
 void IStringRender::DrawGlyphs(const std::vector<GlyphPlacement>& glyphs, float drawnWidth, float drawnHeight) {
     if (glyphs.empty() || !effect || !quad || !currentCamera) {
         return;
+    }
+    if (textDrawnHook) {
+        textDrawnHook(*this, glyphs, drawnWidth, drawnHeight);
     }
     auto set = [&](const char* name, auto apply) {
         if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, name)) {

@@ -27,6 +27,15 @@ struct GlyphPlacement {
     float v = 0;
 };
 
+class IStringRender;
+
+// Told of every text a renderer draws: its glyphs' places and the drawn
+// size of one glyph, in clip units (where a screen's layout is checked).
+using TextDrawnHook = void (*)(const IStringRender& renderer, const std::vector<GlyphPlacement>& glyphs,
+                               float glyphWidth, float glyphHeight);
+// Null for none.
+void SetTextDrawnHook(TextDrawnHook hook);
+
 // Texts are formatted into this many bytes, the last one the terminator.
 inline constexpr int kTextBufferSize = 512;
 
