@@ -287,6 +287,30 @@ TEST_F(Options, EscapeEndsACaptureWithTheBindingUnchanged) {
     EXPECT_EQ(ReadFile(controlsPath), controls);
 }
 
+TEST_F(Options, PressesShorterThanAFrameMoveAndChoose) {
+    harness::SetDrawing(false);
+    // Down and up again between two frames, then a frame with the key up.
+    const auto tap = [this](int key) {
+        harness::TapKey(key);
+        ASSERT_TRUE(driver.Frame());
+        ASSERT_TRUE(driver.Frame());
+    };
+    tap(VK_DOWN);
+    EXPECT_EQ(optionsState.row, 1);
+    tap(VK_DOWN);
+    tap(VK_DOWN);
+    EXPECT_EQ(optionsState.row, 3);
+    tap(VK_RETURN);
+    ASSERT_TRUE(optionsState.editing);
+    const int music = optionsState.working.musicVolume;
+    tap(VK_DOWN);
+    EXPECT_EQ(optionsState.working.musicVolume, music - 5);
+    tap(VK_ESCAPE);
+    EXPECT_FALSE(optionsState.editing);
+    tap(VK_UP);
+    EXPECT_EQ(optionsState.row, 2);
+}
+
 TEST_F(Options, TheScreenReads) {
     harness::CaptureFrames(true);
     GoToRow(3);
