@@ -363,6 +363,14 @@ SHORT GetAsyncKeyState(int virtualKey) {
     return static_cast<SHORT>((down ? 0x8000 : 0) | (pressed ? 0x0001 : 0));
 }
 
+void Sleep(DWORD milliseconds) {
+    if (harness::IsClockManual()) {
+        harness::AdvanceClock(milliseconds);
+    } else if (milliseconds > 0) {
+        SDL_Delay(milliseconds);
+    }
+}
+
 bool Win32_StartWindowSystem() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         return true;

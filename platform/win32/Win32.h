@@ -144,6 +144,9 @@ int ShowCursor(BOOL show);
 // went down since the last call for that key (a press that already ended
 // counts too). Any unknown or out-of-range code reads 0.
 SHORT GetAsyncKeyState(int virtualKey);
+// Waits the given milliseconds; under the test harness's manual clock the
+// clock moves on by them instead.
+void Sleep(DWORD milliseconds);
 
 // Linux glue for the layers above (not Win32): the SDL window behind a
 // handle, and whether the window has the input focus.
