@@ -182,6 +182,12 @@ void OptionsState::SpinValueIcon() {
 void OptionsState::UpdateEditing() {
     if (BackPressed()) {
         editing = false;
+        if (row == 5) {
+            // Out of the bindings table straight back to Exit: with the
+            // capture inside the table, one Escape leaves each level.
+            row = 0;
+            PlaceCursor();
+        }
         return;
     }
     SpinValueIcon();

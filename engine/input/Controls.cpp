@@ -387,7 +387,9 @@ bool IOStatus::CaptureKey(int device, std::string& name) {
             }
             candidates.insert(candidates.end(), std::begin(kWords), std::end(kWords));
             for (const std::string& candidate : candidates) {
-                if ((static_cast<uint16_t>(GetAsyncKeyState(KeyCodeFromName(candidate))) & 0x8000u) != 0) {
+                const int code = KeyCodeFromName(candidate);
+                // This frame's keys, or one held now when asked between frames.
+                if (KeyOfFrame(code) || KeyDownOrPressed(code)) {
                     name = candidate;
                     return true;
                 }

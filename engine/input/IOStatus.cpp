@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 IOStatus ioStatus;
 
@@ -20,8 +21,6 @@ constexpr float kDirectionThreshold = 0.8f;
 constexpr float kSlowWalkLength = 0.95f;
 
 float SnapToZero(float value) { return std::fabs(value) < 0.0001f ? 0.0f : value; }
-
-bool IsKeyDown(int code) { return (static_cast<uint16_t>(GetAsyncKeyState(code)) & 0x8000u) != 0; }
 
 struct EnumContext {
     LPDIRECTINPUT8 input;
@@ -187,7 +186,7 @@ void IOStatus::ReadJoystick() {
 bool IOStatus::BindingPressed(const InputBinding& binding) const {
     switch (binding.device) {
         case DEVICE_KEYBOARD:
-            return IsKeyDown(binding.code);
+            return KeyOfFrame(binding.code);
         case DEVICE_GAMEPAD:
             return joystickCount > 0 && binding.code >= 0 && binding.code < static_cast<int>(sizeof joystickButtons) &&
                    (joystickButtons[binding.code] & 0x80) != 0;
@@ -206,6 +205,14 @@ bool IOStatus::BindingPressed(const InputBinding& binding) const {
             return false;
     }
 }
+
+void IOStatus::ReadKeyboard() {
+    for (int code = 0; code < static_cast<int>(std::size(keys)); ++code) {
+        keys[code] = KeyDownOrPressed(code);
+    }
+}
+
+bool IOStatus::KeyOfFrame(int code) const { return code >= 0 && code < static_cast<int>(std::size(keys)) && keys[code]; }
 
 void IOStatus::UpdateAction(InputAction& action) {
     bool pressed = false;
@@ -232,6 +239,7 @@ void IOStatus::UpdateDirectionFlags() {
 }
 
 void IOStatus::Update(float /*dt*/) {
+    ReadKeyboard();
     for (InputAction* action : {&jump, &kick, &start, &select_option, &enter_options, &exit_options, &walk_slow,
                                 &walk_up, &walk_down, &walk_right, &walk_left}) {
         UpdateAction(*action);
@@ -256,6 +264,8 @@ void IOStatus::Update(float /*dt*/) {
         walk_slow.pressed = true;
     }
 }
+
+bool KeyDownOrPressed(int virtualKey) { return (static_cast<uint16_t>(GetAsyncKeyState(virtualKey)) & 0x8001u) != 0; }
 
 bool IsJustPressed(const InputAction& action) { return action.pressed && !action.pressedLastFrame; }
 bool IsUpJustPushed(const DirectionFlags& flags) { return flags.up && !flags.upLast; }

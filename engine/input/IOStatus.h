@@ -62,6 +62,9 @@ public:
     float padLeftTrigger = 0.0f;   // -1 released .. 1 fully pulled
     float padRightTrigger = 0.0f;
     float padStick[2] = {0.0f, 0.0f};       // after the dead zone, -1..1
+    // Per virtual key: down when read, or went down since the last frame, so
+    // that a press shorter than a frame still counts for one frame.
+    bool keys[256] = {};
     BYTE joystickButtons[128] = {};
     float joystickStick[2] = {0.0f, 0.0f};  // after the dead zone, -1..1, up positive
     int padCount = 0;       // 1 while pad 0 answers
@@ -114,6 +117,8 @@ private:
     void ReadBinding(const std::string& name, XMLAttributes& attributes);
     void WriteBinding(XMLAttributes& attributes);
     void WriteUnsavedBindings(int action);
+    void ReadKeyboard();
+    bool KeyOfFrame(int code) const;  // keys[code], false out of range
     void UpdateAction(InputAction& action);
     void UpdateDirectionFlags();
     void ReleaseDirectInput();
@@ -136,6 +141,8 @@ private:
 
 extern IOStatus ioStatus;
 
+// The key query: down now, or went down since the last query of the key.
+bool KeyDownOrPressed(int virtualKey);
 bool IsJustPressed(const InputAction& action);
 bool IsUpJustPushed(const DirectionFlags& flags);
 bool IsDownJustPushed(const DirectionFlags& flags);

@@ -1,6 +1,7 @@
 #include "platform/d3d9/D3D9.h"
 
 #include "platform/harness/Harness.h"
+#include "platform/winmm/WinMM.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -325,7 +326,7 @@ HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND window, DWORD behaviour,
 // Device ----------------------------------------------------------------------
 
 IDirect3DDevice9::IDirect3DDevice9(HWND window, void* context, const D3DPRESENT_PARAMETERS& parameters, bool hardware)
-    : window(window), context(context), hardware(hardware) {
+    : window(window), context(context), hardware(hardware), presentInterval(parameters.PresentationInterval) {
     SDL_GL_SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     int w = 0;
     int h = 0;
@@ -428,17 +429,30 @@ HRESULT IDirect3DDevice9::EndScene() {
     return D3D_OK;
 }
 
+namespace {
+
+// The refresh rate of the display the window is on; 0 when unknown.
+int DisplayRefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : -1;
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+}  // namespace
+
 HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*) {
-    if (!harness::IsDrawing()) {
-        harness::OnFramePresented();
-        return D3D_OK;
+    DWORD swapMilliseconds = 0;
+    if (harness::IsDrawing()) {
+        if (harness::IsCapturingFrames()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glReadBuffer(GL_BACK);
+            harness::StoreFrame(harness::ReadBackBuffer(static_cast<int>(backWidth), static_cast<int>(backHeight)));
+        }
+        const DWORD swapStart = timeGetTime();
+        SDL_GL_SwapWindow(Win32_SdlWindow(window));
+        swapMilliseconds = timeGetTime() - swapStart;
     }
-    if (harness::IsCapturingFrames()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        harness::StoreFrame(harness::ReadBackBuffer(static_cast<int>(backWidth), static_cast<int>(backHeight)));
-    }
-    SDL_GL_SwapWindow(Win32_SdlWindow(window));
+    pacer.AfterSwap(presentInterval, swapMilliseconds, DisplayRefreshRate(Win32_SdlWindow(window)));
     harness::OnFramePresented();
     return D3D_OK;
 }

@@ -4,6 +4,7 @@
 // orientation for GL, so callers see Direct3D's conventions throughout.
 #pragma once
 
+#include "platform/d3d9/FramePacer.h"
 #include "platform/win32/Win32.h"
 
 #include <cstddef>
@@ -281,6 +282,8 @@ public:
     HRESULT Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
     HRESULT BeginScene();
     HRESULT EndScene();
+    // Shows the back buffer; with one frame per refresh asked for, a swap
+    // that does not wait for the refresh is paced to it (FramePacer).
     HRESULT Present(const void* sourceRect, const void* destRect, HWND window, const void* dirtyRegion);
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value);
@@ -324,6 +327,8 @@ private:
     HWND window;
     void* context;
     bool hardware;
+    UINT presentInterval;
+    FramePacer pacer;
     UINT backWidth = 0;
     UINT backHeight = 0;
     DWORD renderStates[256] = {};

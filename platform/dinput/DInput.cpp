@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 const GUID IID_IDirectInput8A = {0xBF798030u, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
@@ -85,12 +86,13 @@ DWORD PovFromHat(Uint8 hat) {
 
 class Device final : public IDirectInputDevice8A {
 public:
-    explicit Device(SDL_Joystick* joystick) : joystick_(joystick) {
+    explicit Device(SDL_Joystick* joystick) : joystick_(joystick), id_(SDL_JoystickInstanceID(joystick)) {
         axes_ = std::clamp(SDL_JoystickNumAxes(joystick), 0, kMaxAxes);
         buttons_ = std::clamp(SDL_JoystickNumButtons(joystick), 0, kMaxButtons);
         povs_ = std::clamp(SDL_JoystickNumHats(joystick), 0, kMaxPovs);
         std::fill(std::begin(min_), std::end(min_), kDefaultMin);
         std::fill(std::begin(max_), std::end(max_), kDefaultMax);
+        SDL_AddEventWatch(OnEvent, this);
     }
 
     ULONG AddRef() override { return ++refs_; }
@@ -217,6 +219,7 @@ public:
             return DI_NOEFFECT;
         }
         acquired_ = true;
+        std::fill(std::begin(pressed_), std::end(pressed_), false);  // presses from before count no more
         return DI_OK;
     }
 
@@ -249,7 +252,8 @@ public:
             state.rgdwPOV[pov] = pov < povs_ ? PovFromHat(SDL_JoystickGetHat(joystick_, pov)) : 0xFFFFFFFFu;
         }
         for (int button = 0; button < buttons_; ++button) {
-            state.rgbButtons[button] = SDL_JoystickGetButton(joystick_, button) != 0 ? 0x80 : 0;
+            const bool pressed = std::exchange(pressed_[button], false);
+            state.rgbButtons[button] = pressed || SDL_JoystickGetButton(joystick_, button) != 0 ? 0x80 : 0;
         }
         std::memcpy(data, &state, sizeof state);
         return DI_OK;
@@ -257,6 +261,7 @@ public:
 
 private:
     ~Device() override {
+        SDL_DelEventWatch(OnEvent, this);
         // After SDL_Quit the joystick is already gone.
         if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
             SDL_JoystickClose(joystick_);
@@ -274,6 +279,15 @@ private:
         return acquired_ ? DI_OK : DIERR_NOTACQUIRED;
     }
 
+    // Notes the presses of this joystick's buttons as SDL queues them.
+    static int SDLCALL OnEvent(void* device, SDL_Event* event) {
+        Device* self = static_cast<Device*>(device);
+        if (event->type == SDL_JOYBUTTONDOWN && event->jbutton.which == self->id_ && event->jbutton.button < kMaxButtons) {
+            self->pressed_[event->jbutton.button] = true;
+        }
+        return 0;
+    }
+
     // SDL's -32768..32767 onto the axis range, rounded.
     LONG Scale(int axis, Sint16 raw) const {
         const double span = static_cast<double>(max_[axis]) - static_cast<double>(min_[axis]);
@@ -282,6 +296,9 @@ private:
 
     ULONG refs_ = 1;
     SDL_Joystick* joystick_;
+    SDL_JoystickID id_;
+    // Buttons that went down since the last state read.
+    bool pressed_[kMaxButtons] = {};
     int axes_ = 0;
     int buttons_ = 0;
     int povs_ = 0;

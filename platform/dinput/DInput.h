@@ -153,7 +153,9 @@ public:
     virtual HRESULT Unacquire() = 0;
     // Brings the joystick's state up to date; fails while not acquired.
     virtual HRESULT Poll() = 0;
-    // Fills a DIJOYSTATE2 (size = its size); fails while not acquired.
+    // Fills a DIJOYSTATE2 (size = its size); fails while not acquired. A
+    // button that went down since the last read reads pressed even when it
+    // is up again: a press between two reads is seen once.
     virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;
 
 protected:

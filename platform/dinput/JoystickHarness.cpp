@@ -73,6 +73,12 @@ void VirtualJoystick::SetButton(int button, bool down) {
     }
 }
 
+void VirtualJoystick::TapButton(int button) {
+    SetButton(button, true);
+    SDL_JoystickUpdate();
+    SetButton(button, false);
+}
+
 void VirtualJoystick::SetHat(int hat, Uint8 value) {
     if (joystick_ != nullptr) {
         SDL_JoystickSetVirtualHat(joystick_, hat, value);

@@ -23,6 +23,9 @@ public:
     // The new values are read at the DirectInput layer's next Poll.
     void SetAxis(int axis, Sint16 value);
     void SetButton(int button, bool down);
+    // Down and up again before the next Poll, as SDL sees a press shorter
+    // than a frame: both events are queued, the state reads up.
+    void TapButton(int button);
     void SetHat(int hat, Uint8 value);
 
 private:

@@ -15,6 +15,7 @@ uint32_t millisecondsPerFrame = 0;
 int presentedFrames = 0;
 bool keyboardScripted = false;
 std::set<int> keysDown;
+std::set<int> keysPressed;  // went down since the key query last asked
 bool closeRequested = false;
 int deviceFailures = 0;
 bool drawing = true;
@@ -45,15 +46,27 @@ int PresentedFrames() { return presentedFrames; }
 void SetKey(int virtualKey, bool down) {
     keyboardScripted = true;
     if (down) {
-        keysDown.insert(virtualKey);
+        if (keysDown.insert(virtualKey).second) {
+            keysPressed.insert(virtualKey);
+        }
     } else {
         keysDown.erase(virtualKey);
     }
 }
 
-void ReleaseAllKeys() { keysDown.clear(); }
+void TapKey(int virtualKey) {
+    SetKey(virtualKey, true);
+    SetKey(virtualKey, false);
+}
+
+void ReleaseAllKeys() {
+    keysDown.clear();
+    keysPressed.clear();
+}
+
 bool IsKeyboardScripted() { return keyboardScripted; }
 bool IsKeyScriptedDown(int virtualKey) { return keysDown.count(virtualKey) != 0; }
+bool TakeScriptedKeyPress(int virtualKey) { return keysPressed.erase(virtualKey) != 0; }
 
 void RequestClose() { closeRequested = true; }
 
@@ -114,6 +127,7 @@ void Reset() {
     presentedFrames = 0;
     keyboardScripted = false;
     keysDown.clear();
+    keysPressed.clear();
     closeRequested = false;
     deviceFailures = 0;
     drawing = true;

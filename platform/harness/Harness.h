@@ -23,11 +23,17 @@ void OnFramePresented();
 int PresentedFrames();
 
 // Keyboard: once a test sets a key, the key query answers from this table
-// alone (the real keyboard is ignored).
+// alone (the real keyboard is ignored). A key that goes down is also
+// pressed until the key query next asks about it, as a real press is.
 void SetKey(int virtualKey, bool down);
+// Down and up again before the next read: a press shorter than a frame.
+void TapKey(int virtualKey);
+// Every key up, and no press waiting.
 void ReleaseAllKeys();
 bool IsKeyboardScripted();
 bool IsKeyScriptedDown(int virtualKey);
+// Whether the key went down since the last call for it.
+bool TakeScriptedKeyPress(int virtualKey);
 
 // Window: a close-box click as the window system would deliver it.
 void RequestClose();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HWND__ {
@@ -27,6 +28,8 @@ std::deque<MSG> messages;
 bool quitPosted = false;
 int quitCode = 0;
 int cursorCount = 0;
+// Per virtual key: went down since the key query last asked about it.
+bool keyPressed[256] = {};
 // The program never destroys a window: windows, and the window system
 // behind them, go with the process.
 std::vector<HWND>* windows = new std::vector<HWND>;
@@ -49,16 +52,37 @@ HWND AnyWindow() {
     return sdl ? static_cast<HWND>(SDL_GetWindowData(sdl, "hwnd")) : nullptr;
 }
 
+int MouseVirtualKey(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return VK_MBUTTON;
+    default: return 0;
+    }
+}
+
+void NoteKeyDown(SDL_Scancode code);
+
 // Turns SDL's window events into window messages and empties the queue of
-// every other kind: the game reads the keyboard and mouse as state, and the
-// pad layers see their events through an event watch as they are queued.
-// Anything left behind would fill SDL's queue until it drops new events.
+// every other kind: the game reads the keyboard and mouse as state (with the
+// presses noted here, so that one too short for a frame still counts), and
+// the pad layers see their events through an event watch as they are
+// queued. Anything left behind would fill SDL's queue until it drops new
+// events.
 void PumpWindowEvents() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) {
             SDL_free(event.drop.file);  // the event owns its text
+        } else if (event.type == SDL_KEYDOWN) {
+            if (!event.key.repeat) {
+                NoteKeyDown(event.key.keysym.scancode);
+            }
+        } else if (event.type == SDL_MOUSEBUTTONDOWN) {
+            if (int vk = MouseVirtualKey(event.button.button)) {
+                keyPressed[vk] = true;
+            }
         } else if (event.type == SDL_QUIT) {
             if (HWND window = AnyWindow()) {
                 Post(window, WM_CLOSE);
@@ -155,6 +179,31 @@ SDL_Scancode ScancodeOf(int vk) {
     }
 }
 
+// The keys behind a virtual key: the generic shift, control, alt and enter
+// keys stand for both of theirs.
+struct Scancodes {
+    SDL_Scancode codes[2] = {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_UNKNOWN};
+    bool Has(SDL_Scancode code) const { return code != SDL_SCANCODE_UNKNOWN && (codes[0] == code || codes[1] == code); }
+};
+
+Scancodes ScancodesOf(int vk) {
+    switch (vk) {
+    case VK_SHIFT: return {{SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}};
+    case VK_CONTROL: return {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}};
+    case VK_MENU: return {{SDL_SCANCODE_LALT, SDL_SCANCODE_RALT}};
+    case VK_RETURN: return {{SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}};
+    default: return {{ScancodeOf(vk), SDL_SCANCODE_UNKNOWN}};
+    }
+}
+
+void NoteKeyDown(SDL_Scancode code) {
+    for (int vk = 1; vk < 256; ++vk) {
+        if (ScancodesOf(vk).Has(code)) {
+            keyPressed[vk] = true;
+        }
+    }
+}
+
 bool IsRealKeyDown(int vk) {
     if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -170,13 +219,8 @@ bool IsRealKeyDown(int vk) {
         return false;
     }
     auto down = [&](SDL_Scancode code) { return code != SDL_SCANCODE_UNKNOWN && code < count && keys[code] != 0; };
-    switch (vk) {
-    case VK_SHIFT: return down(SDL_SCANCODE_LSHIFT) || down(SDL_SCANCODE_RSHIFT);
-    case VK_CONTROL: return down(SDL_SCANCODE_LCTRL) || down(SDL_SCANCODE_RCTRL);
-    case VK_MENU: return down(SDL_SCANCODE_LALT) || down(SDL_SCANCODE_RALT);
-    case VK_RETURN: return down(SDL_SCANCODE_RETURN) || down(SDL_SCANCODE_KP_ENTER);
-    default: return down(ScancodeOf(vk));
-    }
+    const Scancodes codes = ScancodesOf(vk);
+    return down(codes.codes[0]) || down(codes.codes[1]);
 }
 
 }  // namespace
@@ -308,8 +352,23 @@ SHORT GetAsyncKeyState(int virtualKey) {
     if (virtualKey <= 0 || virtualKey > 0xFE) {
         return 0;
     }
-    bool down = harness::IsKeyboardScripted() ? harness::IsKeyScriptedDown(virtualKey) : IsRealKeyDown(virtualKey);
-    return down ? static_cast<SHORT>(0x8000) : 0;
+    bool down = false;
+    bool pressed = std::exchange(keyPressed[virtualKey], false);
+    if (harness::IsKeyboardScripted()) {
+        down = harness::IsKeyScriptedDown(virtualKey);
+        pressed = harness::TakeScriptedKeyPress(virtualKey);
+    } else {
+        down = IsRealKeyDown(virtualKey);
+    }
+    return static_cast<SHORT>((down ? 0x8000 : 0) | (pressed ? 0x0001 : 0));
+}
+
+void Sleep(DWORD milliseconds) {
+    if (harness::IsClockManual()) {
+        harness::AdvanceClock(milliseconds);
+    } else if (milliseconds > 0) {
+        SDL_Delay(milliseconds);
+    }
 }
 
 bool Win32_StartWindowSystem() {

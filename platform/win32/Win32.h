@@ -140,9 +140,13 @@ LRESULT DispatchMessageA(const MSG* message);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 int ShowCursor(BOOL show);
-// High bit set while the key or mouse button is down; any unknown or
-// out-of-range code reads "not down".
+// High bit set while the key or mouse button is down; low bit set when it
+// went down since the last call for that key (a press that already ended
+// counts too). Any unknown or out-of-range code reads 0.
 SHORT GetAsyncKeyState(int virtualKey);
+// Waits the given milliseconds; under the test harness's manual clock the
+// clock moves on by them instead.
+void Sleep(DWORD milliseconds);
 
 // Linux glue for the layers above (not Win32): the SDL window behind a
 // handle, and whether the window has the input focus.

@@ -95,6 +95,12 @@ void VirtualPad::SetButton(SDL_GameControllerButton button, bool down) {
     }
 }
 
+void VirtualPad::TapButton(SDL_GameControllerButton button) {
+    SetButton(button, true);
+    SDL_JoystickUpdate();
+    SetButton(button, false);
+}
+
 void VirtualPad::SetLeftStick(Sint16 x, Sint16 y) {
     if (joystick_ != nullptr) {
         SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, x);

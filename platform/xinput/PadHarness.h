@@ -21,6 +21,9 @@ public:
 
     // The new values reach the pad layer at its next call.
     void SetButton(SDL_GameControllerButton button, bool down);
+    // Down and up again before the pad layer's next call, as SDL sees a
+    // press shorter than a frame: both events are queued, the state reads up.
+    void TapButton(SDL_GameControllerButton button);
     // Sticks: -32768..32767, X grows rightwards and Y downwards.
     void SetLeftStick(Sint16 x, Sint16 y);
     // Triggers: 0 released .. 32767 fully pulled.

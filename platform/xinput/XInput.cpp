@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,6 +14,12 @@ struct Pad {
     SDL_JoystickID id = -1;
     bool leftTriggerDown = false;
     bool rightTriggerDown = false;
+    // Since the last state read: the buttons that went down and the
+    // furthest each trigger was pulled, so that a press shorter than the
+    // time between two reads is still seen by one.
+    WORD buttonsPressed = 0;
+    BYTE leftTriggerPeak = 0;
+    BYTE rightTriggerPeak = 0;
 };
 
 // SDL delivers controller events on the thread that updates the joysticks,
@@ -93,6 +100,9 @@ int SDLCALL OnEvent(void*, SDL_Event* event) {
         const ButtonInfo* info = FindButton(event->cbutton.button);
         if (user >= 0 && info != nullptr) {
             Push(user, info->key, event->cbutton.state == SDL_PRESSED);
+            if (event->cbutton.state == SDL_PRESSED) {
+                pads[user].buttonsPressed |= info->mask;
+            }
         }
     } else if (event->type == SDL_CONTROLLERAXISMOTION) {
         const int user = UserOf(event->caxis.which);
@@ -100,15 +110,19 @@ int SDLCALL OnEvent(void*, SDL_Event* event) {
             return 0;
         }
         bool* down = nullptr;
+        BYTE* peak = nullptr;
         WORD key = 0;
         if (event->caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
             down = &pads[user].leftTriggerDown;
+            peak = &pads[user].leftTriggerPeak;
             key = VK_PAD_LTRIGGER;
         } else if (event->caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
             down = &pads[user].rightTriggerDown;
+            peak = &pads[user].rightTriggerPeak;
             key = VK_PAD_RTRIGGER;
         }
         if (down != nullptr) {
+            *peak = std::max(*peak, TriggerByte(event->caxis.value));
             const bool pulled = TriggerPulled(event->caxis.value);
             if (pulled != *down) {
                 *down = pulled;
@@ -199,15 +213,18 @@ DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state) {
     if (controller == nullptr) {
         return ERROR_DEVICE_NOT_CONNECTED;
     }
+    Pad& pad = pads[userIndex];
     XINPUT_GAMEPAD& gamepad = state->Gamepad;
-    gamepad.wButtons = 0;
+    gamepad.wButtons = std::exchange(pad.buttonsPressed, 0);
     for (const ButtonInfo& info : kButtons) {
         if (SDL_GameControllerGetButton(controller, info.button) == SDL_PRESSED) {
             gamepad.wButtons |= info.mask;
         }
     }
-    gamepad.bLeftTrigger = TriggerByte(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-    gamepad.bRightTrigger = TriggerByte(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    gamepad.bLeftTrigger = std::max(std::exchange(pad.leftTriggerPeak, 0),
+                                    TriggerByte(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+    gamepad.bRightTrigger = std::max(std::exchange(pad.rightTriggerPeak, 0),
+                                     TriggerByte(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
     gamepad.sThumbLX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
     gamepad.sThumbLY = FlipY(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
     return ERROR_SUCCESS;

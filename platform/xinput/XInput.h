@@ -73,7 +73,9 @@ struct XINPUT_KEYSTROKE {
 };
 
 // ERROR_SUCCESS and the pad's state, or ERROR_DEVICE_NOT_CONNECTED (the
-// state is left as it was).
+// state is left as it was). A button that went down since the last read
+// reads pressed even when it is up again, and a trigger reads the furthest
+// it was pulled since then: a press between two reads is seen once.
 DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state);
 
 // Takes the oldest waiting keystroke of the user (or of any user with

@@ -287,6 +287,55 @@ TEST_F(Options, EscapeEndsACaptureWithTheBindingUnchanged) {
     EXPECT_EQ(ReadFile(controlsPath), controls);
 }
 
+TEST_F(Options, OneEscapeLeavesACaptureAndOneMoreTheTableForExit) {
+    harness::SetDrawing(false);
+    GoToRow(5);
+    Press(VK_RETURN);
+    optionsState.buttonCell = 4;
+    Press(VK_RETURN);
+    ASSERT_TRUE(optionsState.capturing);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(optionsState.capturing);
+    EXPECT_TRUE(optionsState.editing) << "back in the table";
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(optionsState.editing);
+    EXPECT_EQ(optionsState.row, 0);
+    EXPECT_NEAR(optionsState.cursorIcon.position.y, 0.6f, 1e-6f) << "the cursor is on Exit";
+    EXPECT_FALSE(optionsState.leaving);
+    harness::SetDrawing(true);
+    harness::CaptureFrames(true);
+    ASSERT_TRUE(driver.Frame());
+    EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath("options_after_table.png")));
+    harness::CaptureFrames(false);
+    harness::SetDrawing(false);
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(optionsState.leaving) << "the next Escape leaves the screen";
+}
+
+TEST_F(Options, PressesShorterThanAFrameMoveAndChoose) {
+    harness::SetDrawing(false);
+    // Down and up again between two frames, then a frame with the key up.
+    const auto tap = [this](int key) {
+        harness::TapKey(key);
+        ASSERT_TRUE(driver.Frame());
+        ASSERT_TRUE(driver.Frame());
+    };
+    tap(VK_DOWN);
+    EXPECT_EQ(optionsState.row, 1);
+    tap(VK_DOWN);
+    tap(VK_DOWN);
+    EXPECT_EQ(optionsState.row, 3);
+    tap(VK_RETURN);
+    ASSERT_TRUE(optionsState.editing);
+    const int music = optionsState.working.musicVolume;
+    tap(VK_DOWN);
+    EXPECT_EQ(optionsState.working.musicVolume, music - 5);
+    tap(VK_ESCAPE);
+    EXPECT_FALSE(optionsState.editing);
+    tap(VK_UP);
+    EXPECT_EQ(optionsState.row, 2);
+}
+
 TEST_F(Options, TheScreenReads) {
     harness::CaptureFrames(true);
     GoToRow(3);

@@ -35,7 +35,7 @@ protected:
         parameters.EnableAutoDepthStencil = TRUE;
         parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
         parameters.hDeviceWindow = window;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        parameters.PresentationInterval = presentInterval;
         ASSERT_TRUE(SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)));
         width = static_cast<int>(device->BackBufferWidth());
@@ -137,6 +137,7 @@ protected:
 
     harness::Frame Screen() const { return harness::ReadBackBuffer(width, height); }
 
+    UINT presentInterval = D3DPRESENT_INTERVAL_IMMEDIATE;  // set before SetUp
     HWND window = nullptr;
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;

@@ -312,6 +312,28 @@ TEST_F(JoystickDevice, ButtonsAndPovs) {
     EXPECT_EQ(Read().rgdwPOV[0], 0xFFFFFFFFu);
 }
 
+TEST_F(JoystickDevice, APressBetweenTwoReadsReadsPressedOnce) {
+    ASSERT_EQ(device->Acquire(), DI_OK);
+    Read();
+    joystick->TapButton(4);
+    joystick->SetButton(9, true);
+    joystick->TapButton(2);
+    DIJOYSTATE2 state = Read();
+    for (int button = 0; button < 16; ++button) {
+        EXPECT_EQ(state.rgbButtons[button], (button == 2 || button == 4 || button == 9) ? 0x80 : 0) << button;
+    }
+    state = Read();
+    EXPECT_EQ(state.rgbButtons[2], 0);
+    EXPECT_EQ(state.rgbButtons[4], 0);
+    EXPECT_EQ(state.rgbButtons[9], 0x80) << "still held";
+    // A press while the device was not acquired is not kept for later.
+    device->Unacquire();
+    joystick->TapButton(6);
+    EXPECT_EQ(device->Poll(), DIERR_NOTACQUIRED);
+    ASSERT_EQ(device->Acquire(), DI_OK);
+    EXPECT_EQ(Read().rgbButtons[6], 0);
+}
+
 TEST_F(JoystickDevice, UnpluggedJoystickIsLost) {
     ASSERT_EQ(device->Acquire(), DI_OK);
     EXPECT_EQ(device->Poll(), DI_OK);

@@ -106,6 +106,27 @@ TEST(XInputGetState, EachButtonSetsItsOwnMask) {
     EXPECT_EQ(ReadPad().Gamepad.wButtons, XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_START);
 }
 
+TEST(XInputGetState, APressBetweenTwoReadsReadsPressedOnce) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Attached()) << SDL_GetError();
+    ReadPad();
+    pad.TapButton(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(ReadPad().Gamepad.wButtons, XINPUT_GAMEPAD_A);
+    EXPECT_EQ(ReadPad().Gamepad.wButtons, 0);
+    pad.SetButton(SDL_CONTROLLER_BUTTON_B, true);
+    pad.TapButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(ReadPad().Gamepad.wButtons, XINPUT_GAMEPAD_B | XINPUT_GAMEPAD_DPAD_DOWN);
+    EXPECT_EQ(ReadPad().Gamepad.wButtons, XINPUT_GAMEPAD_B);
+    // A trigger pulled and let go between two reads reads its furthest once.
+    pad.SetLeftTrigger(32767);
+    SDL_JoystickUpdate();
+    pad.SetLeftTrigger(16384);
+    SDL_JoystickUpdate();
+    pad.SetLeftTrigger(0);
+    EXPECT_EQ(ReadPad().Gamepad.bLeftTrigger, 255);
+    EXPECT_EQ(ReadPad().Gamepad.bLeftTrigger, 0);
+}
+
 TEST(XInputGetState, StickUpIsPositiveY) {
     const struct {
         Sint16 sdlX, sdlY;
