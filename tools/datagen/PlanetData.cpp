@@ -53,6 +53,10 @@ void SurfaceFrame(Vec d, Vec& east, Vec& north) {
     north = Cross(d, east);
 }
 
+// Both planets' height grids: rows of latitude, columns of longitude.
+constexpr int kGridRows = 161;
+constexpr int kGridColumns = 321;
+
 constexpr LatticeConstants kLattice{0x27D4EB2Du, 0, 0x165667B1u, 0x27D4EB2Fu};
 
 double Fractal(uint32_t seed, Vec p, int octaves) { return SpaceFractal(kLattice, seed, p, octaves); }
@@ -197,7 +201,19 @@ public:
             const double across = SmoothStep(2.3, 3.5, beside) * (1 - SmoothStep(6.5, 7.7, beside));
             w = std::max(w, lengthwise * across);
         }
-        return std::max(w, 1 - SmoothStep(2.0, 3.2, Apart(d, OnPath(205, 0))));
+        return std::max(w, 1 - SmoothStep(3.0, 4.2, Apart(d, OnPath(205, 0))));
+    }
+
+    // The direction of the height grid's cell nearest to d.
+    static Vec NearestCell(Vec d) {
+        const double latitude = std::asin(std::clamp(d.y, -1.0, 1.0));
+        double longitude = std::atan2(d.x, d.z);
+        if (longitude < 0) longitude += 2 * kPi;
+        const double row = std::round((latitude + kPi / 2) * (kGridRows - 1) / kPi);
+        const double column = std::round(longitude * (kGridColumns - 1) / (2 * kPi));
+        if (row <= 0) return {0, -1, 0};
+        if (row >= kGridRows - 1) return {0, 1, 0};
+        return Direction(-kPi / 2 + row * kPi / (kGridRows - 1), column * 2 * kPi / (kGridColumns - 1));
     }
 
     double Height(Vec d) const override {
@@ -217,14 +233,15 @@ public:
         // The causeway and the landing rock: worn grey basalt.
         const double worn = std::max(Flat(d) * (1 - SmoothStep(3.0, 3.6, std::fabs(Beside(d)))), Landing(d));
         c = Mix(c, Mix(Colour{62, 54, 52}, Colour{92, 80, 74}, rock), 0.85 * worn);
-        const double h = Height(d);
-        if (h < kLavaShown) {
+        // Lava shows where the game's grid burns: the height of the grid's
+        // cell nearest to d, as the game looks it up.
+        if (Height(NearestCell(d)) < kLavaShown) {
             // Molten: orange with yellow veins.
             const double vein = SmoothStep(0.45, 0.7, Fractal(26, d * 7, 3));
             return Mix(Colour{235, 72, 12}, Colour{255, 172, 48}, vein);
         }
         // The shore glows darker the nearer the lava.
-        return Mix(c, Colour{130, 30, 8}, SmoothStep(kRadius - 0.5, kLavaShown, h));
+        return Mix(c, Colour{130, 30, 8}, SmoothStep(kRadius - 0.5, kLavaShown, Height(d)));
     }
 };
 
@@ -338,7 +355,7 @@ Image PaintAtmosphere(Colour colour, int size) {
 
 void WritePlanet(const std::filesystem::path& dataDir, const std::string& name, const Surface& surface,
                  double radius, Colour halo) {
-    const HeightGrid grid = BuildGrid(surface, 161, 321);
+    const HeightGrid grid = BuildGrid(surface, kGridRows, kGridColumns);
     WriteHeightGrid(dataDir / "heightmaps" / (name + ".hmap"), grid);
     WriteMesh(dataDir / "meshes" / (name + ".mesh"), BuildPlanetMesh(surface, grid));
     WriteDds(dataDir / "textures" / (name + ".dds"), PaintTexture(surface, 1024, 512), MipChain::Automatic,
