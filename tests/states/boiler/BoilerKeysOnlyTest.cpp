@@ -9,207 +9,26 @@
 // them, crosses zone 3 and stands on each of the boss's spots while its
 // zone is out, until the win and the closing pages. Drawing is off except
 // for the frame of each milestone, saved as a picture.
-#include "planets/iuranus/IuranusPlayScene.h"
+#include "BoilerWalk.h"
 
-#include "engine/state/IGameState.h"
-#include "planets/boiler/BoilerAnimatedObjectManager.h"
-#include "planets/boiler/BoilerEnemyManager.h"
-#include "planets/boiler/BoilerFireballManager.h"
-#include "planets/boiler/BoilerPlanetLogic.h"
-#include "planets/boiler/CanonsManager.h"
-#include "planets/boiler/CheckpointsManager.h"
-#include "planets/boiler/FirePlatformsManager.h"
-#include "planets/boiler/LeversManager.h"
-#include "planets/logic/LogicManager.h"
-#include "planets/logic/LogicVolume.h"
-#include "platform/harness/Harness.h"
-#include "support/KeySteering.h"
-#include "support/TestData.h"
-#include "world/ai/BallBehaviour.h"
-#include "world/ai/BoilerBehaviour.h"
-#include "world/objects/GameFlags.h"
-#include "world/objects/LeverObject.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
+#include "world/particles/ParticleEmitter.h"
+#include "world/particles/ParticlesManager.h"
 
 namespace {
 
-using iuranustest::Distance;
-using iuranustest::PlayScene;
-using Names = std::vector<std::string>;
+using namespace boilerwalk;
 
-constexpr int kFrameMs = 20;
-constexpr int kSecond = 1000 / kFrameMs;
-constexpr float kDegrees = 180 / 3.14159265f;
-
-class BoilerKeysOnly : public testing::Test {
+class BoilerKeysOnly : public BoilerWalk {
 protected:
-    void SetUp() override {
-        scene = std::make_unique<PlayScene>("high", 480, 360);
-        ASSERT_TRUE(scene->Start());
-        boiler = PlanetManager::Instance()->FindPlanet("boiler");
-        ASSERT_NE(boiler, nullptr);
-        harness::SetDrawing(false);
-        visited = {Current()};
+    BoilerKeysOnly() {
+        picturePrefix = "boiler-keys-";
+        watchTheHero = true;
     }
-    void TearDown() override {
-        harness::SetDrawing(true);
-        harness::CaptureFrames(false);
-        harness::ReleaseAllKeys();
-        scene.reset();
+    static int Emitters(const std::string& kind) {
+        int n = 0;
+        for (const ParticleEmitter* emitter : ParticlesManager::Instance()->Emitters()) n += emitter->TypeName() == kind;
+        return n;
     }
-
-    static std::string Current() { return currentState ? currentState->GetName() : ""; }
-    void Frame() {
-        harness::AdvanceClock(kFrameMs);
-        ASSERT_TRUE(scene->game.RunFrame()) << "the game loop ended";
-        if (visited.back() != Current()) visited.push_back(Current());
-        if (Current() == "boiler_state") {
-            ASSERT_EQ(Rules().firedCount, 0) << "burnt at " << Along(Hero()) << " degrees along the path, "
-                                             << Beside(Hero()) << " beside it";
-        }
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n && !HasFatalFailure(); ++i) Frame();
-    }
-    // Frames until the test holds; false after `limit`.
-    bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done() && !HasFatalFailure(); ++i) Frame();
-        return done();
-    }
-    bool RunUntilState(const std::string& name, int limit) {
-        return RunUntil([&] { return Current() == name; }, limit);
-    }
-    // One frame drawn and kept as a picture.
-    void Picture(const std::string& what) {
-        harness::SetDrawing(true);
-        harness::CaptureFrames(true);
-        Frame();
-        harness::CaptureFrames(false);
-        harness::SetDrawing(false);
-        EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath("boiler-keys-" + what + ".png")));
-    }
-    void Tap(int key) {
-        harness::SetKey(key, true);
-        Frame();
-        harness::SetKey(key, false);
-        Frame();
-    }
-
-    // ---- what the steering reads
-    static ::Player& Hero() { return *Player::Instance(); }
-    D3DXVECTOR3 Local(const D3DXVECTOR3& world) const { return world - boiler->position; }
-    // Degrees along the path from +z over +y towards -z (and on past it).
-    float Along(const D3DXVECTOR3& world) const {
-        const D3DXVECTOR3 p = Local(world);
-        float a = std::atan2(p.y, p.z) * kDegrees;
-        return a < 0 ? a + 360 : a;
-    }
-    float Along(const ::Player& player) const { return Along(player.position); }
-    float Beside(const ::Player& player) const { return Local(player.position).x; }
-    // The ground point of the path's centre line at `along` degrees.
-    D3DXVECTOR3 OnLine(float along) const {
-        const float a = along / kDegrees;
-        return boiler->position + D3DXVECTOR3(0, std::sin(a), std::cos(a)) * boiler->radius;
-    }
-    static const LogicVolume& Volume(const std::string& name) {
-        const LogicVolume* v = LogicManager::Instance()->boilerVolumes.Find(name);
-        EXPECT_NE(v, nullptr) << name;
-        return *v;
-    }
-    float AlongOf(const std::string& volume) const { return Along(Volume(volume).GetReferencePoint()); }
-    static bool Firing(int platform) { return FirePlatformsManager::Instance()->IsFiring(platform); }
-    static BoilerPlanetLogic& Rules() { return *BoilerPlanetLogic::Instance(); }
-    static BoilerBehaviour& Boss() { return *BoilerEnemyManager::Instance()->FindBehaviour("boiler"); }
-
-    // Something the walk waits before, short of `stopAt` degrees along the
-    // line: a gate of fire, a fireball's leap.
-    struct Hazard {
-        float stopAt;
-        std::function<bool()> dangerous;
-    };
-    std::vector<Hazard> Hazards() const {
-        std::vector<Hazard> hazards;
-        for (int gate = 0; gate < 3; ++gate) {
-            for (int exit = 0; exit < 2; ++exit) {
-                const int a = gate * 4 + exit * 2 + 1, b = a + 1;
-                // Short of the gate's spheres (1.5 across, 3.44 degrees).
-                hazards.push_back({AlongOf("plat_" + std::to_string(a)) - 4.0f,
-                                   [a, b] { return Firing(a) || Firing(b); }});
-            }
-        }
-        for (int i = 1; i <= 4; ++i) {
-            const IntelligentObject* ball = BoilerFireballManager::Instance()->Find("fireball_" + std::to_string(i));
-            const auto* behaviour = static_cast<const BallBehaviour*>(ball->aiController);
-            // A leap takes a second: one flying, or about to, is waited for.
-            hazards.push_back({Along(ball->position) - 3.0f, [behaviour] {
-                                   return behaviour->state == 0 ||
-                                          (behaviour->state == 1 &&
-                                           behaviour->waitTimer.limit - behaviour->waitTimer.elapsed < 1.2f);
-                               }});
-        }
-        return hazards;
-    }
-
-    // Along the centre line to `along` degrees, the player steered a little
-    // ahead of itself on the line; it stops short of a hazard that is
-    // dangerous and goes on once it is not. `each` runs every frame.
-    void WalkTo(float along, const std::function<void()>& each = nullptr, int limit = 60 * kSecond) {
-        const std::vector<Hazard> hazards = Hazards();
-        for (int frame = 0; frame < limit && !HasFatalFailure(); ++frame) {
-            const float here = Along(Hero());
-            if (here >= along) break;
-            // Keys up this far ahead of a stop comes to rest there.
-            const float braking = Hero().speed * Hero().speed / (2 * 35) / boiler->radius * kDegrees + 0.2f;
-            bool wait = false;
-            for (const Hazard& hazard : hazards) {
-                wait = wait || (here < hazard.stopAt && here > hazard.stopAt - braking - 0.5f && hazard.dangerous());
-            }
-            if (wait) {
-                steering.Stop();
-            } else {
-                steering.Towards(Hero(), OnLine(std::min(here + 6, along + 1)));
-            }
-            if (each) each();
-            Frame();
-        }
-        steering.Stop();
-        ASSERT_GE(Along(Hero()), along) << "stopped short";
-    }
-    // Stands (keys up) until the player has stopped.
-    void Halt() {
-        steering.Stop();
-        RunUntil([] { return Hero().speed == 0; }, kSecond);
-    }
-    // Kicks (control, once every few frames) until `done` holds.
-    bool KickUntil(const std::function<bool()>& done, int limit = 3 * kSecond) {
-        for (int frame = 0; frame < limit && !done() && !HasFatalFailure(); ++frame) {
-            harness::SetKey(VK_CONTROL, frame % 12 == 0);
-            Frame();
-        }
-        harness::SetKey(VK_CONTROL, false);
-        return done();
-    }
-    // Straight towards a point off the line until `done`; false after `limit`.
-    bool WalkOnto(const D3DXVECTOR3& target, const std::function<bool()>& done, int limit = 10 * kSecond) {
-        for (int frame = 0; frame < limit && !done() && !HasFatalFailure(); ++frame) {
-            steering.Towards(Hero(), target);
-            Frame();
-        }
-        steering.Stop();
-        return done();
-    }
-
-    std::unique_ptr<PlayScene> scene;
-    Planet* boiler = nullptr;
-    KeySteering steering;
-    Names visited;
 };
 
 TEST_F(BoilerKeysOnly, TheBoilerIsWonFromTheLandingWithTheKeysAlone) {
@@ -294,6 +113,7 @@ TEST_F(BoilerKeysOnly, TheBoilerIsWonFromTheLandingWithTheKeysAlone) {
         Picture("6-canon-" + std::to_string(id));
     }
     for (int p = 9; p <= 12; ++p) EXPECT_FALSE(Firing(p)) << p;
+    EXPECT_EQ(Emitters("killed_boiler"), 1) << "the mini boiler the canons killed smokes";
 
     // Zone 3, its entry lit behind; the last checkpoint.
     WalkTo(AlongOf("zone_3"));
@@ -306,6 +126,7 @@ TEST_F(BoilerKeysOnly, TheBoilerIsWonFromTheLandingWithTheKeysAlone) {
     WalkTo(180 - 21.5f);
     ASSERT_TRUE(RunUntil([] { return Rules().bossZoneShown; }, 3 * kSecond));
     EXPECT_EQ(Boss().state, 1) << "the boss wakes";
+    EXPECT_EQ(Emitters("boiler_fire"), 1) << "and its fire roars up";
     Frames(kSecond / 2);
     Picture("8-boss-view");
     ASSERT_TRUE(RunUntil([] { return !playerControlOutFlag; }, 4 * kSecond));
@@ -334,6 +155,7 @@ TEST_F(BoilerKeysOnly, TheBoilerIsWonFromTheLandingWithTheKeysAlone) {
     ASSERT_TRUE(RunUntilState("end_boiler_state", 2));
     EXPECT_TRUE(playerWinFlag);
     EXPECT_EQ(Rules().firedCount, 0) << "not one burn on the way";
+    EXPECT_EQ(Emitters("killed_boiler"), 2) << "the beaten boss smokes";
     Frames(kSecond);
     Picture("10-won");
 

@@ -7,7 +7,7 @@
 // centre line; a zone whose own volume reaches its entry gate; lava shown
 // where nothing burns; an effect away from what it belongs to or buried
 // out of sight; a tall thing between the play camera and the hero.
-#include "planets/iuranus/IuranusPlayScene.h"
+#include "BoilerWalk.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
@@ -44,8 +44,7 @@
 
 namespace {
 
-using iuranustest::Distance;
-using iuranustest::PlayScene;
+using namespace boilerwalk;
 using iuranustest::Unit;
 
 // The play state burns a player nearer to the centre than this.
@@ -58,23 +57,14 @@ D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return c;
 }
 
-class BoilerLevel : public testing::Test {
+class BoilerLevel : public BoilerWalk {
 protected:
     void SetUp() override {
-        scene = std::make_unique<PlayScene>("high", 480, 360);
-        ASSERT_TRUE(scene->Start());
-        harness::SetDrawing(false);
+        BoilerWalk::SetUp();
         PlanetManager::Instance()->SetCurrentPlanet("boiler");
-        boiler = PlanetManager::Instance()->currentPlanet;
-        ASSERT_NE(boiler, nullptr);
         scene->planet = boiler;
     }
-    void TearDown() override {
-        harness::SetDrawing(true);
-        harness::CaptureFrames(false);
-        scene.reset();
-    }
-    void Frame(int ms = 20) {
+    void FrameOf(int ms) {
         harness::AdvanceClock(static_cast<uint32_t>(ms));
         ASSERT_TRUE(scene->game.RunFrame());
     }
@@ -184,13 +174,11 @@ protected:
     // Where the throw in lands the player at this frame length.
     D3DXVECTOR3 Landing(int ms) {
         ChangeState(FindState(initBoilerStateName));
-        for (int i = 0; i < 10 * 1000 / ms && currentState->GetName() == "init_boiler_state"; ++i) Frame(ms);
+        for (int i = 0; i < 10 * 1000 / ms && currentState->GetName() == "init_boiler_state"; ++i) FrameOf(ms);
         EXPECT_EQ(currentState->GetName(), "boiler_state");
         return Player::Instance()->position;
     }
 
-    std::unique_ptr<PlayScene> scene;
-    Planet* boiler = nullptr;
 };
 
 TEST_F(BoilerLevel, EveryLandingIsOnOpenGroundAtTheLandingRadiusAndSoAreItsFirstSteps) {
@@ -435,8 +423,10 @@ TEST_F(BoilerLevelPictures, ABurningGateShowsFromThePlayCamera) {
     ASSERT_FALSE(hidden.empty());
     const harness::Frame without = Shoot(eye, zone);
     for (auto& [emitter, count] : hidden) emitter->count = count;
-    // The flames and their ring of embers cover a good patch of the screen.
-    EXPECT_GT(Changed(with, without), with.width * with.height / 100) << "from " << Distance(eye, gate) << " away";
+    // The flames rising from the ground and their ring of embers cover a
+    // good patch of the screen (flames that started under the ground showed
+    // less than half of it).
+    EXPECT_GT(Changed(with, without), with.width * with.height / 150) << "from " << Distance(eye, gate) << " away";
 }
 
 // The follow camera stays above the player, up to a quarter turn of lag
@@ -447,42 +437,6 @@ TEST_F(BoilerLevel, NoSceneryStandsBetweenThePlayCameraAndTheHeroAlongTheWay) {
     ASSERT_FALSE(HasFatalFailure());
     OpenTheDoor();
     const std::vector<D3DXVECTOR3> line = CentreLine(landing);
-    struct Box {
-        D3DXMATRIX toLocal;
-        D3DXVECTOR3 min, max;
-        D3DXVECTOR3 where;
-    };
-    std::vector<Box> boxes;
-    for (const CollisionableObject* object : *StaticObjectManager::Instance()) {
-        if (!object->mesh || object->mesh->boxMax.y - object->mesh->boxMin.y < 1.0f) continue;
-        Box box;
-        D3DXMatrixInverse(&box.toLocal, nullptr, &object->world);
-        box.min = object->mesh->boxMin;
-        box.max = object->mesh->boxMax;
-        box.where = object->position;
-        boxes.push_back(box);
-    }
-    ASSERT_GT(boxes.size(), 3u);
-    const auto Blocks = [](const Box& box, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
-        D3DXVECTOR3 a, b;
-        D3DXVec3TransformCoord(&a, &from, &box.toLocal);
-        D3DXVec3TransformCoord(&b, &to, &box.toLocal);
-        float t0 = 0, t1 = 1;
-        const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
-        const float p[3] = {a.x, a.y, a.z}, d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-        for (int k = 0; k < 3; ++k) {
-            if (std::fabs(d[k]) < 1e-9f) {
-                if (p[k] < lo[k] || p[k] > hi[k]) return false;
-                continue;
-            }
-            float e0 = (lo[k] - p[k]) / d[k], e1 = (hi[k] - p[k]) / d[k];
-            if (e0 > e1) std::swap(e0, e1);
-            t0 = std::max(t0, e0);
-            t1 = std::min(t1, e1);
-            if (t0 > t1) return false;
-        }
-        return true;
-    };
     int blocked = 0;
     for (size_t i = 0; i < line.size(); i += 2) {
         const D3DXVECTOR3 up = Unit(line[i] - boiler->position);
@@ -493,13 +447,10 @@ TEST_F(BoilerLevel, NoSceneryStandsBetweenThePlayCameraAndTheHeroAlongTheWay) {
             const float a = static_cast<float>(k) * 0.7853982f;
             // Up to 15 degrees off the player's up, 26 away.
             const D3DXVECTOR3 eye = chest + (up * std::cos(0.26f) + (east * std::cos(a) + north * std::sin(a)) * std::sin(0.26f)) * 26.0f;
-            for (const Box& box : boxes) {
-                if (Blocks(box, eye, chest)) {
-                    ++blocked;
-                    ADD_FAILURE() << "sample " << i << ": hidden by the scenery at " << box.where.x << " " << box.where.y
-                                  << " " << box.where.z;
-                    break;
-                }
+            if (const Object* between = SceneryBetween(eye, chest)) {
+                ++blocked;
+                ADD_FAILURE() << "sample " << i << ": hidden by the scenery at " << between->position.x << " "
+                              << between->position.y << " " << between->position.z;
             }
             if (blocked > 5) return;
         }
