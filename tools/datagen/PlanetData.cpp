@@ -75,7 +75,12 @@ public:
     virtual double Height(Vec d) const = 0;
     // Small relief for the normal map, in world units; not in the mesh.
     virtual double Detail(Vec d) const = 0;
-    virtual Colour Paint(Vec d) const = 0;
+    // `ground`: the height grid's cell nearest to d, as the game looks it up.
+    virtual Colour Paint(Vec d, double ground) const = 0;
+    // Whether the grid's cells between the mesh's vertices take the drawn
+    // ground there instead of the surface's own height (for relief too steep
+    // for the mesh to follow: the player then stands where it is drawn).
+    virtual bool GridFollowsMesh() const { return false; }
 };
 
 double MoundsAt(const std::vector<Mound>& mounds, Vec d) {
@@ -100,7 +105,7 @@ public:
     double Relief(Vec d) const { return 1.1 * (Fractal(11, d * 1.7, 4) - 0.5) + MoundsAt(mounds, d); }
     double Height(Vec d) const override { return kRadius + Relief(d); }
     double Detail(Vec d) const override { return 0.1 * Fractal(12, d * 14, 3) + 0.05 * Fractal(13, d * 40, 2); }
-    Colour Paint(Vec d) const override {
+    Colour Paint(Vec d, double) const override {
         const double t = SmoothStep(-0.6, 0.9, Relief(d));
         const Colour low{88, 40, 128}, mid{62, 158, 84}, high{176, 214, 96};
         Colour c = t < 0.5 ? Mix(low, mid, t * 2) : Mix(mid, high, t * 2 - 1);
@@ -204,18 +209,6 @@ public:
         return std::max(w, 1 - SmoothStep(3.0, 4.2, Apart(d, OnPath(205, 0))));
     }
 
-    // The direction of the height grid's cell nearest to d.
-    static Vec NearestCell(Vec d) {
-        const double latitude = std::asin(std::clamp(d.y, -1.0, 1.0));
-        double longitude = std::atan2(d.x, d.z);
-        if (longitude < 0) longitude += 2 * kPi;
-        const double row = std::round((latitude + kPi / 2) * (kGridRows - 1) / kPi);
-        const double column = std::round(longitude * (kGridColumns - 1) / (2 * kPi));
-        if (row <= 0) return {0, -1, 0};
-        if (row >= kGridRows - 1) return {0, 1, 0};
-        return Direction(-kPi / 2 + row * kPi / (kGridRows - 1), column * 2 * kPi / (kGridColumns - 1));
-    }
-
     double Height(Vec d) const override {
         double h = kRadius + Relief(d);
         h += (kRadius - h) * Flat(d);
@@ -223,19 +216,19 @@ public:
         return h + (kLavaFloor - h) * Lava(d);
     }
     double Detail(Vec d) const override { return 0.08 * Fractal(23, d * 22, 3) - 0.04 * Crack(d); }
-    Colour Paint(Vec d) const override {
+    bool GridFollowsMesh() const override { return true; }
+    Colour Paint(Vec d, double ground) const override {
         const double rock = Fractal(24, d * 9, 4);
         Colour c = Mix(Colour{38, 18, 16}, Colour{96, 46, 30}, rock * 1.4 - 0.2);
         const double ember = SmoothStep(0.62, 0.72, Fractal(25, d * 6, 3));
         c = Mix(c, Colour{120, 40, 18}, 0.5 * ember);
-        // Seams of dull embers: not lava, nothing burns there.
-        c = Mix(c, Colour{104, 30, 14}, 0.8 * Crack(d));
+        // Seams of embers glowing red: not lava's orange, nothing burns there.
+        c = Mix(c, Colour{175, 44, 12}, Crack(d));
         // The causeway and the landing rock: worn grey basalt.
         const double worn = std::max(Flat(d) * (1 - SmoothStep(3.0, 3.6, std::fabs(Beside(d)))), Landing(d));
         c = Mix(c, Mix(Colour{62, 54, 52}, Colour{92, 80, 74}, rock), 0.85 * worn);
-        // Lava shows where the game's grid burns: the height of the grid's
-        // cell nearest to d, as the game looks it up.
-        if (Height(NearestCell(d)) < kLavaShown) {
+        // Lava shows where the game's grid burns.
+        if (ground < kLavaShown) {
             // Molten: orange with yellow veins.
             const double vein = SmoothStep(0.45, 0.7, Fractal(26, d * 7, 3));
             return Mix(Colour{235, 72, 12}, Colour{255, 172, 48}, vein);
@@ -258,6 +251,24 @@ HeightGrid BuildGrid(const Surface& surface, int rows, int columns) {
             if (r == 0) d = {0, -1, 0};
             if (r == rows - 1) d = {0, 1, 0};
             grid.heights[static_cast<size_t>(r) * columns + c] = static_cast<float>(surface.Height(d));
+        }
+    }
+    if (surface.GridFollowsMesh()) {
+        // The mesh's vertices stand on the even cells; an odd cell lies on
+        // an edge between two of them, or on the diagonal that splits their
+        // square (BuildUvSphere's, from the upper left to the lower right in
+        // the grid's rows).
+        const auto at = [&grid](int r, int c) -> float& { return grid.heights[static_cast<size_t>(r) * grid.columns + c]; };
+        for (int r = 1; r < rows - 1; r += 2) {
+            for (int c = 0; c < columns; c += 2) at(r, c) = (at(r - 1, c) + at(r + 1, c)) / 2;
+        }
+        for (int r = 0; r < rows; r += 2) {
+            for (int c = 1; c < columns - 1; c += 2) at(r, c) = (at(r, c - 1) + at(r, c + 1)) / 2;
+        }
+        for (int r = 1; r < rows - 1; r += 2) {
+            for (int c = 1; c < columns - 1; c += 2) {
+                at(r, c) = (at(r - 1, c - 1) + at(r + 1, c + 1)) / 2;
+            }
         }
     }
     return grid;
@@ -305,11 +316,24 @@ Vec PixelDirection(int x, int y, int width, int height) {
     return Direction(latitude, longitude);
 }
 
-Image PaintTexture(const Surface& surface, int width, int height) {
+// The grid's cell nearest to a direction, found as the game finds it.
+double NearestGround(const HeightGrid& grid, Vec d) {
+    const double latitude = std::asin(std::clamp(d.y, -1.0, 1.0));
+    double longitude = std::atan2(d.x, d.z);
+    if (longitude < 0) longitude += 2 * kPi;
+    const auto nearest = [](double f, int count) {
+        return std::clamp(static_cast<int>(std::floor(f + 0.5)), 0, count - 1);
+    };
+    return grid.At(nearest((latitude + kPi / 2) * (grid.rows - 1) / kPi, grid.rows),
+                   nearest(longitude * (grid.columns - 1) / (2 * kPi), grid.columns));
+}
+
+Image PaintTexture(const Surface& surface, const HeightGrid& grid, int width, int height) {
     Image image(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.Set(x, y, ToRgba(surface.Paint(PixelDirection(x, y, width, height))));
+            const Vec d = PixelDirection(x, y, width, height);
+            image.Set(x, y, ToRgba(surface.Paint(d, NearestGround(grid, d))));
         }
     }
     return image;
@@ -358,7 +382,7 @@ void WritePlanet(const std::filesystem::path& dataDir, const std::string& name, 
     const HeightGrid grid = BuildGrid(surface, kGridRows, kGridColumns);
     WriteHeightGrid(dataDir / "heightmaps" / (name + ".hmap"), grid);
     WriteMesh(dataDir / "meshes" / (name + ".mesh"), BuildPlanetMesh(surface, grid));
-    WriteDds(dataDir / "textures" / (name + ".dds"), PaintTexture(surface, 1024, 512), MipChain::Automatic,
+    WriteDds(dataDir / "textures" / (name + ".dds"), PaintTexture(surface, grid, 1024, 512), MipChain::Automatic,
              DdsPixels::Blocks);
     WriteDds(dataDir / "textures" / (name + "_normalmap.dds"), PaintNormalMap(surface, radius, 1024, 512),
              MipChain::Automatic, DdsPixels::Blocks);
