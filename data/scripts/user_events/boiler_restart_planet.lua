@@ -18,6 +18,9 @@ boss_hit_1 = false
 boss_hit_2 = false
 boss_hit_3 = false
 boss_hit_4 = false
+door_parts_waiting = nil
+door_moving = nil
+door_steps_played = nil
 
 if camera_saved then
 	restore_camera()
@@ -38,6 +41,7 @@ active_godray(4, true)
 
 delete_timer("boiler_planet_timeout")
 delete_timer("end_burn")
+delete_timer("door_step")
 delete_timer("end_door_view")
 delete_timer("end_boss_view")
 create_timer("boiler_planet_timeout", 360)

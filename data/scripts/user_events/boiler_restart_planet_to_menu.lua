@@ -15,3 +15,6 @@ boss_hit_1 = false
 boss_hit_2 = false
 boss_hit_3 = false
 boss_hit_4 = false
+door_parts_waiting = nil
+door_moving = nil
+door_steps_played = nil

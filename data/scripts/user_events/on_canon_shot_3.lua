@@ -1,6 +1,8 @@
--- The canon fires at zone 3's second mini boiler: the zone's exit goes out.
+-- The canon fires at zone 3's second mini boiler: the zone's exit goes out,
+-- and the killed mini boiler smokes in the lava by it.
 change_canon_animation_controller(3)
 shoot_ball(3)
 mini_boiler_killed_at_zone(3)
+start_platform_sequence(27)
 enable_camera_vibration(0.3)
 reset_boiler_camera_position()

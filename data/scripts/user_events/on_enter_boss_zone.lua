@@ -1,6 +1,8 @@
--- Into the boss's ground: the boss wakes and the camera shows its four
--- zones from afar for a moment.
+-- Into the boss's ground: the boss wakes, its fire roars up from its
+-- furnace past the far pole, and the camera shows its four zones from afar
+-- for a moment.
 init_boss_enemy_sequence("boiler")
+start_platform_sequence(25)
 if not camera_saved then
 	save_camera()
 	camera_saved = true

@@ -234,7 +234,7 @@ TEST_F(RealObstaclesTest, TheWallsAndTheDoorCloseTheDoorsCircleAtBodyHeightUntil
     const Planet* boiler = Boiler();
     ASSERT_NE(boiler, nullptr);
     const auto obstacles = BoilerCollisionManager::Obstacles();
-    ASSERT_EQ(obstacles.size(), 32u);  // 23 walls, 8 pillars, the door
+    ASSERT_EQ(obstacles.size(), 30u);  // 23 walls, 6 pillars, the door
     for (int step = 0; step < 360; ++step) {
         const float a = static_cast<float>(step) * 3.14159265f / 180.0f;
         for (float height : {1.0f, 2.5f}) {

@@ -82,8 +82,9 @@ TEST_F(BoilerFixedParticles, WithoutTheBoilerPlanetNothingIsPlaced) {
     EXPECT_EQ(emitters[0]->count, 8);
 }
 
-// The game's own file on the game's own planets: both kinds, every anchor
-// four units below the radius of boiler.
+// The game's own file on the game's own planets: both kinds (bubbles in
+// five places of lava, the smoke where each of the four fireballs is born),
+// every anchor four units below the radius of boiler.
 TEST_F(BoilerFixedParticles, GameFilePlacesEveryEffectBelowBoilersRadius) {
     data.CopyBuilt("xml", "xml", "planets.xml");
     std::filesystem::create_directories(data.OwnFolder("xml") + "boiler");
@@ -93,7 +94,7 @@ TEST_F(BoilerFixedParticles, GameFilePlacesEveryEffectBelowBoilersRadius) {
     const Planet* boiler = PlanetManager::Instance()->FindPlanet("boiler");
     ASSERT_NE(boiler, nullptr);
     manager = BoilerFixedParticlesManager::Instance();
-    ASSERT_EQ(manager->size(), 3u);
+    ASSERT_EQ(manager->size(), 9u);
     for (ParticleEmitter* e : *manager) {
         SCOPED_TRACE(e->TypeName());
         const D3DXVECTOR3 out = e->owner->position - boiler->position;

@@ -164,8 +164,9 @@ TEST_F(BoilerPicture, LeversStandBeforeTheDoorAndCanonsBehindIt) {
     // Start-up made both.
     ASSERT_NE(LeversManager::Existing(), nullptr);
     ASSERT_NE(CanonsManager::Existing(), nullptr);
-    LeverObject* lever = LeversManager::Instance()->Find(1);
-    CanonObject* canon = CanonsManager::Instance()->Find(2);
+    // The last lever before the door, the first canon past it.
+    LeverObject* lever = LeversManager::Instance()->Find(3);
+    CanonObject* canon = CanonsManager::Instance()->Find(1);
     ASSERT_NE(lever, nullptr);
     ASSERT_NE(canon, nullptr);
     const D3DXVECTOR3 c = boiler->position;

@@ -138,8 +138,8 @@ TEST_F(StaticCollisionsTest, AVolumeWithNoMeshAndNoEarlierShapeHasNoCollisionObj
 TEST_F(StaticCollisionsTest, TheRealVolumesAreWallsRoundTheDoorAndPillarsStandingOnTheGround) {
     BuiltData();
     BoilerStaticCollisionsManager* volumes = BoilerStaticCollisionsManager::Instance();
-    // 23 walls on the door's circle and 8 pillars beside the path.
-    ASSERT_EQ(volumes->size(), 31u);
+    // 23 walls on the door's circle and 6 pillars beside the path.
+    ASSERT_EQ(volumes->size(), 29u);
     const Planet* boiler = Boiler();
     ASSERT_NE(boiler, nullptr);
     std::set<const CollisionShape*> shapes;
@@ -162,7 +162,7 @@ TEST_F(StaticCollisionsTest, TheRealVolumesAreWallsRoundTheDoorAndPillarsStandin
         EXPECT_TRUE(ReachesTo(volume->collisionObject, volume->position, volume->up, 5.0f));
         EXPECT_TRUE(ReachesTo(volume->collisionObject, volume->position + volume->up * 2.5f, -volume->up, 2.5f));
     }
-    EXPECT_EQ(pillars, 8);
+    EXPECT_EQ(pillars, 6);
 }
 
 }  // namespace

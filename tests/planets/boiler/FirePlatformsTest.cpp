@@ -187,7 +187,7 @@ TEST_F(FirePlatformsTest, ASequencedPlatformRestsThenBurnsInTurnAtSixtyAndTenHer
     }
 }
 
-TEST_F(FirePlatformsTest, TheRealPlatformsAreTheZonesTheSequencedRunAndTheBossZonesOnTheSurface) {
+TEST_F(FirePlatformsTest, TheRealPlatformsAreTheZonesTheSequencedRunAndTheBossZonesAboveTheGround) {
     BuiltData();
     FirePlatformsManager* platforms = FirePlatformsManager::Instance();
     const Planet* boiler = Boiler();
@@ -201,12 +201,21 @@ TEST_F(FirePlatformsTest, TheRealPlatformsAreTheZonesTheSequencedRunAndTheBossZo
         } else if (dynamic_cast<FixedFirePlatformBehaviour*>(anchor->aiController)) {
             fixed.insert(id);
         }
-        EXPECT_NEAR(Length(anchor->position - boiler->position), boiler->radius, 1e-3f);
+        if (id <= 24 || id >= 30) {
+            // On the ground the anchor stands as high above it as its flames
+            // start below it, so that they rise from the ground.
+            EXPECT_NEAR(Length(anchor->position - boiler->position), boiler->radius + 2.3f, 1e-3f);
+        } else {
+            // The boss's furnace and zone 3's mini boiler, down in the lava.
+            EXPECT_LT(Length(anchor->position - boiler->position), 23.0f);
+        }
         EXPECT_NEAR(Dot(anchor->up, Unit(anchor->position - boiler->position)), 1.0f, 1e-4f);
         EXPECT_FALSE(platforms->IsFiring(id));
     }
     std::set<int> zones;
-    for (int id = 1; id <= 24; ++id) zones.insert(id);  // three path zones, four boss zones
+    // Three path zones, four boss zones, the furnace's fire and smoke, the
+    // mini boiler's smoke.
+    for (int id = 1; id <= 27; ++id) zones.insert(id);
     EXPECT_EQ(fixed, zones);
     EXPECT_EQ(sequenced, (std::set<int>{30, 31, 32, 33}));
     // The run flares in turn along the path: each platform starts burning

@@ -211,7 +211,7 @@ TEST_F(FireballsTest, ACanonBallFliesWhenShotUntilItLeavesTheBoilerAndRestartsWh
 
 class RealFireballsTest : public FireballsTest {};
 
-TEST_F(RealFireballsTest, FourFireballsBurnFourCanonBallsDoNotAndAFireballsArcLandsOnTheSurface) {
+TEST_F(RealFireballsTest, FourFireballsBurnFourCanonBallsDoNotAndAFireballLeapsFromTheLavaOverTheCausewayIntoTheLava) {
     samplesEnabled = false;
     BuiltData();
     BoilerFireballManager* balls = BoilerFireballManager::Instance();
@@ -238,21 +238,28 @@ TEST_F(RealFireballsTest, FourFireballsBurnFourCanonBallsDoNotAndAFireballsArcLa
     const D3DXVECTOR3 up = ball->up;
     D3DXVECTOR3 last = start;
     float peak = 0;
+    float highest = 0;
     int frames = 0;
     while (ball->aiController->GetState() != 2 && frames < 60 * 10) {
         last = ball->position;
         Frame(*balls, 1.0f / 60.0f);
         peak = std::max(peak, Dot(ball->position - start, up));
+        highest = std::max(highest, Length(ball->position - boiler->position));
         ++frames;
     }
     ASSERT_EQ(ball->aiController->GetState(), 2);
-    // It rose clear of the ground, came down on the surface inside the
-    // boiler's reach away from where it left, and went back to its start.
-    EXPECT_GT(peak, 2.0f);
+    // Born on the lava 4 below the radius, it leapt over the causeway (above
+    // the ground there), came down in the lava on the other side, inside the
+    // boiler's reach, and went back to its start.
+    EXPECT_NEAR(Length(start - boiler->position), boiler->radius - 4, 1e-3f);
+    EXPECT_GT(peak, 4.0f);
+    EXPECT_GT(highest, boiler->radius + 1);
     const float distance = Length(last - boiler->position);
-    EXPECT_NEAR(distance, boiler->radius, 1.0f);
-    EXPECT_LT(distance, 29.0f);
-    EXPECT_GT(Length(last - start), 1.5f);
+    EXPECT_LT(distance, 23.5f);
+    float longitude = 0, latitude = 0;
+    boiler->GetPolarAngles(last, longitude, latitude);
+    EXPECT_LT(boiler->GetHeight(longitude, latitude), 23.0f) << "over the lava";
+    EXPECT_GT(Length(last - start), 8.0f);
     EXPECT_TRUE(Near(ball->position, start));
 }
 

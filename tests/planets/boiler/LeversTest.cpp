@@ -268,9 +268,15 @@ TEST_F(RealLeversTest, ThreeLeversStandOnTheGroundBeforeTheDoorEachWithItsBox) {
         float longitude = 0, latitude = 0;
         boiler->GetPolarAngles(each->position, longitude, latitude);
         EXPECT_NEAR(Length(d), boiler->GetHeight(longitude, latitude), 0.05f) << "on the ground";
-        // On the start's side of the door, thrown over towards it.
-        EXPECT_GT(d.z, 3.0f);
-        EXPECT_LT(each->front.z, -0.9f);
+        // On the start's side of the door (on top of the planet, at z = 0),
+        // thrown over towards it: the front is the path's way up to the top
+        // (square to the planet's x axis, along which the path runs).
+        EXPECT_GT(d.z, 1.0f);
+        D3DXVECTOR3 towardsTop;
+        const D3DXVECTOR3 across(1, 0, 0);
+        const D3DXVECTOR3 out = Unit(d);
+        D3DXVec3Cross(&towardsTop, &out, &across);
+        EXPECT_GT(Dot(each->front, Unit(towardsTop)), 0.99f);
     }
 }
 

@@ -117,6 +117,18 @@ Point TransformPosition(const std::string& text) {
 }
 
 double Distance(Point a, Point b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)); }
+double Length(Point a) { return Distance(a, Point{}); }
+
+// A fire platform's anchor stands above the ground it burns, where its
+// flames start: its volume lies on the same line from the planet's centre,
+// at most that far below it.
+bool UnderTheAnchor(Point volume, Point anchor) {
+    const double v = Length(volume), a = Length(anchor);
+    if (v == 0 || a == 0) return false;
+    const Point alongVolume{volume.x / v, volume.y / v, volume.z / v};
+    const Point alongAnchor{anchor.x / a, anchor.y / a, anchor.z / a};
+    return Distance(alongVolume, alongAnchor) * v < 0.01 && a - v > -0.01 && a - v < 2.5;
+}
 
 struct Volume {
     std::string name;
@@ -162,6 +174,23 @@ std::map<int, Point> Positions(const std::string& file, const std::string& eleme
     } positionReader(element, idAttribute, positions);
     EXPECT_TRUE(positionReader.LoadFile((XmlFolder() / "boiler" / file).string())) << file;
     return positions;
+}
+
+// The particle kind of each fire platform, by id.
+std::map<int, std::string> PlatformKinds() {
+    std::map<int, std::string> kinds;
+    class Reader : public CXMLParser {
+    public:
+        explicit Reader(std::map<int, std::string>& out) : out(out) {}
+        void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
+            if (name == "fire_platform") current = GetIntAttribute(attributes, "platform_id", -1);
+            if (name == "ai_controller") out[current] = GetStringAttribute(attributes, "particle_type", "");
+        }
+        std::map<int, std::string>& out;
+        int current = -1;
+    } reader(kinds);
+    EXPECT_TRUE(reader.LoadFile((XmlFolder() / "boiler" / "boiler_fire_platforms.xml").string()));
+    return kinds;
 }
 
 // The user events the game's code raises on each planet (the boiler's with
@@ -345,11 +374,22 @@ TEST_F(ScriptSetLint, BoilerVolumesStandOnWhatTheirScriptsAsk) {
 
     const std::map<int, Point> platforms = Positions("boiler_fire_platforms.xml", "fire_platform", "platform_id");
     ASSERT_FALSE(platforms.empty());
+    // Platforms whose particles are a smoke or a furnace's blaze (started by
+    // scripts, in the lava) burn nobody and have no volume.
+    const std::map<int, std::string> kinds = PlatformKinds();
+    const auto PlatformBurns = [&kinds](int id) {
+        const auto kind = kinds.find(id);
+        return kind != kinds.end() && (kind->second == "fire_platform" || kind->second == "boiler_fire_platform");
+    };
     for (const auto& [id, position] : platforms) {
         const std::string name = "plat_" + std::to_string(id);
         const auto volume = volumes.find(name);
+        if (!PlatformBurns(id)) {
+            EXPECT_EQ(volume, volumes.end()) << "a volume on effect platform " << id;
+            continue;
+        }
         ASSERT_NE(volume, volumes.end()) << "no volume on fire platform " << id;
-        EXPECT_LT(Distance(volume->second.center, position), 0.01) << name;
+        EXPECT_TRUE(UnderTheAnchor(volume->second.center, position)) << name;
         EXPECT_TRUE(volume->second.checkIsInside) << name;
         for (const std::string kind : {"on_enter_", "on_stay_"}) {
             const std::string code = Code(ScriptFolder() / (folder + kind + name + ".lua"));
@@ -401,7 +441,7 @@ TEST_F(ScriptSetLint, BoilerVolumesStandOnWhatTheirScriptsAsk) {
         const std::string name = "boss_spot_" + std::to_string(id);
         const auto volume = volumes.find(name);
         ASSERT_NE(volume, volumes.end()) << name;
-        EXPECT_LT(Distance(volume->second.center, platforms.at(main)), 0.01) << name;
+        EXPECT_TRUE(UnderTheAnchor(volume->second.center, platforms.at(main))) << name;
         const std::string code = Code(ScriptFolder() / (folder + "on_enter_" + name + ".lua"));
         EXPECT_NE(code.find("kill_boss_zone(\"" + boss + "\", " + std::to_string(id) + ")"), std::string::npos) << name;
         EXPECT_NE(code.find("check_platform_firing(" + std::to_string(main) + ")"), std::string::npos) << name;

@@ -58,6 +58,17 @@ D3DXVECTOR3 OnPath(float degrees, float side = 0) {
     return D3DXVECTOR3(side, 25 * std::sin(a), 25 * std::cos(a));
 }
 
+// Places of the boiler's causeway, in degrees along it: zone 1's own volume
+// and its exit gate, zone 2's exit gate, just through the door, zone 3's
+// entry gate and the last checkpoint (the gates' platforms stand 1.5 each
+// side of the line).
+constexpr float kZone1Volume = 49.5f;
+constexpr float kZone1Exit = 56.5f;
+constexpr float kZone2Exit = 77.0f;
+constexpr float kThroughTheDoor = 96.0f;
+constexpr float kZone3Entry = 125.0f;
+constexpr float kLastCheckpoint = 148.0f;
+
 // Fire platforms of the path's zones, from the rules file.
 constexpr int kZone1[] = {1, 2, 3, 4};
 constexpr int kZone2[] = {5, 6, 7, 8};
@@ -211,9 +222,10 @@ protected:
     // raised what `done` tests.
     template <class Done>
     bool KickAt(const D3DXVECTOR3& thing, Done done) {
+        // From the side of the causeway's centre line, beside which it stands.
         const D3DXVECTOR3 up = thing / std::sqrt(D3DXVec3Dot(&thing, &thing));
-        D3DXVECTOR3 towardsPath = D3DXVECTOR3(0, 0, 0) - D3DXVECTOR3(thing.x, 0, 0);
-        if (std::fabs(thing.x) < 3) towardsPath = D3DXVECTOR3(0, 1, 0) - up * up.y;
+        D3DXVECTOR3 towardsPath = D3DXVECTOR3(-thing.x, 0, 0);
+        towardsPath -= up * D3DXVec3Dot(&towardsPath, &up);
         towardsPath /= std::sqrt(D3DXVec3Dot(&towardsPath, &towardsPath));
         // A kick that lands on nothing is simply kicked again, from a step
         // nearer or farther.
@@ -331,26 +343,26 @@ protected:
         EXPECT_NEAR(timeout->elapsed, paused, 0.05f);
 
         // Zone 1: its entry flares up behind the player.
-        PutOnBoiler(OnPath(25));
+        PutOnBoiler(OnPath(kZone1Volume));
         Frame();
         EXPECT_TRUE(Firing(1));
         EXPECT_TRUE(Firing(2));
         Picture("zone-1");
-        BurnOn(OnPath(28), 0);
+        BurnOn(OnPath(kZone1Exit, 1.5f), 0);
 
         ThrowTheLevers();
         if (HasFatalFailure()) return;
 
         // Through the door; burnt in zone 3, back only to the door.
-        PutOnBoiler(OnPath(96));
+        PutOnBoiler(OnPath(kThroughTheDoor));
         Frame();
         EXPECT_EQ(CheckpointsManager::Instance()->activeCheckpoint, 1);
-        BurnOn(OnPath(120), 1);
+        BurnOn(OnPath(kZone3Entry, -1.5f), 1);
 
         FireTheCanons();
         if (HasFatalFailure()) return;
 
-        PutOnBoiler(OnPath(150));
+        PutOnBoiler(OnPath(kLastCheckpoint));
         Frame();
         EXPECT_EQ(CheckpointsManager::Instance()->activeCheckpoint, 2);
 
@@ -401,8 +413,8 @@ TEST_F(GamePlaythrough, TheBoilerLostUntilNoContinueIsLeft) {
     ASSERT_TRUE(KickAt(l->position - boiler->position, [l] { return l->activated; }));
     const int retries = Rules().firedRetries;
     ASSERT_GT(retries, 1);
-    for (int burn = 1; burn < retries; ++burn) BurnOn(OnPath(68), 0);
-    PutOnBoiler(OnPath(68));
+    for (int burn = 1; burn < retries; ++burn) BurnOn(OnPath(kZone2Exit, -1.5f), 0);
+    PutOnBoiler(OnPath(kZone2Exit, -1.5f));
     ASSERT_TRUE(RunUntil("lost_boiler_state", 2));
     EXPECT_EQ(continuesLeft, maxContinues);
 
@@ -445,8 +457,8 @@ TEST_F(GamePlaythrough, TheBoilerLostUntilNoContinueIsLeft) {
 
 TEST_F(GamePlaythrough, TheBoilerPausedAndLeftForTheMenuThenLandedOnAgainAfresh) {
     WinIuranusAndLand(false);
-    BurnOn(OnPath(28), 0);
-    PutOnBoiler(OnPath(96));
+    BurnOn(OnPath(kZone1Exit, 1.5f), 0);
+    PutOnBoiler(OnPath(kThroughTheDoor));
     Frame();
     Tap(VK_RETURN);
     ASSERT_EQ(Current(), "pause_boiler_state");

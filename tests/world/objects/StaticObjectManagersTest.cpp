@@ -229,19 +229,27 @@ TEST_F(StaticManagers, TheGamesFilesHoldTheBoilerBodyAndFourLightShafts) {
     }
 }
 
-// The boiler planet's scenery as a player first sees it: the boiler body
-// standing on top of the planet with its light shafts around, drawn as the
-// opaque and transparent passes draw it; a picture is kept for a person.
+// The boiler planet's scenery: the boiler body standing upright on its
+// planet, off the path, drawn as the opaque and transparent passes draw it
+// (with the light shafts of the boss's zones); a picture is kept for a
+// person.
 TEST_F(StaticManagers, TheBoilerBodyStandsOnItsPlanetAmongItsLightShafts) {
     Boot();
     PlanetManager* planets = PlanetManager::Instance();
     planets->SetCurrentPlanet("boiler");
     const Planet* boiler = planets->FindPlanet("boiler");
     ASSERT_NE(boiler, nullptr);
-    const D3DXVECTOR3 top = boiler->position + D3DXVECTOR3(0, 30, 0);
+    const CollisionableObject* body = statics->planetBody;
+    ASSERT_NE(body, nullptr);
+    D3DXVECTOR3 out = body->position - boiler->position;
+    EXPECT_NEAR(D3DXVec3Length(&out), boiler->radius, 1e-3f) << "on the ground";
+    D3DXVec3Normalize(&out, &out);
+    EXPECT_GT(D3DXVec3Dot(&out, &body->up), 0.9999f) << "upright";
+    // Looking at its middle from the side, a little from above.
+    const D3DXVECTOR3 top = body->position + body->up * 5.0f;
     currentCamera = &perspectiveCamera;
-    perspectiveCamera.up = D3DXVECTOR3(0, 1, 0);
-    perspectiveCamera.SetLookAt(top + D3DXVECTOR3(0, 18, 55), top);
+    perspectiveCamera.up = body->up;
+    perspectiveCamera.SetLookAt(top + body->up * 18.0f + body->front * 55.0f, top);
     D3DXMatrixPerspectiveFovRH(&perspectiveCamera.projection, D3DX_PI / 3, 4.0f / 3, 1, 1000);
     ExtractFrustumPlanes();
     ExtractPlanetFrustumPlanes();

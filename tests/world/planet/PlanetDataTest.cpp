@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,11 @@ MeshFile ReadMesh(const std::string& path) {
 struct PlanetCase {
     const char* name;
     float radius;
+    // The ground's lowest and highest heights: a tenth of the radius either
+    // way on iuranus; on boiler from its lava, 4 below the radius, to the top
+    // of the rock the player lands on, at the landing radius 30.2.
+    float low;
+    float high;
 };
 
 void PrintTo(const PlanetCase& c, std::ostream* os) { *os << c.name; }
@@ -73,14 +79,13 @@ TEST_P(PlanetData, TheGridIsWholeWithEqualSeamsAndPoles) {
     const int rows = planet.HeightRows(), columns = planet.HeightColumns();
     ASSERT_GE(rows, 3);
     ASSERT_GE(columns, 3);
-    const float radius = GetParam().radius;
     for (int r = 0; r < rows; ++r) {
         EXPECT_EQ(planet.HeightAt(r, 0), planet.HeightAt(r, columns - 1)) << "seam of row " << r;
         for (int c = 0; c < columns; ++c) {
             const float h = planet.HeightAt(r, c);
             ASSERT_TRUE(std::isfinite(h));
-            ASSERT_GT(h, radius * 0.9f) << r << ", " << c;
-            ASSERT_LT(h, radius * 1.1f) << r << ", " << c;
+            ASSERT_GE(h, GetParam().low) << r << ", " << c;
+            ASSERT_LE(h, GetParam().high) << r << ", " << c;
         }
     }
     for (int c = 1; c < columns; ++c) {
@@ -112,19 +117,27 @@ TEST_P(PlanetData, TheMeshLiesOnTheGrid) {
     }
     EXPECT_LT(worstVertex, 1e-3f);
     // Between the vertices the drawn ground stays within half a percent of
-    // the radius of the nearest cell.
+    // the radius of the nearest cell, and within the relief of the triangle
+    // itself where the ground is steep: the grid holds nothing the mesh does
+    // not draw.
     float worstCentre = 0;
     for (size_t i = 0; i + 2 < mesh.faces.size(); i += 3) {
-        const D3DXVECTOR3 centre =
-            (mesh.positions[mesh.faces[i]] + mesh.positions[mesh.faces[i + 1]] + mesh.positions[mesh.faces[i + 2]]) / 3.0f;
+        const D3DXVECTOR3& a = mesh.positions[mesh.faces[i]];
+        const D3DXVECTOR3& b = mesh.positions[mesh.faces[i + 1]];
+        const D3DXVECTOR3& c = mesh.positions[mesh.faces[i + 2]];
+        const float ha = D3DXVec3Length(&a), hb = D3DXVec3Length(&b), hc = D3DXVec3Length(&c);
+        const float relief = std::max({ha, hb, hc}) - std::min({ha, hb, hc});
+        const D3DXVECTOR3 centre = (a + b + c) / 3.0f;
         float longitude = 0, latitude = 0;
         planet.GetPolarAngles(centre, longitude, latitude);
-        worstCentre = std::max(worstCentre, std::fabs(planet.GetHeight(longitude, latitude) - D3DXVec3Length(&centre)));
+        const float off = std::fabs(planet.GetHeight(longitude, latitude) - D3DXVec3Length(&centre));
+        worstCentre = std::max(worstCentre, off - relief);
     }
     EXPECT_LT(worstCentre, 0.005f * GetParam().radius);
 }
 
-INSTANTIATE_TEST_SUITE_P(Game, PlanetData, testing::Values(PlanetCase{"iuranus", 15}, PlanetCase{"boiler", 25}),
+INSTANTIATE_TEST_SUITE_P(Game, PlanetData, testing::Values(PlanetCase{"iuranus", 15, 13.5f, 16.5f},
+                                                         PlanetCase{"boiler", 25, 21, 30.2f}),
                          [](const testing::TestParamInfo<PlanetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

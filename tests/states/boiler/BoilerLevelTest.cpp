@@ -1,0 +1,460 @@
+// The boiler's shipped level read as a whole, its files against each other,
+// on the real data in the started game: where the throw lands the player,
+// the ground, the solids (static collisions, the door, the levers' boxes,
+// the great boiler), the logic volumes, the fire platforms, the texture and
+// the fixed effects. A level edited wrongly later fails here: a landing or
+// a checkpoint over fire, lava or inside a solid; a solid on the path's
+// centre line; a zone whose own volume reaches its entry gate; lava shown
+// where nothing burns; an effect away from what it belongs to or buried
+// out of sight; a tall thing between the play camera and the hero.
+#include "BoilerWalk.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/Frustum.h"
+#include "engine/render/Mesh.h"
+#include "engine/state/IGameState.h"
+#include "planets/boiler/BoilerAnimatedObjectManager.h"
+#include "planets/boiler/BoilerCollisionManager.h"
+#include "planets/boiler/BoilerFireballManager.h"
+#include "planets/boiler/BoilerFixedParticlesManager.h"
+#include "planets/boiler/BoilerPlanetLogic.h"
+#include "planets/boiler/CheckpointsManager.h"
+#include "planets/boiler/FirePlatformsManager.h"
+#include "planets/logic/LogicManager.h"
+#include "planets/logic/LogicSphere.h"
+#include "platform/d3dx9/DdsReader.h"
+#include "platform/harness/Harness.h"
+#include "platform/solid/Solid.h"
+#include "states/BoilerState.h"
+#include "states/InitBoilerState.h"
+#include "states/StateNames.h"
+#include "support/TestData.h"
+#include "world/objects/StaticObjectManager.h"
+#include "world/particles/ParticlesManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace boilerwalk;
+using iuranustest::Unit;
+
+// The play state burns a player nearer to the centre than this.
+constexpr float kBurnRadius = 23.0f;
+
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
+D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    D3DXVECTOR3 c;
+    D3DXVec3Cross(&c, &a, &b);
+    return c;
+}
+
+class BoilerLevel : public BoilerWalk {
+protected:
+    void SetUp() override {
+        BoilerWalk::SetUp();
+        PlanetManager::Instance()->SetCurrentPlanet("boiler");
+        scene->planet = boiler;
+    }
+    void FrameOf(int ms) {
+        harness::AdvanceClock(static_cast<uint32_t>(ms));
+        ASSERT_TRUE(scene->game.RunFrame());
+    }
+
+    // The ground's point on the line from the centre through p.
+    D3DXVECTOR3 Ground(const D3DXVECTOR3& p) const { return scene->OnGround(p); }
+    float GroundHeight(const D3DXVECTOR3& p) const { return Distance(Ground(p), boiler->position); }
+    // A point `distance` along the ground from p towards q.
+    D3DXVECTOR3 Towards(const D3DXVECTOR3& p, const D3DXVECTOR3& q, float distance) const {
+        const D3DXVECTOR3 a = Unit(p - boiler->position), b = Unit(q - boiler->position);
+        const float angle = std::acos(std::clamp(Dot(a, b), -1.0f, 1.0f));
+        if (angle < 1e-6f) return Ground(p);
+        const float t = std::min(distance / boiler->radius, angle) / angle;
+        // Along the great circle.
+        const D3DXVECTOR3 d = a * (std::sin((1 - t) * angle) / std::sin(angle)) + b * (std::sin(t * angle) / std::sin(angle));
+        return Ground(boiler->position + d);
+    }
+    static const LogicSphere& Sphere(const std::string& name) {
+        const auto* sphere = dynamic_cast<const LogicSphere*>(LogicManager::Instance()->boilerVolumes.Find(name));
+        EXPECT_NE(sphere, nullptr) << name;
+        static const LogicSphere none(false, false, "", D3DXVECTOR3(0, 0, 0), 0);
+        return sphere ? *sphere : none;
+    }
+    // The volumes whose scripts burn or light fire: the platforms' and the zones'.
+    static std::vector<const LogicSphere*> FireVolumes() {
+        std::vector<const LogicSphere*> found;
+        for (const auto& [name, volume] : LogicManager::Instance()->boilerVolumes) {
+            if (name.rfind("plat_", 0) == 0 || name.rfind("zone_", 0) == 0 || name.rfind("boss_spot_", 0) == 0) {
+                if (auto* sphere = dynamic_cast<const LogicSphere*>(volume)) found.push_back(sphere);
+            }
+        }
+        return found;
+    }
+    static std::string FireVolumeHolding(const D3DXVECTOR3& p) {
+        for (const LogicSphere* sphere : FireVolumes()) {
+            if (Distance(sphere->center, p) < sphere->radius) return sphere->name;
+        }
+        return "";
+    }
+    // The player standing upright at p: the solid it would be inside, or "".
+    std::string SolidHolding(const D3DXVECTOR3& p) const {
+        Player* player = Player::Instance();
+        const D3DXVECTOR3 up = Unit(p - boiler->position);
+        const D3DXVECTOR3 front = Unit(Cross(D3DXVECTOR3(1, 0, 0), up));
+        const D3DXMATRIX m = WithAxes(player->world, Cross(up, front), up, front);
+        player->SetTransform(m);
+        player->SetPosition(p);
+        for (const CollisionableObject* obstacle : BoilerCollisionManager::Obstacles()) {
+            DT_Vector3 a, b;
+            if (obstacle->collisionObject && DT_GetPenDepth(player->collisionObject, obstacle->collisionObject, a, b)) {
+                return Describe(obstacle);
+            }
+        }
+        return "";
+    }
+    static std::string Describe(const CollisionableObject* obstacle) {
+        if (obstacle == BoilerAnimatedObjectManager::Instance()->Find("door")) return "the door";
+        if (obstacle == StaticObjectManager::Instance()->planetBody) return "the great boiler";
+        return "a solid at " + std::to_string(obstacle->position.x) + " " + std::to_string(obstacle->position.y) + " " +
+               std::to_string(obstacle->position.z);
+    }
+    // What is wrong with standing at p: a solid, fire or lava under it; "" when it is open ground.
+    std::string WhatIsAt(const D3DXVECTOR3& p) const {
+        if (GroundHeight(p) < kBurnRadius + 1) return "lava";
+        const std::string fire = FireVolumeHolding(p);
+        if (!fire.empty()) return "fire volume " + fire;
+        return SolidHolding(p);
+    }
+    // Sinks the door through its three steps, as three levers have it do.
+    static void OpenTheDoor() {
+        BoilerAnimatedObjectManager* objects = BoilerAnimatedObjectManager::Instance();
+        for (int step = 0; step < 3; ++step) {
+            objects->PlayNextDoorAnimation();
+            for (int frame = 0; frame < 60 * 7; ++frame) objects->UpdateAnimations(1.0f / 60);
+        }
+    }
+    // The midpoint of a zone's gate: its two platforms' volumes.
+    D3DXVECTOR3 Gate(int a, int b) const {
+        return Ground((Sphere("plat_" + std::to_string(a)).center + Sphere("plat_" + std::to_string(b)).center) * 0.5f);
+    }
+    // The path's centre line from the landing to the boss, in the order the
+    // level is played: the landing, each zone's entry gate, its own volume and
+    // its exit gate, the door after zone 2, the checkpoint past it, the last
+    // checkpoint after zone 3, the boss's ground; sampled along the ground
+    // every quarter unit.
+    std::vector<D3DXVECTOR3> CentreLine(const D3DXVECTOR3& landing) const {
+        std::vector<D3DXVECTOR3> marks = {landing};
+        for (const auto& [id, zone] : BoilerPlanetLogic::Instance()->zones) {
+            marks.push_back(Gate(zone->platformEnterZone, zone->platformEnterMid));
+            marks.push_back(Ground(Sphere("zone_" + std::to_string(id)).center));
+            marks.push_back(Gate(zone->platformExitMid, zone->platformExitZone));
+            if (id == 2) {
+                marks.push_back(Ground(BoilerAnimatedObjectManager::Instance()->Find("door")->position));
+                marks.push_back(Ground(Sphere("checkpoint_1").center));
+            }
+        }
+        marks.push_back(Ground(Sphere("checkpoint_2").center));
+        marks.push_back(Ground(Sphere("boss_area").center));
+        std::vector<D3DXVECTOR3> line;
+        for (size_t i = 0; i + 1 < marks.size(); ++i) {
+            const float length = Distance(marks[i], marks[i + 1]);
+            for (float s = 0; s < length; s += 0.25f) line.push_back(Towards(marks[i], marks[i + 1], s));
+        }
+        line.push_back(marks.back());
+        return line;
+    }
+    // Where the throw in lands the player at this frame length.
+    D3DXVECTOR3 Landing(int ms) {
+        ChangeState(FindState(initBoilerStateName));
+        for (int i = 0; i < 10 * 1000 / ms && currentState->GetName() == "init_boiler_state"; ++i) FrameOf(ms);
+        EXPECT_EQ(currentState->GetName(), "boiler_state");
+        return Player::Instance()->position;
+    }
+
+};
+
+TEST_F(BoilerLevel, EveryLandingIsOnOpenGroundAtTheLandingRadiusAndSoAreItsFirstSteps) {
+    for (int ms : {10, 17, 20, 33, 50}) {
+        SCOPED_TRACE(std::to_string(ms) + " ms frames");
+        const D3DXVECTOR3 landing = Landing(ms);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NEAR(Distance(landing, boiler->position), kBoilerLandingRadius, 1e-3f);
+        EXPECT_NEAR(GroundHeight(landing), kBoilerLandingRadius, 0.05f) << "the ground where it lands";
+        const D3DXVECTOR3 up = Unit(landing - boiler->position);
+        const D3DXVECTOR3 east = Unit(Cross(D3DXVECTOR3(0, 1, 0), up));
+        const D3DXVECTOR3 north = Cross(up, east);
+        for (float step : {0.0f, 1.0f, 2.0f}) {
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 0.7853982f;
+                const D3DXVECTOR3 p = Ground(landing + (east * std::cos(a) + north * std::sin(a)) * step);
+                EXPECT_EQ(WhatIsAt(p), "") << step << " from the landing, towards " << k * 45 << " degrees";
+            }
+        }
+    }
+}
+
+TEST_F(BoilerLevel, EveryCheckpointIsOpenGroundWithAFairFirstStepAhead) {
+    OpenTheDoor();
+    const CheckpointsManager& checkpoints = *CheckpointsManager::Instance();
+    ASSERT_EQ(checkpoints.size(), 3u);
+    for (const auto& [id, position] : checkpoints) {
+        SCOPED_TRACE("checkpoint " + std::to_string(id));
+        EXPECT_EQ(WhatIsAt(position), "");
+        // A respawn faces the planet's north there: the first steps that
+        // way, with a walk key still held, lead over open ground.
+        const D3DXVECTOR3 up = Unit(position - boiler->position);
+        const D3DXVECTOR3 right = Unit(Cross(up, D3DXVECTOR3(0, 1, 0)));
+        const D3DXVECTOR3 front = Cross(right, up);
+        for (float step = 0.5f; step <= 3.0f; step += 0.5f) {
+            EXPECT_EQ(WhatIsAt(Ground(position + front * step)), "") << step << " ahead";
+        }
+    }
+}
+
+TEST_F(BoilerLevel, TheCentreLineToTheBossIsOpenGroundOnceTheDoorHasSunkAndTheDoorClosesItTillThen) {
+    const D3DXVECTOR3 landing = Landing(20);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<D3DXVECTOR3> line = CentreLine(landing);
+    ASSERT_GT(line.size(), 200u);
+    const D3DXVECTOR3 door = BoilerAnimatedObjectManager::Instance()->Find("door")->position;
+    int closedAt = 0;
+    for (const D3DXVECTOR3& p : line) closedAt += SolidHolding(p) == "the door";
+    EXPECT_GT(closedAt, 0) << "the closed door stands across the way";
+    OpenTheDoor();
+    for (size_t i = 0; i < line.size(); ++i) {
+        const D3DXVECTOR3& p = line[i];
+        EXPECT_EQ(SolidHolding(p), "") << "sample " << i << ", " << Distance(p, door) << " from the door";
+        EXPECT_GT(GroundHeight(p), kBurnRadius + 1) << "sample " << i;
+    }
+}
+
+TEST_F(BoilerLevel, NoZonesOwnVolumeReachesItsEntryGateWhichComesBeforeIt) {
+    const D3DXVECTOR3 landing = Landing(20);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<D3DXVECTOR3> line = CentreLine(landing);
+    const auto FirstInside = [&line](const LogicSphere& sphere) {
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (Distance(line[i], sphere.center) < sphere.radius) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    for (const auto& [id, zone] : BoilerPlanetLogic::Instance()->zones) {
+        SCOPED_TRACE("zone " + std::to_string(id));
+        const LogicSphere& own = Sphere("zone_" + std::to_string(id));
+        const int entered = FirstInside(own);
+        EXPECT_GE(entered, 0) << "the line goes through the zone";
+        for (int platform : {zone->platformEnterZone, zone->platformEnterMid}) {
+            const LogicSphere& entry = Sphere("plat_" + std::to_string(platform));
+            EXPECT_GT(Distance(own.center, entry.center), own.radius + entry.radius) << "reaches platform " << platform;
+            const int burnt = FirstInside(entry);
+            EXPECT_GE(burnt, 0) << "the entry gate " << platform << " stands on the line";
+            EXPECT_LT(burnt, entered) << "the entry " << platform << " comes before the zone";
+        }
+    }
+}
+
+// The texture's texels that show lava: bright orange to yellow.
+bool LavaColoured(const uint8_t* bgra) { return bgra[2] >= 200 && bgra[1] >= 60 && bgra[0] <= 90; }
+
+TEST_F(BoilerLevel, LavaBurnsWhereItIsShownAndIsShownWhereItBurns) {
+    std::ifstream in(TestData::BuiltData() / "textures" / "boiler.dds", std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<DdsLevel> levels;
+    std::string error;
+    ASSERT_TRUE(ReadDds(file, levels, error)) << error;
+    const DdsLevel& top = levels.front();
+    const int w = static_cast<int>(top.width), h = static_cast<int>(top.height);
+    const auto Lava = [&](int x, int y) {
+        x = (x + w) % w;
+        y = std::clamp(y, 0, h - 1);
+        return LavaColoured(top.Pixels() + (static_cast<size_t>(y) * w + x) * 4);
+    };
+    int shown = 0, shownAndBurning = 0, burning = 0, burningAndShown = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // The sphere's texture mapping: u by longitude from +z towards +x,
+            // v from the +y pole.
+            const float longitude = 2 * 3.14159265f * (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+            const float latitude = 3.14159265f / 2 - 3.14159265f * (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+            const float ground = boiler->GetHeight(longitude, latitude);
+            bool around = true, anyAround = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    around = around && Lava(x + dx, y + dy);
+                    anyAround = anyAround || Lava(x + dx, y + dy);
+                }
+            }
+            // Lava shown all round a texel burns there...
+            if (around) {
+                ++shown;
+                shownAndBurning += ground < kBurnRadius;
+            }
+            // ...and ground deep enough to burn well away from its shore shows lava.
+            if (ground < kBurnRadius - 1) {
+                ++burning;
+                burningAndShown += anyAround;
+            }
+        }
+    }
+    EXPECT_GT(shown, 1000) << "the level shows lava";
+    EXPECT_EQ(shownAndBurning, shown) << "lava shown where the player does not burn";
+    EXPECT_GT(burning, 1000);
+    EXPECT_EQ(burningAndShown, burning) << "ground that burns shows no lava";
+}
+
+// The fixed effects' draw as the play state makes it, with and without one.
+class BoilerLevelPictures : public BoilerLevel {
+protected:
+    // The play state's passes, the camera looking at `at` from `eye`, the
+    // top of the picture towards the planet's north.
+    harness::Frame Shoot(const D3DXVECTOR3& eye, const D3DXVECTOR3& at) {
+        currentCamera->UseDummyController();
+        const D3DXVECTOR3 out = Unit(at - boiler->position);
+        currentCamera->up = Unit(Cross(out, Cross(D3DXVECTOR3(0, 1, 0), out)));
+        currentCamera->SetLookAt(eye, at);
+        ExtractFrustumPlanes();
+        ExtractPlanetFrustumPlanes();
+        harness::SetDrawing(true);
+        harness::CaptureFrames(true);
+        RenderFrame();
+        harness::CaptureFrames(false);
+        harness::SetDrawing(false);
+        return harness::LastFrame();
+    }
+    // Pixels whose colour moved by more than 24 in some channel.
+    static int Changed(const harness::Frame& a, const harness::Frame& b) {
+        int changed = 0;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                changed += std::abs(a.R(x, y) - b.R(x, y)) > 24 || std::abs(a.G(x, y) - b.G(x, y)) > 24 ||
+                           std::abs(a.B(x, y) - b.B(x, y)) > 24;
+            }
+        }
+        return changed;
+    }
+    // The play state entered with the player on the landing rock.
+    void Play() {
+        Landing(20);
+        ASSERT_EQ(currentState, &boilerState);
+    }
+};
+
+TEST_F(BoilerLevelPictures, EachFixedEffectIsByWhatItBelongsToAndShowsAsThePlayStateDrawsIt) {
+    Play();
+    ASSERT_FALSE(HasFatalFailure());
+    BoilerFixedParticlesManager& effects = *BoilerFixedParticlesManager::Instance();
+    ASSERT_GE(effects.size(), 2u);
+    for (int i = 0; i < 60; ++i) effects.Update(1.0f / 60);
+    std::vector<D3DXVECTOR3> births;
+    for (int i = 1; i <= 4; ++i) {
+        births.push_back(BoilerFireballManager::Instance()->Find("fireball_" + std::to_string(i))->position);
+    }
+    int index = 0;
+    for (ParticleEmitter* effect : effects) {
+        SCOPED_TRACE(effect->TypeName() + " " + std::to_string(index));
+        const D3DXVECTOR3 anchor = effect->owner->position;
+        const D3DXVECTOR3 up = Unit(anchor - boiler->position);
+        // What it belongs to: bubbles lie on lava, a birth point's smoke
+        // where a fireball is born.
+        EXPECT_LT(GroundHeight(anchor), kBurnRadius) << "on lava";
+        if (effect->TypeName() == "birthPoint") {
+            float nearest = 1e9f;
+            for (const D3DXVECTOR3& birth : births) nearest = std::min(nearest, Distance(Unit(birth - boiler->position) * boiler->radius, up * boiler->radius));
+            EXPECT_LT(nearest, 1.0f) << "by a fireball's birth";
+        }
+        // Seen from above as the play state draws it, at the moment of a
+        // burst or a puff: the quads shrink away between them.
+        const D3DXVECTOR3 eye = anchor + up * 14.0f;
+        const D3DXVECTOR3 at = anchor + up * 1.0f;
+        int most = 0;
+        harness::Frame shown;
+        for (int look = 0; look < 12 && most <= 30; ++look) {
+            const harness::Frame with = Shoot(eye, at);
+            const int count = effect->count;
+            effect->count = 0;
+            const harness::Frame without = Shoot(eye, at);
+            effect->count = count;
+            if (Changed(with, without) > most) {
+                most = Changed(with, without);
+                shown = with;
+            }
+            for (int i = 0; i < 5; ++i) effect->Update(1.0f / 60);
+        }
+        EXPECT_GT(most, 30) << "its particles change the picture";
+        if (index == 0) harness::WritePng(shown, TestData::FramePath("boiler-level-lava-bubbles.png"));
+        if (effect->TypeName() == "birthPoint" && births.size() == 4) {
+            harness::WritePng(shown, TestData::FramePath("boiler-level-birth-point-smoke.png"));
+            births.push_back(anchor);
+        }
+        ++index;
+    }
+}
+
+TEST_F(BoilerLevelPictures, ABurningGateShowsFromThePlayCamera) {
+    Play();
+    ASSERT_FALSE(HasFatalFailure());
+    // Zone 1's exit gate burns from the start; from the play camera's
+    // height over the causeway before it.
+    ASSERT_TRUE(FirePlatformsManager::Instance()->IsFiring(3));
+    for (int i = 0; i < 120; ++i) ParticlesManager::Instance()->Update(1.0f / 60);
+    const D3DXVECTOR3 gate = Gate(3, 4);
+    const D3DXVECTOR3 zone = Ground(Sphere("zone_1").center);
+    const D3DXVECTOR3 up = Unit(zone - boiler->position);
+    const D3DXVECTOR3 eye = zone + up * 26.0f;
+    const harness::Frame with = Shoot(eye, zone);
+    harness::WritePng(with, TestData::FramePath("boiler-level-burning-gate.png"));
+    std::vector<std::pair<ParticleEmitter*, int>> hidden;
+    const IntelligentObject* a = FirePlatformsManager::Instance()->at(3);
+    const IntelligentObject* b = FirePlatformsManager::Instance()->at(4);
+    for (ParticleEmitter* emitter : ParticlesManager::Instance()->Emitters()) {
+        if (emitter->owner == a || emitter->owner == b) {
+            hidden.emplace_back(emitter, emitter->count);
+            emitter->count = 0;
+        }
+    }
+    ASSERT_FALSE(hidden.empty());
+    const harness::Frame without = Shoot(eye, zone);
+    for (auto& [emitter, count] : hidden) emitter->count = count;
+    // The flames rising from the ground and their ring of embers cover a
+    // good patch of the screen (flames that started under the ground showed
+    // less than half of it).
+    EXPECT_GT(Changed(with, without), with.width * with.height / 150) << "from " << Distance(eye, gate) << " away";
+}
+
+// The follow camera stays above the player, up to a quarter turn of lag
+// behind it; from there no tall scenery stands between it and the hero
+// anywhere on the way.
+TEST_F(BoilerLevel, NoSceneryStandsBetweenThePlayCameraAndTheHeroAlongTheWay) {
+    const D3DXVECTOR3 landing = Landing(20);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenTheDoor();
+    const std::vector<D3DXVECTOR3> line = CentreLine(landing);
+    int blocked = 0;
+    for (size_t i = 0; i < line.size(); i += 2) {
+        const D3DXVECTOR3 up = Unit(line[i] - boiler->position);
+        const D3DXVECTOR3 chest = line[i] + up * 1.0f;
+        const D3DXVECTOR3 east = Unit(Cross(D3DXVECTOR3(0, 1, 0), up));
+        const D3DXVECTOR3 north = Cross(up, east);
+        for (int k = 0; k < 8; ++k) {
+            const float a = static_cast<float>(k) * 0.7853982f;
+            // Up to 15 degrees off the player's up, 26 away.
+            const D3DXVECTOR3 eye = chest + (up * std::cos(0.26f) + (east * std::cos(a) + north * std::sin(a)) * std::sin(0.26f)) * 26.0f;
+            if (const Object* between = SceneryBetween(eye, chest)) {
+                ++blocked;
+                ADD_FAILURE() << "sample " << i << ": hidden by the scenery at " << between->position.x << " "
+                              << between->position.y << " " << between->position.z;
+            }
+            if (blocked > 5) return;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The second planet played through the game's own loop on the real data,
+// for the tests that walk it with the keys: the game started (menu) on a
+// small window with drawing off, frames of 20 ms, the landing as the first
+// planet's win makes it, and a steering routine that reads where things are
+// and what burns and chooses the arrow and kick keys. Nothing here places
+// the player or sets a rule's state.
+#pragma once
+
+#include "planets/iuranus/IuranusPlayScene.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraControllers.h"
+#include "engine/camera/ICameraController.h"
+#include "engine/render/Mesh.h"
+#include "engine/state/IGameState.h"
+#include "planets/boiler/BoilerAnimatedObjectManager.h"
+#include "planets/boiler/BoilerEnemyManager.h"
+#include "planets/boiler/BoilerFireballManager.h"
+#include "planets/boiler/BoilerPlanetLogic.h"
+#include "planets/boiler/CanonsManager.h"
+#include "planets/boiler/CheckpointsManager.h"
+#include "planets/boiler/FirePlatformsManager.h"
+#include "planets/boiler/LeversManager.h"
+#include "planets/logic/LogicManager.h"
+#include "planets/logic/LogicVolume.h"
+#include "platform/harness/Harness.h"
+#include "support/KeySteering.h"
+#include "support/TestData.h"
+#include "world/ai/BallBehaviour.h"
+#include "world/ai/BoilerBehaviour.h"
+#include "world/objects/GameFlags.h"
+#include "world/objects/LeverObject.h"
+#include "world/objects/StaticObjectManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace boilerwalk {
+
+using iuranustest::Distance;
+using iuranustest::PlayScene;
+using Names = std::vector<std::string>;
+
+constexpr int kFrameMs = 20;
+constexpr int kSecond = 1000 / kFrameMs;
+constexpr float kDegrees = 180 / 3.14159265f;
+
+class BoilerWalk : public testing::Test {
+protected:
+    void SetUp() override {
+        scene = std::make_unique<PlayScene>("high", 480, 360);
+        ASSERT_TRUE(scene->Start());
+        boiler = PlanetManager::Instance()->FindPlanet("boiler");
+        ASSERT_NE(boiler, nullptr);
+        harness::SetDrawing(false);
+        visited = {Current()};
+    }
+    void TearDown() override {
+        harness::SetDrawing(true);
+        harness::CaptureFrames(false);
+        harness::ReleaseAllKeys();
+        scene.reset();
+    }
+
+    static std::string Current() { return currentState ? currentState->GetName() : ""; }
+    void Frame() {
+        harness::AdvanceClock(kFrameMs);
+        ASSERT_TRUE(scene->game.RunFrame()) << "the game loop ended";
+        if (visited.back() != Current()) visited.push_back(Current());
+        if (watchTheHero && Current() == "boiler_state" && currentCamera->GetController() &&
+            currentCamera->GetController()->TypeName() == ssPlayerCameraControllerTypeName) {
+            const Object* between = SceneryBetween(currentCamera->eye, Hero().position + Hero().up * 1.0f);
+            ASSERT_EQ(between, nullptr) << "the hero hidden at " << Along(Hero()) << " degrees along the path";
+        }
+        if (Current() == "boiler_state" && !burnsExpected) {
+            ASSERT_EQ(Rules().firedCount, 0) << "burnt at " << Along(Hero()) << " degrees along the path, "
+                                             << Beside(Hero()) << " beside it";
+        }
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n && !HasFatalFailure(); ++i) Frame();
+    }
+    // Frames until the test holds; false after `limit`.
+    bool RunUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit && !done() && !HasFatalFailure(); ++i) Frame();
+        return done();
+    }
+    bool RunUntilState(const std::string& name, int limit) {
+        return RunUntil([&] { return Current() == name; }, limit);
+    }
+    // One frame drawn and kept as a picture.
+    void Picture(const std::string& what) {
+        harness::SetDrawing(true);
+        harness::CaptureFrames(true);
+        Frame();
+        harness::CaptureFrames(false);
+        harness::SetDrawing(false);
+        EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath(picturePrefix + what + ".png")));
+    }
+    void Tap(int key) {
+        harness::SetKey(key, true);
+        Frame();
+        harness::SetKey(key, false);
+        Frame();
+    }
+
+    // ---- what the steering reads
+    static ::Player& Hero() { return *Player::Instance(); }
+    D3DXVECTOR3 Local(const D3DXVECTOR3& world) const { return world - boiler->position; }
+    // Degrees along the path from +z over +y towards -z (and on past it).
+    float Along(const D3DXVECTOR3& world) const {
+        const D3DXVECTOR3 p = Local(world);
+        float a = std::atan2(p.y, p.z) * kDegrees;
+        return a < 0 ? a + 360 : a;
+    }
+    float Along(const ::Player& player) const { return Along(player.position); }
+    float Beside(const ::Player& player) const { return Local(player.position).x; }
+    // The ground point of the path's centre line at `along` degrees.
+    D3DXVECTOR3 OnLine(float along) const {
+        const float a = along / kDegrees;
+        return boiler->position + D3DXVECTOR3(0, std::sin(a), std::cos(a)) * boiler->radius;
+    }
+    static const LogicVolume& Volume(const std::string& name) {
+        const LogicVolume* v = LogicManager::Instance()->boilerVolumes.Find(name);
+        EXPECT_NE(v, nullptr) << name;
+        return *v;
+    }
+    float AlongOf(const std::string& volume) const { return Along(Volume(volume).GetReferencePoint()); }
+    static bool Firing(int platform) { return FirePlatformsManager::Instance()->IsFiring(platform); }
+    static BoilerPlanetLogic& Rules() { return *BoilerPlanetLogic::Instance(); }
+    static BoilerBehaviour& Boss() { return *BoilerEnemyManager::Instance()->FindBehaviour("boiler"); }
+
+    // Something the walk waits before, short of `stopAt` degrees along the
+    // line: a gate of fire, a fireball's leap.
+    struct Hazard {
+        float stopAt;
+        std::function<bool()> dangerous;
+    };
+    std::vector<Hazard> Hazards() const {
+        std::vector<Hazard> hazards;
+        for (int gate = 0; gate < 3; ++gate) {
+            for (int exit = 0; exit < 2; ++exit) {
+                const int a = gate * 4 + exit * 2 + 1, b = a + 1;
+                // Short of the gate's spheres (1.5 across, 3.44 degrees).
+                hazards.push_back({AlongOf("plat_" + std::to_string(a)) - 4.0f,
+                                   [a, b] { return Firing(a) || Firing(b); }});
+            }
+        }
+        for (int i = 1; i <= 4; ++i) {
+            const IntelligentObject* ball = BoilerFireballManager::Instance()->Find("fireball_" + std::to_string(i));
+            const auto* behaviour = static_cast<const BallBehaviour*>(ball->aiController);
+            // A leap takes a second: one flying, or about to, is waited for.
+            hazards.push_back({Along(ball->position) - 3.0f, [behaviour] {
+                                   return behaviour->state == 0 ||
+                                          (behaviour->state == 1 &&
+                                           behaviour->waitTimer.limit - behaviour->waitTimer.elapsed < 1.2f);
+                               }});
+        }
+        return hazards;
+    }
+
+    // Along the centre line to `along` degrees, the player steered a little
+    // ahead of itself on the line; it stops short of a hazard that is
+    // dangerous and goes on once it is not. `each` runs every frame.
+    void WalkTo(float along, const std::function<void()>& each = nullptr, int limit = 60 * kSecond) {
+        const std::vector<Hazard> hazards = Hazards();
+        for (int frame = 0; frame < limit && !HasFatalFailure(); ++frame) {
+            const float here = Along(Hero());
+            if (here >= along) break;
+            // Keys up this far ahead of a stop comes to rest there.
+            const float braking = Hero().speed * Hero().speed / (2 * 35) / boiler->radius * kDegrees + 0.2f;
+            bool wait = false;
+            for (const Hazard& hazard : hazards) {
+                wait = wait || (here < hazard.stopAt && here > hazard.stopAt - braking - 0.5f && hazard.dangerous());
+            }
+            if (wait) {
+                steering.Stop();
+            } else {
+                steering.Towards(Hero(), OnLine(std::min(here + 6, along + 1)));
+            }
+            if (each) each();
+            Frame();
+        }
+        steering.Stop();
+        ASSERT_GE(Along(Hero()), along) << "stopped short";
+    }
+    // Stands (keys up) until the player has stopped.
+    void Halt() {
+        steering.Stop();
+        RunUntil([] { return Hero().speed == 0; }, kSecond);
+    }
+    // Kicks (control, once every few frames) until `done` holds.
+    bool KickUntil(const std::function<bool()>& done, int limit = 3 * kSecond) {
+        for (int frame = 0; frame < limit && !done() && !HasFatalFailure(); ++frame) {
+            harness::SetKey(VK_CONTROL, frame % 12 == 0);
+            Frame();
+        }
+        harness::SetKey(VK_CONTROL, false);
+        return done();
+    }
+    // Straight towards a point off the line until `done`; false after `limit`.
+    bool WalkOnto(const D3DXVECTOR3& target, const std::function<bool()>& done, int limit = 10 * kSecond) {
+        for (int frame = 0; frame < limit && !done() && !HasFatalFailure(); ++frame) {
+            steering.Towards(Hero(), target);
+            Frame();
+        }
+        steering.Stop();
+        return done();
+    }
+
+    // The flight as the first planet's end state starts it, the throw, the
+    // landing: true once the play state runs.
+    bool Land() {
+        ChangeState(FindState("iuranus_to_boiler_transition_state"));
+        return RunUntilState("init_boiler_state", 10 * kSecond) && RunUntilState("boiler_state", 10 * kSecond);
+    }
+    // The tall scenery (a static object more than a unit high) that the
+    // segment from `from` to `to` passes through, or null.
+    static const Object* SceneryBetween(const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+        for (const CollisionableObject* object : *StaticObjectManager::Instance()) {
+            const IMesh* mesh = object->mesh;
+            if (!mesh || mesh->boxMax.y - mesh->boxMin.y < 1.0f) continue;
+            D3DXMATRIX toLocal;
+            D3DXMatrixInverse(&toLocal, nullptr, &object->world);
+            D3DXVECTOR3 a, b;
+            D3DXVec3TransformCoord(&a, &from, &toLocal);
+            D3DXVec3TransformCoord(&b, &to, &toLocal);
+            // The segment clipped by the mesh's box, one axis at a time.
+            float t0 = 0, t1 = 1;
+            const float lo[3] = {mesh->boxMin.x, mesh->boxMin.y, mesh->boxMin.z};
+            const float hi[3] = {mesh->boxMax.x, mesh->boxMax.y, mesh->boxMax.z};
+            const float p[3] = {a.x, a.y, a.z}, d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+            bool crosses = true;
+            for (int k = 0; k < 3 && crosses; ++k) {
+                if (std::fabs(d[k]) < 1e-9f) {
+                    crosses = p[k] >= lo[k] && p[k] <= hi[k];
+                    continue;
+                }
+                float e0 = (lo[k] - p[k]) / d[k], e1 = (hi[k] - p[k]) / d[k];
+                if (e0 > e1) std::swap(e0, e1);
+                t0 = std::max(t0, e0);
+                t1 = std::min(t1, e1);
+                crosses = t0 <= t1;
+            }
+            if (crosses) return object;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<PlayScene> scene;
+    Planet* boiler = nullptr;
+    KeySteering steering;
+    Names visited;
+    // Pictures go to "<prefix><what>.png"; a burn fails every frame unless expected.
+    std::string picturePrefix = "boiler-walk-";
+    bool burnsExpected = false;
+    // Every frame of the follow camera: no tall scenery between it and the hero.
+    bool watchTheHero = false;
+};
+
+}  // namespace boilerwalk
