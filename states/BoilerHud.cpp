@@ -1,6 +1,7 @@
 #include "states/BoilerHud.h"
 
 #include "engine/state/IGameState.h"
+#include "states/ScreenIcon.h"
 
 #include <cmath>
 
@@ -14,8 +15,8 @@ constexpr float kFaceY = 0.83f;
 
 void BoilerHud::Load() {
     LoadClock("welcome_zarazud.dds");
-    MakeHudIcon(faceIcon, "happy_face.dds", 0, 0, 0.065f, 0.065f);
-    MakeHudIcon(lostFaceIcon, "fired_face_low.dds", 0, 0, 0.065f, 0.065f);
+    PlaceScreenIcon(faceIcon, "happy_face.dds", 0, 0, 0.065f, 0.065f);
+    PlaceScreenIcon(lostFaceIcon, "fired_face_low.dds", 0, 0, 0.065f, 0.065f);
     shownFaces = firedRetries;
 }
 

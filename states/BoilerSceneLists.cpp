@@ -10,25 +10,14 @@
 #include "planets/boiler/CanonsManager.h"
 #include "planets/boiler/LeversManager.h"
 #include "states/BoilerState.h"
-#include "states/IuranusSceneLists.h"
+#include "states/MenuFlight.h"
+#include "states/ScenePasses.h"
 #include "world/objects/Static2DObjectManager.h"
-#include "world/objects/StaticObjectManager.h"
 #include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
 #include "world/shadows/BlobShadowRenderer.h"
-
-namespace {
-
-void SetState(D3DRENDERSTATETYPE state, DWORD value) { direct3DDevice->SetRenderState(state, value); }
-
-template <class Manager>
-void RenderExisting() {
-    if (Manager* manager = Manager::Existing()) manager->Render();
-}
-
-}  // namespace
 
 void BoilerSceneLists::UpdateAtmospheres(float dt, bool withEmitters) {
     if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
@@ -46,10 +35,8 @@ void BoilerSceneLists::ResetMachinery() {
 }
 
 void BoilerSceneLists::RenderOpaque(const OpaqueParts& parts) {
-    SetState(D3DRS_ZENABLE, TRUE);
-    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    SetState(D3DRS_ZWRITEENABLE, TRUE);
-    if (parts.menuObjects) IuranusSceneLists::RenderMenuObjectsInView();
+    BeginOpaquePass();
+    if (parts.menuObjects) RenderMenuObjectsInView();
     if (parts.player) {
         if (Player* player = Player::Existing()) player->Render();
     }
@@ -60,35 +47,23 @@ void BoilerSceneLists::RenderOpaque(const OpaqueParts& parts) {
         RenderExisting<LeversManager>();
     }
     if (parts.fireballs) RenderExisting<BoilerFireballManager>();
-    IuranusSceneLists::AlphaTestOn();
-    AlphaBlendOn();
-    RenderExisting<StaticObjectManager>();
-    AlphaBlendOff();
-    IuranusSceneLists::AlphaTestOff();
-    SetState(D3DRS_ZWRITEENABLE, FALSE);
-    SetState(D3DRS_ZENABLE, FALSE);
+    EndOpaquePassWithScenery();
 }
 
 void BoilerSceneLists::RenderTransparent(const TransparentParts& parts) {
-    AlphaBlendOn();
-    SetState(D3DRS_ZENABLE, TRUE);
-    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    BeginTransparentPass();
     if (parts.shadows) {
-        IuranusSceneLists::AlphaTestOn();
+        AlphaTestOn();
         RenderExisting<BlobShadowRenderer>();
-        IuranusSceneLists::AlphaTestOff();
+        AlphaTestOff();
     }
     if (parts.emitters) RenderExisting<ParticlesManager>();
     RenderExisting<BoilerFixedParticlesManager>();
     if (parts.lavaDistortion) RenderLavaDistortion();
-    SetState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    SetState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    BlendAddedOn();
     RenderExisting<Static2DObjectManager>();
     if (parts.atmospheres) RenderExisting<PlanetAtmosphereManager>();
-    // Back to the blending every other pass expects.
-    SetState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    SetState(D3DRS_ZENABLE, FALSE);
-    AlphaBlendOff();
+    EndTransparentPass();
 }
 
 void BoilerSceneLists::RenderLavaDistortion() {
@@ -100,7 +75,7 @@ void BoilerSceneLists::RenderLavaDistortion() {
     // It samples the copy: reading the texture being drawn into is undefined.
     if (!CopyRenderTarget()) return;
     // Colour only: the picture's own alpha stays as it was.
-    SetState(D3DRS_COLORWRITEENABLE, 0x7);
+    direct3DDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7);
     lava.Render();
-    SetState(D3DRS_COLORWRITEENABLE, 0xF);
+    direct3DDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
 }

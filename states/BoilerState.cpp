@@ -16,7 +16,7 @@
 #include "planets/boiler/LeversManager.h"
 #include "planets/logic/LogicManager.h"
 #include "states/BoilerSceneLists.h"
-#include "states/IuranusSceneLists.h"
+#include "states/CameraAndPlayer.h"
 #include "states/StateNames.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/IAnimationController.h"
@@ -90,7 +90,7 @@ void BoilerState::Enter() {
         sphere->airborneFirstFrame = true;
         sphere->airborneHeadingOffset = 0;
         player->SetController(sphere);
-        IuranusSceneLists::RequestPlayerIdle();
+        RequestPlayerIdle();
         if (c) c->GetPolarAngles(player->position, player->longitude, player->latitude);
     }
     fallenConditionFlag = false;
@@ -114,7 +114,7 @@ void BoilerState::Update(float dt) {
             if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("on_player_fired");
         }
     }
-    IuranusSceneLists::UpdateCamera(dt);
+    UpdateCameraAndView(dt);
     if (player && !playerControlOutFlag && !playerControlOutButAnimFlag) {
         player->previousWorld = player->world;
         if (player->controller) player->controller->Update(player, dt);

@@ -2,8 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "states/BoilerSceneLists.h"
-#include "states/InitIuranusState.h"
-#include "states/IuranusSceneLists.h"
+#include "states/CameraAndPlayer.h"
 #include "states/PauseBoilerState.h"
 #include "states/StateNames.h"
 #include "world/planet/PlanetManager.h"
@@ -27,7 +26,7 @@ void EndBoilerState::Enter() {
 }
 
 void EndBoilerState::Update(float dt) {
-    IuranusSceneLists::UpdateCamera(dt);
+    UpdateCameraAndView(dt);
     BoilerSceneLists::UpdateAtmospheres(dt, true);
     if (CameraControllerFinished()) SwitchToState(endGameBoilerStateName);
 }

@@ -7,9 +7,8 @@
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/TimerManager.h"
 #include "states/BoilerSceneLists.h"
-#include "states/EndIuranusToMenuState.h"
-#include "states/InitIuranusState.h"
-#include "states/IuranusSceneLists.h"
+#include "states/CameraAndPlayer.h"
+#include "states/MenuFlight.h"
 #include "states/StateNames.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/IAnimationController.h"
@@ -20,7 +19,7 @@ EndBoilerToMenuState endBoilerToMenuState;
 
 const std::string& EndBoilerToMenuState::GetName() { return endBoilerToMenuStateName; }
 
-void EndBoilerToMenuState::Enter() { EndIuranusToMenuState::GlideToMenu(); }
+void EndBoilerToMenuState::Enter() { GlideToMenu(); }
 
 void EndBoilerToMenuState::Leave() {
     cameraVibrationFlag = false;
@@ -30,13 +29,13 @@ void EndBoilerToMenuState::Leave() {
     if (SoundManager* sound = SoundManager::Existing()) sound->StopAmbient();
     if (BoilerCollisionManager* collisions = BoilerCollisionManager::Existing()) collisions->Clear();
     BoilerSceneLists::ResetMachinery();
-    IuranusSceneLists::RequestPlayerIdle();
+    RequestPlayerIdle();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
     if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("boiler_restart_planet_to_menu");
 }
 
 void EndBoilerToMenuState::Update(float dt) {
-    IuranusSceneLists::UpdateCamera(dt);
+    UpdateCameraAndView(dt);
     BoilerSceneLists::UpdateAtmospheres(dt, false);
     if (Player* player = Player::Existing()) {
         if (player->animationController) player->animationController->Update(player, dt);

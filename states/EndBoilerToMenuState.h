@@ -8,7 +8,7 @@
 
 class EndBoilerToMenuState : public GameState {
 public:
-    // EndIuranusToMenuState::GlideToMenu.
+    // GlideToMenu.
     void Enter() override;
     // The run reset, in this order: the shake off; the continues and the
     // boss-zone mark; the timers and the music; the contacts, the levers,

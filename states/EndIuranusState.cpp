@@ -6,6 +6,7 @@
 #include "engine/sound/SoundManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/TimerManager.h"
+#include "states/CameraAndPlayer.h"
 #include "states/IuranusSceneLists.h"
 #include "states/IuranusState.h"
 #include "states/StateNames.h"
@@ -25,11 +26,6 @@ void StopAmbient() {
 }
 
 }  // namespace
-
-bool PlayerControllerFinished() {
-    Player* player = Player::Existing();
-    return player && player->controller && player->controller->IsFinished();
-}
 
 const std::string& EndIuranusState::GetName() { return endIuranusStateName; }
 

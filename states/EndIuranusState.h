@@ -27,6 +27,3 @@ public:
 };
 
 extern EndIuranusState endIuranusState;
-
-// The player's controller is there and tells it has finished.
-bool PlayerControllerFinished();

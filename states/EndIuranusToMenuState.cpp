@@ -1,42 +1,21 @@
 #include "states/EndIuranusToMenuState.h"
 
-#include "engine/camera/Camera.h"
 #include "engine/sound/SoundManager.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/TimerManager.h"
-#include "states/InitIuranusState.h"
+#include "states/CameraAndPlayer.h"
 #include "states/IuranusSceneLists.h"
-#include "states/MenuState.h"
+#include "states/MenuFlight.h"
 #include "states/StateNames.h"
-#include "world/objects/GameFlags.h"
 #include "world/objects/IAnimationController.h"
 #include "world/particles/ParticlesManager.h"
 #include "world/player/Player.h"
 
 EndIuranusToMenuState endIuranusToMenuState;
 
-namespace {
-
-void ClearTimersAndMusic() {
-    if (TimerManager* timers = TimerManager::Existing()) timers->Clear();
-    if (SoundManager* sound = SoundManager::Existing()) sound->StopAmbient();
-}
-
-}  // namespace
-
 const std::string& EndIuranusToMenuState::GetName() { return endIuranusToMenuStateName; }
-
-void EndIuranusToMenuState::GlideToMenu() {
-    auto* menu = dynamic_cast<MenuState*>(FindState(menuStateName));
-    if (currentCamera && menu) {
-        currentCamera->up = D3DXVECTOR3(0, 1, 0);
-        currentCamera->MoveTo(menuCameraEye, menu->planet.position + menuCameraAimAbovePlanet);
-    }
-    ClearTimersAndMusic();
-    samplesEnabled = false;
-}
 
 void EndIuranusToMenuState::Enter() { GlideToMenu(); }
 
@@ -46,15 +25,16 @@ void EndIuranusToMenuState::Leave() {
         logic->FireUserEvent("iuranus_reset_enemies_in_screen");
     }
     continuesLeft = maxContinues;
-    ClearTimersAndMusic();
+    if (TimerManager* timers = TimerManager::Existing()) timers->Clear();
+    if (SoundManager* sound = SoundManager::Existing()) sound->StopAmbient();
     if (IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) enemies->Clear();
     if (IuranusCollisionManager* collisions = IuranusCollisionManager::Existing()) collisions->Clear();
-    IuranusSceneLists::RequestPlayerIdle();
+    RequestPlayerIdle();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
 }
 
 void EndIuranusToMenuState::Update(float dt) {
-    IuranusSceneLists::UpdateCamera(dt);
+    UpdateCameraAndView(dt);
     IuranusSceneLists::UpdateAtmospheres(dt);
     if (Player* player = Player::Existing()) {
         if (player->animationController) player->animationController->Update(player, dt);

@@ -19,10 +19,6 @@ public:
     const std::string& GetName() override;
     void RenderOpaque() override;
     void RenderTransparent() override;
-
-    // The camera glides to the menu's view; every timer goes, the music
-    // stops and no sample plays until the menu is entered.
-    static void GlideToMenu();
 };
 
 extern EndIuranusToMenuState endIuranusToMenuState;

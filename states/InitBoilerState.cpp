@@ -6,7 +6,7 @@
 #include "engine/sound/SoundManager.h"
 #include "states/BoilerSceneLists.h"
 #include "states/BoilerState.h"
-#include "states/EndIuranusState.h"
+#include "states/CameraAndPlayer.h"
 #include "states/StateNames.h"
 #include "world/objects/GameFlags.h"
 #include "world/planet/PlanetManager.h"

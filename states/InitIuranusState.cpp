@@ -3,7 +3,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/Frustum.h"
-#include "engine/camera/ICameraController.h"
+#include "states/CameraAndPlayer.h"
 #include "states/IuranusSceneLists.h"
 #include "states/IuranusState.h"
 #include "states/StateNames.h"
@@ -23,11 +23,6 @@ namespace {
 constexpr float kGlideTargetWeight = 12;
 
 }  // namespace
-
-bool CameraControllerFinished() {
-    ICameraController* controller = currentCamera ? currentCamera->GetController() : nullptr;
-    return controller && controller->IsFinished();
-}
 
 const std::string& InitIuranusState::GetName() { return initIuranusStateName; }
 
@@ -54,7 +49,7 @@ void InitIuranusState::Enter() {
 void InitIuranusState::Leave() { iuranusState.hud.StartWelcome(); }
 
 void InitIuranusState::Update(float dt) {
-    IuranusSceneLists::UpdateCamera(dt);
+    UpdateCameraAndView(dt);
     IuranusSceneLists::UpdateAtmospheres(dt);
     if (Player* player = Player::Existing()) {
         if (player->animationController) player->animationController->Update(player, dt);

@@ -19,6 +19,3 @@ public:
 };
 
 extern InitIuranusState initIuranusState;
-
-// The camera's controller is there and tells it has finished.
-bool CameraControllerFinished();

@@ -1,8 +1,10 @@
 #include "states/IuranusHud.h"
 
+#include "states/ScreenIcon.h"
+
 void IuranusHud::Load() {
     LoadClock("welcome_iuranus.dds");
-    MakeHudIcon(enemyIcon, "enemy_counter.dds", -0.9f, 0.83f, 0.08f, 0.09f);
+    PlaceScreenIcon(enemyIcon, "enemy_counter.dds", -0.9f, 0.83f, 0.08f, 0.09f);
     countRenderer.Init();
     victoryRenderer.Init();
 }

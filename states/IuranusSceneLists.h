@@ -1,13 +1,11 @@
 // The pieces of the first planet's scene that the states around its play
-// state update and draw: the menu objects still in view during the flights
-// to and from the menu, the planet's animations without its minds, and the
-// opaque and transparent lists with the parts a state leaves out.
+// state update and draw: the planet's animations without its minds, the
+// surface partition and contacts, and the opaque and transparent lists with
+// the parts a state leaves out.
 #pragma once
 
 class IuranusSceneLists {
 public:
-    // The camera's controller, then the view planes.
-    static void UpdateCamera(float dt);
     // Atmospheres and fixed particles.
     static void UpdateAtmospheres(float dt);
     // The enemies' animations (when asked), the elements', the animated
@@ -17,8 +15,6 @@ public:
     // when `force` is set (the timer then starts again), then the contacts
     // while they are enabled.
     static void UpdatePartitionAndContacts(float dt, float period, float& timer, bool force);
-    // The menu planet and its four labels, each only while it is in view.
-    static void RenderMenuObjectsInView();
     struct OpaqueParts {
         bool menuObjects = false;
         bool player = true;
@@ -32,9 +28,4 @@ public:
     // asked), the particle emitters (when asked), fixed particles, then
     // added on the 2D objects and the atmospheres.
     static void RenderTransparent(bool withShadows, bool withEmitters);
-    // The player's animation request "idle", when its graph has one.
-    static void RequestPlayerIdle();
-    // Render states for the alpha-tested scenery.
-    static void AlphaTestOn();
-    static void AlphaTestOff();
 };

@@ -2,7 +2,6 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
-#include "engine/camera/Frustum.h"
 #include "engine/render/RenderGlobals.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
@@ -10,6 +9,7 @@
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicManager.h"
+#include "states/CameraAndPlayer.h"
 #include "states/IuranusSceneLists.h"
 #include "states/StateNames.h"
 #include "world/objects/GameFlags.h"
@@ -74,11 +74,7 @@ void IuranusState::TakeHudCounts() {
 void IuranusState::Leave() { cameraVibrationFlag = false; }
 
 void IuranusState::Update(float dt) {
-    if (currentCamera) {
-        currentCamera->Update(dt);
-        ExtractFrustumPlanes();
-        ExtractPlanetFrustumPlanes();
-    }
+    UpdateCameraAndView(dt);
     Player* player = Player::Existing();
     if (player && !playerControlOutFlag && !playerControlOutButAnimFlag) {
         player->previousWorld = player->world;

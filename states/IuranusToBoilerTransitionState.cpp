@@ -4,7 +4,6 @@
 #include "engine/data/DataLocatorManager.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/GridMeshCache.h"
-#include "engine/render/RenderGlobals.h"
 #include "engine/sound/SoundManager.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
 #include "planets/boiler/CanonsManager.h"
@@ -17,13 +16,13 @@
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/TimerManager.h"
 #include "states/BoilerSceneLists.h"
-#include "states/EndIuranusState.h"
+#include "states/CameraAndPlayer.h"
 #include "states/IuranusSceneLists.h"
+#include "states/ScenePasses.h"
 #include "states/StateNames.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/IAnimationController.h"
 #include "world/objects/Static2DObjectManager.h"
-#include "world/objects/StaticObjectManager.h"
 #include "world/particles/ParticlesManager.h"
 #include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
@@ -42,13 +41,6 @@ const D3DXVECTOR3 kTrailAbovePlayer(0, 0.8f, 0);
 constexpr float kTrailPulseRate = 85;
 constexpr float kTrailSpinRate = 88;
 constexpr float kTrailBaseScale = 4;
-
-void SetState(D3DRENDERSTATETYPE state, DWORD value) { direct3DDevice->SetRenderState(state, value); }
-
-template <class Manager>
-void RenderExisting() {
-    if (Manager* manager = Manager::Existing()) manager->Render();
-}
 
 }  // namespace
 
@@ -102,7 +94,7 @@ void IuranusToBoilerTransitionState::Update(float dt) {
         if (player->controller) player->controller->Update(player, dt);
     }
     // Without a current planet the planet frustum hides nothing.
-    IuranusSceneLists::UpdateCamera(dt);
+    UpdateCameraAndView(dt);
     UpdateTrail(dt);
     IuranusSceneLists::UpdateAtmospheres(dt);
     if (player && player->animationController) player->animationController->Update(player, dt);
@@ -144,40 +136,26 @@ void IuranusToBoilerTransitionState::UpdateTrail(float dt) {
 }
 
 void IuranusToBoilerTransitionState::RenderOpaque() {
-    SetState(D3DRS_ZENABLE, TRUE);
-    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    SetState(D3DRS_ZWRITEENABLE, TRUE);
+    BeginOpaquePass();
     if (Player* player = Player::Existing()) player->Render();
     RenderExisting<PlanetManager>();
     RenderExisting<BoilerAnimatedObjectManager>();
     RenderExisting<IuranusPlanetElementsManager>();
     RenderExisting<CanonsManager>();
     RenderExisting<LeversManager>();
-    IuranusSceneLists::AlphaTestOn();
-    AlphaBlendOn();
-    RenderExisting<StaticObjectManager>();
-    AlphaBlendOff();
-    IuranusSceneLists::AlphaTestOff();
-    SetState(D3DRS_ZWRITEENABLE, FALSE);
-    SetState(D3DRS_ZENABLE, FALSE);
+    EndOpaquePassWithScenery();
 }
 
 void IuranusToBoilerTransitionState::RenderTransparent() {
-    AlphaBlendOn();
-    SetState(D3DRS_ZENABLE, TRUE);
-    SetState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    IuranusSceneLists::AlphaTestOn();
+    BeginTransparentPass();
+    AlphaTestOn();
     RenderExisting<IuranusAnimatedObjectManager>();
-    IuranusSceneLists::AlphaTestOff();
+    AlphaTestOff();
     RenderExisting<IuranusFixedParticlesManager>();
     BoilerSceneLists::RenderLavaDistortion();
-    SetState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    SetState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    BlendAddedOn();
     RenderExisting<Static2DObjectManager>();
     RenderExisting<PlanetAtmosphereManager>();
     trail.Render();
-    // Back to the blending every other pass expects.
-    SetState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    SetState(D3DRS_ZENABLE, FALSE);
-    AlphaBlendOff();
+    EndTransparentPass();
 }

@@ -8,7 +8,7 @@
 #include "planets/script/CameraFunctions.h"
 #include "states/BoilerSceneLists.h"
 #include "states/BoilerState.h"
-#include "states/IuranusSceneLists.h"
+#include "states/CameraAndPlayer.h"
 #include "states/PauseBoilerState.h"
 #include "states/StateNames.h"
 #include "world/objects/GameFlags.h"
@@ -67,7 +67,7 @@ void LostBoilerState::SwitchAway() {
     if (continuesLeft > 0) --continuesLeft;
     if (BoilerPlanetLogic* rules = BoilerPlanetLogic::Existing()) rules->bossZoneShown = false;
     UseFollowCamera(2.15f, 0.94f, 25);
-    IuranusSceneLists::RequestPlayerIdle();
+    RequestPlayerIdle();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
     BoilerSceneLists::ResetMachinery();
     if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("boiler_restart_planet");

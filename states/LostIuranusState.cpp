@@ -9,6 +9,7 @@
 #include "planets/logic/LogicManager.h"
 #include "planets/script/CameraFunctions.h"
 #include "planets/logic/TimerManager.h"
+#include "states/CameraAndPlayer.h"
 #include "states/IuranusSceneLists.h"
 #include "states/IuranusState.h"
 #include "states/StateNames.h"
@@ -67,7 +68,7 @@ void LostIuranusState::SwitchAway() {
     if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("iuranus_restart_planet");
     if (continuesLeft > 0) --continuesLeft;
     UseFollowCamera(12, 1.8f, 16);
-    IuranusSceneLists::RequestPlayerIdle();
+    RequestPlayerIdle();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
     iuranusState.restartOnEnter = false;
     SwitchToState(iuranusStateName);

@@ -3,14 +3,13 @@
 #include "engine/app/Game.h"
 #include "engine/data/DataLocatorManager.h"
 #include "engine/input/IOStatus.h"
-#include "engine/render/Material.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/sound/SoundManager.h"
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "platform/xinput/XInput.h"
 #include "states/MenuLikeState.h"
 #include "states/MenuState.h"
-#include "states/PlanetHud.h"
+#include "states/ScreenIcon.h"
 #include "states/StateNames.h"
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 
 OptionsState optionsState;
 
@@ -46,24 +44,11 @@ bool DisplayModesDiffer(const DisplayMode& a, const DisplayMode& b) {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 const float kBlack[3] = {0, 0, 0};
 // A pad queue longer than this is not a queue of presses.
 constexpr int kMaxDrainedKeystrokes = 64;
 
 DisplayMode ModeOf(const GameConfig& config) { return {config.width, config.height, config.refreshRate}; }
-
-void PlaceIcon(Object& icon, const char* texture, float x, float y, float halfWidth, float halfHeight, bool turned) {
-    DeleteMaterials(icon.materials);
-    MakeHudIcon(icon, texture, x, y, halfWidth, halfHeight);
-    if (turned) {
-        D3DXMATRIX m;
-        D3DXMatrixRotationZ(&m, kPi);
-        m._41 = x;
-        m._42 = y;
-        icon.SetTransform(m);
-    }
-}
 
 void MoveIcon(Object& icon, float x, float y) {
     D3DXMATRIX m = icon.world;
@@ -402,14 +387,16 @@ void OptionsState::DrawCenteredText(float y, const char* format, ...) {
 }
 
 void OptionsState::Load() {
-    PlaceIcon(cursorIcon, "selection_icon.dds", -0.8f, 0.6f, 0.1f, 0.1f, false);
-    PlaceIcon(valueIcon, "current_selection_icon.dds", 0, 0, 0.04f, 0.04f, false);
+    PlaceScreenIcon(cursorIcon, "selection_icon.dds", -0.8f, 0.6f, 0.1f, 0.1f);
+    PlaceScreenIcon(valueIcon, "current_selection_icon.dds", 0, 0, 0.04f, 0.04f);
     // The rows and the bindings table leave the screen's left corners free:
     // one garland beside the title above Exit, one beside the table.
-    PlaceIcon(flowers[0], "flower_options.dds", -0.76f, 0.86f, 0.22f, 0.055f, false);
-    PlaceIcon(flowers[1], "flower_options.dds", -0.76f, -0.75f, 0.22f, 0.055f, true);
-    PlaceIcon(flowers[2], "flower_changes.dds", -0.3f, 0.5f, 0.5f, 0.125f, true);
-    PlaceIcon(flowers[3], "flower_changes.dds", 0.3f, -0.5f, 0.5f, 0.125f, false);
+    PlaceScreenIcon(flowers[0], "flower_options.dds", -0.76f, 0.86f, 0.22f, 0.055f);
+    PlaceScreenIcon(flowers[1], "flower_options.dds", -0.76f, -0.75f, 0.22f, 0.055f);
+    TurnScreenIconHalfRound(flowers[1]);
+    PlaceScreenIcon(flowers[2], "flower_changes.dds", -0.3f, 0.5f, 0.5f, 0.125f);
+    TurnScreenIconHalfRound(flowers[2]);
+    PlaceScreenIcon(flowers[3], "flower_changes.dds", 0.3f, -0.5f, 0.5f, 0.125f);
     text.Init();
     xboxGlyphs.Init();
     padGlyphs.Init();

@@ -1,13 +1,10 @@
 #include "states/PlanetHud.h"
 
 #include "engine/app/Game.h"
-#include "engine/app/GameConfig.h"
-#include "engine/math/MathUtil.h"
-#include "engine/render/GridMeshCache.h"
-#include "engine/render/Material.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/state/IGameState.h"
 #include "planets/logic/TimerManager.h"
+#include "states/ScreenIcon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,18 +25,6 @@ std::string ClockText(int seconds) {
     return text;
 }
 
-void MakeHudIcon(Object& icon, const std::string& texture, float x, float y, float halfWidth, float halfHeight) {
-    D3DXMATRIX m = IdentityMatrix();
-    m._41 = x;
-    m._42 = y;
-    icon.SetTransform(m);
-    // A new start of the game loads the HUD again: the old material holds
-    // the effect of the start before.
-    DeleteMaterials(icon.materials);
-    icon.AddMaterial(texture, "shader.fx", "dummy_tech");
-    icon.mesh = GridMeshCache::Instance()->Get(halfWidth, halfHeight * gameConfig.aspectRatio, 2);
-}
-
 void ReadTimerSeconds(const std::string& timerName, int& seconds) {
     if (const Timer* timer = TimerManager::Instance()->FindTimer(timerName)) {
         seconds = static_cast<int>(timer->duration - timer->elapsed);
@@ -53,7 +38,7 @@ void PlanetHud::StartWelcome() {
 }
 
 void PlanetHud::LoadClock(const std::string& bannerTexture) {
-    MakeHudIcon(*this, "seconds_counter.dds", 0.87f, 0.82f, 0.13f, 0.13f);
+    PlaceScreenIcon(*this, "seconds_counter.dds", 0.87f, 0.82f, 0.13f, 0.13f);
     timeRenderer.Init();
     welcomeBanner.Init(bannerTexture);
 }

@@ -63,10 +63,6 @@ protected:
     void ReloadClockEffects();
 };
 
-// An icon of the HUDs: a quad of (half width, half height x aspect ratio)
-// at the position, textured through "dummy_tech".
-void MakeHudIcon(Object& icon, const std::string& texture, float x, float y, float halfWidth, float halfHeight);
-
 // Whole seconds left on the named timer (truncated toward zero); `seconds`
 // unchanged when there is no such timer.
 void ReadTimerSeconds(const std::string& timerName, int& seconds);

@@ -1,15 +1,11 @@
 #include "states/TwoChoiceState.h"
 
 #include "engine/app/GameConfig.h"
-#include "engine/math/MathUtil.h"
-#include "engine/render/Material.h"
 #include "states/GameState.h"
-#include "states/PlanetHud.h"
-
-#include <numbers>
+#include "states/ScreenIcon.h"
 
 void TwoChoiceState::LoadTwoChoice() {
-    PlaceScreenPicture(selectionIcon, "selection_icon.dds", 0, 0, 0.1f, false);
+    PlaceScreenIcon(selectionIcon, "selection_icon.dds", 0, 0, 0.1f, 0.1f);
     text.Init();
     const float a = gameConfig.aspectRatio;
     secondPosition = D3DXVECTOR3(-0.1f, (a == 1.3333334f || a == 1.25f) ? -0.2f : -0.27f, 0);
@@ -59,22 +55,11 @@ void TwoChoiceState::RenderPauseText() {
 constexpr float kFlowerY = -0.4f;
 
 void PlacePauseFlowers(Object& topFlower, Object& bottomFlower) {
-    PlaceScreenPicture(topFlower, "flower_pause.dds", -0.62f, kFlowerY, 0.4f, false);
-    PlaceScreenPicture(bottomFlower, "flower_pause.dds", 0.7f, kFlowerY, 0.4f, true);
+    PlaceScreenIcon(topFlower, "flower_pause.dds", -0.62f, kFlowerY, 0.4f, 0.4f);
+    PlaceScreenIcon(bottomFlower, "flower_pause.dds", 0.7f, kFlowerY, 0.4f, 0.4f);
+    TurnScreenIconHalfRound(bottomFlower);
 }
 
 void PlaceGameOverFlower(Object& flower) {
-    PlaceScreenPicture(flower, "flower_gameover.dds", -0.74f, kFlowerY, 0.45f, false);
-}
-
-void PlaceScreenPicture(Object& picture, const char* texture, float x, float y, float halfSize, bool turned) {
-    DeleteMaterials(picture.materials);
-    MakeHudIcon(picture, texture, x, y, halfSize, halfSize);
-    if (turned) {
-        D3DXMATRIX m;
-        D3DXMatrixRotationZ(&m, std::numbers::pi_v<float>);
-        m._41 = x;
-        m._42 = y;
-        picture.SetTransform(m);
-    }
+    PlaceScreenIcon(flower, "flower_gameover.dds", -0.74f, kFlowerY, 0.45f, 0.45f);
 }

@@ -37,7 +37,3 @@ protected:
 // HUD along the top of the screen.
 void PlacePauseFlowers(Object& topFlower, Object& bottomFlower);
 void PlaceGameOverFlower(Object& flower);
-
-// A flat picture on the screen: half sizes across and up (times the aspect
-// ratio), turned half round when asked.
-void PlaceScreenPicture(Object& picture, const char* texture, float x, float y, float halfSize, bool turned);

@@ -336,31 +336,6 @@ TEST_F(Options, PressesShorterThanAFrameMoveAndChoose) {
     EXPECT_EQ(optionsState.row, 2);
 }
 
-TEST_F(Options, TheScreenReads) {
-    harness::CaptureFrames(true);
-    GoToRow(3);
-    Press(VK_RETURN);
-    ASSERT_TRUE(driver.Frame());
-    EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath("options.png")));
-    Press(VK_ESCAPE);
-    GoToRow(5);
-    Press(VK_RETURN);
-    Press(VK_RETURN);
-    ASSERT_TRUE(optionsState.capturing);
-    EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath("options_capture.png")));
-    Press(VK_ESCAPE);
-    Press(VK_ESCAPE);
-    GoToRowZero();
-    GoToRow(1);
-    Press(VK_RETURN);
-    Press(VK_UP);
-    Press(VK_RETURN);
-    GoToRowZero();
-    Press(VK_RETURN);
-    ASSERT_TRUE(optionsState.restartNotice);
-    EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath("options_notice.png")));
-}
-
 // Without a game: the rewrite of a config.xml that is not there.
 TEST(OptionsSave, AMissingConfigGetsTheDeclarationAndAnEmptyRoot) {
     GameDriver driver;

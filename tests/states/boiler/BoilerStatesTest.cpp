@@ -21,8 +21,8 @@
 #include "platform/harness/Harness.h"
 #include "states/BoilerSceneLists.h"
 #include "states/BoilerState.h"
+#include "states/CameraAndPlayer.h"
 #include "states/EndBoilerState.h"
-#include "states/IuranusSceneLists.h"
 #include "states/LostBoilerState.h"
 #include "states/PauseBoilerState.h"
 #include "states/StateNames.h"
@@ -269,7 +269,7 @@ TEST_F(BoilerStates, ScriptsSwitchTheAtmospheresOffInThePlayStateOnly) {
     // A still view of the whole planet, its view planes taken.
     currentCamera->UseDummyController();
     currentCamera->SetLookAt(boiler->position + D3DXVECTOR3(0, 0, 65), boiler->position);
-    IuranusSceneLists::UpdateCamera(0);
+    UpdateCameraAndView(0);
     BoilerSceneLists::UpdateAtmospheres(0, false);
     auto transparentDraws = [](IGameState& state) {
         const unsigned long long before = d3d9Counters.draws;

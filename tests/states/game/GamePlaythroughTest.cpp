@@ -43,13 +43,8 @@ namespace {
 
 using iuranustest::Distance;
 using iuranustest::PlayScene;
-using Names = std::vector<std::string>;
 
-constexpr int kFrameMs = StateWalk::kFrameMs;
-constexpr int kSecond = StateWalk::kSecond;
 constexpr int kKey = 'K';
-
-const auto TimerNames = &StateWalk::TimerNames;
 
 // A point of the boiler's path, in the planet's frame: `degrees` from the
 // start (+z) over the top (+y) towards the far pole, `side` along x.
@@ -94,11 +89,6 @@ protected:
         scene.reset();
     }
 
-    template <class Test>
-    bool RunUntilTrue(Test test, int limit) {
-        for (int i = 0; i < limit && !test() && !HasFatalFailure(); ++i) Frame();
-        return test();
-    }
     static bool Firing(int platform) { return FirePlatformsManager::Instance()->IsFiring(platform); }
     static BoilerPlanetLogic& Rules() { return *BoilerPlanetLogic::Instance(); }
     static BoilerBehaviour& Boss() {
@@ -125,10 +115,7 @@ protected:
     // The menu's Start, the glide, iuranus fed until the ass opens, the
     // win, the throw out and the flight, the landing: on the boiler.
     void WinIuranusAndLand(bool pause) {
-        ASSERT_EQ(Current(), "menu_state");
-        Frames(kSecond);
-        Tap(VK_RETURN);
-        ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
+        StartFromTheMenu();
         IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
         ASSERT_NE(rules, nullptr);
         if (pause) {
@@ -462,10 +449,7 @@ TEST_F(GamePlaythrough, TheBoilerPausedAndLeftForTheMenuThenLandedOnAgainAfresh)
     Frame();
     Tap(VK_RETURN);
     ASSERT_EQ(Current(), "pause_boiler_state");
-    Frames(kSecond / 2 + 2);
-    Tap(VK_DOWN);
-    Picture("exit-chosen");
-    Tap(VK_RETURN);
+    AcceptSecondLineAfterFadeIn("pause_boiler_state");
     ASSERT_TRUE(RunUntil("end_boiler_to_menu_state", kSecond));
     ASSERT_TRUE(RunUntil("menu_state", 30 * kSecond));
     ExpectTheBoilerRunReset("after the exit");

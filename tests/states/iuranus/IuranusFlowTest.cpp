@@ -43,11 +43,6 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
-
-constexpr int kFrameMs = StateWalk::kFrameMs;
-constexpr int kSecond = StateWalk::kSecond;
-
 const char* const kRestartScript =
     "restarts = (restarts or 0) + 1\n"
     "events = (events or '') .. 'restart;'\n"
@@ -80,14 +75,6 @@ protected:
 
     // A test's own changes to the data, before the start.
     virtual void PrepareData(TestData&) {}
-
-    // The menu faded in, Start, the glide, the play state.
-    void Play() {
-        ASSERT_TRUE(RunUntil("menu_state", 1));
-        Frames(kSecond);
-        Tap(VK_RETURN);
-        ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
-    }
 
     double LuaNumber(const char* name) {
         lua_State* L = LuaVM::Instance()->state;
@@ -133,7 +120,7 @@ TEST_F(IuranusFlow, StartGlidesToThePlanetAndRestartsItOnceWithTheWelcomeBanner)
 }
 
 TEST_F(IuranusFlow, PauseFreezesThePlanetTimeAndResumeGoesOnWithoutARestart) {
-    Play();
+    StartFromTheMenu();
     Frames(kSecond);
     Timer* timeout = FindTimer("iuranus_planet_timeout");
     ASSERT_NE(timeout, nullptr);
@@ -164,7 +151,7 @@ TEST_F(IuranusFlow, PauseFreezesThePlanetTimeAndResumeGoesOnWithoutARestart) {
 }
 
 TEST_F(IuranusFlow, PauseExitFliesBackToTheMenuAndResetsTheRunInItsOrder) {
-    Play();
+    StartFromTheMenu();
     continuesLeft = 2;
     Tap(VK_RETURN);
     ASSERT_EQ(Current(), "pause_iuranus_state");
@@ -203,7 +190,7 @@ struct LossCase {
 class IuranusLoss : public IuranusFlow, public testing::WithParamInterface<LossCase> {};
 
 TEST_P(IuranusLoss, EveryContinueRestartsThePlanetUntilOnlyTheMenuIsLeft) {
-    Play();
+    StartFromTheMenu();
     for (int continues = maxContinues; continues >= 0; --continues) {
         SCOPED_TRACE("continues left " + std::to_string(continues));
         *GetParam().flag = true;
@@ -244,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Losses, IuranusLoss,
                          [](const testing::TestParamInfo<LossCase>& info) { return info.param.name; });
 
 TEST_F(IuranusFlow, TheGameOverScreenPullsTheFollowCameraBackAndReturnToMenuLeaves) {
-    Play();
+    StartFromTheMenu();
     playerLoseTimeoutFlag = true;
     Frame();
     ASSERT_EQ(Current(), "lost_iuranus_state");
@@ -270,7 +257,7 @@ TEST_F(IuranusFlow, TheGameOverScreenPullsTheFollowCameraBackAndReturnToMenuLeav
 // A script may have put another camera controller in before the loss: the
 // game-over screen leaves it be, and Continue puts the follow camera back.
 TEST_F(IuranusFlow, TheGameOverScreenLeavesAnotherCameraControllerAloneAndContinueRestoresTheFollow) {
-    Play();
+    StartFromTheMenu();
     playerLoseFlag = true;
     Frame();
     ASSERT_EQ(Current(), "lost_iuranus_state");
@@ -288,7 +275,7 @@ TEST_F(IuranusFlow, TheGameOverScreenLeavesAnotherCameraControllerAloneAndContin
 }
 
 TEST_F(IuranusFlow, AWinThrowsThePlayerOutWhileOnlyTimersRunThenTheFlightToTheBoilerFollows) {
-    Play();
+    StartFromTheMenu();
     Frames(kSecond / 2);
     TimerManager::Instance()->AddTimer("left_over", 50);
     Player* player = Player::Existing();
@@ -327,7 +314,7 @@ TEST_F(IuranusFlow, AWinThrowsThePlayerOutWhileOnlyTimersRunThenTheFlightToTheBo
 // Whatever the first run left (enemies, contacts, particles, timers, the
 // camera's shake), the second one from the menu starts as the first did.
 TEST_F(IuranusFlow, ASecondRunFromTheMenuStartsClean) {
-    Play();
+    StartFromTheMenu();
     IuranusEnemyManager* enemies = IuranusEnemyManager::Instance();
     ASSERT_FALSE(enemies->prototypes.empty());
     Player* player = Player::Existing();
@@ -465,7 +452,7 @@ class IuranusFlowWithoutThrow : public IuranusFlow {
 };
 
 TEST_F(IuranusFlowWithoutThrow, AMissingThrowEndsAtOnce) {
-    Play();
+    StartFromTheMenu();
     playerWinFlag = true;
     Frame();
     playerWinFlag = false;
@@ -477,7 +464,7 @@ TEST_F(IuranusFlowWithoutThrow, AMissingThrowEndsAtOnce) {
 // Nothing leads to the closing pages of the first planet; entered all the
 // same, they play their music and leave through the flight to the menu.
 TEST_F(IuranusFlow, TheClosingPagesLeaveThroughTheFlightToTheMenu) {
-    Play();
+    StartFromTheMenu();
     // As a switch in an Update would be: the new state draws that frame.
     ChangeState(FindState("end_game_iuranus_state"));
     RenderFrame();
@@ -520,7 +507,7 @@ class IuranusScreenMinds : public IuranusFlow, public testing::WithParamInterfac
 // The game-over screen keeps the enemies thinking behind its veil; the pause
 // and the throw after a win do not.
 TEST_P(IuranusScreenMinds, OnlyTheGameOverScreenKeepsTheEnemiesThinking) {
-    Play();
+    StartFromTheMenu();
     IuranusEnemyManager* enemies = IuranusEnemyManager::Instance();
     ASSERT_FALSE(enemies->prototypes.empty());
     const D3DXVECTOR3 far = Player::Existing()->position * -1.0f;

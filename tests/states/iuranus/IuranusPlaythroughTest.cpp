@@ -33,12 +33,6 @@ namespace {
 
 using iuranustest::Distance;
 using iuranustest::PlayScene;
-using Names = std::vector<std::string>;
-
-constexpr int kFrameMs = StateWalk::kFrameMs;
-constexpr int kSecond = StateWalk::kSecond;
-
-const auto TimerNames = &StateWalk::TimerNames;
 
 // What a fresh run of the planet looks like, and what the run reset leaves
 // once the menu is back.
@@ -62,7 +56,7 @@ RunSnapshot Snapshot(const PlayScene& scene) {
         s.enemiesEaten = rules->enemiesEaten;
         s.victoryCondition = rules->victoryConditionAchieved;
     }
-    s.timers = TimerNames();
+    s.timers = StateWalk::TimerNames();
     s.anyFlag = playerWinFlag || playerLoseFlag || playerLoseTimeoutFlag || playerControlOutFlag ||
                 playerControlOutButAnimFlag || playerInsideAssFlag || cameraVibrationFlag;
     s.emitters = ParticlesManager::Instance()->Emitters().size();
@@ -89,13 +83,6 @@ protected:
         scene.reset();
     }
 
-    // From the menu (faded in): Start, the glide, the play state.
-    void StartFromTheMenu() {
-        ASSERT_EQ(Current(), "menu_state");
-        Frames(kSecond);
-        Tap(VK_RETURN);
-        ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
-    }
     // A fresh run: the scripts' first enemies and chain, one time-out, the
     // follow camera, nothing carried over.
     void ExpectAFreshRun(const char* when) {
@@ -254,11 +241,7 @@ TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeft
     ASSERT_EQ(Feed(2), 2);
     Tap(VK_RETURN);
     ASSERT_EQ(Current(), "pause_iuranus_state");
-    Frames(kSecond / 2 + 2);
-    Tap(VK_DOWN);
-    EXPECT_FALSE(pauseIuranusState.choice);
-    Picture("exit-chosen");
-    Tap(VK_RETURN);
+    AcceptSecondLineAfterFadeIn("pause_iuranus_state");
     ASSERT_TRUE(RunUntil("end_iuranus_to_menu_state", kSecond));
     ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
     ExpectTheRunReset("after the exit");

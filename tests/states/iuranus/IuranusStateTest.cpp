@@ -238,18 +238,29 @@ TEST_F(IuranusPlay, TheFirstEntryAfterALoadOfTheEffectsDrawsOneUnshownFrameWithE
     EXPECT_EQ(harness::PresentedFrames(), presented);
 }
 
+// With the logic off the HUD's time stands still with the time-out, while
+// its banner goes on and its count follows the planet's.
 TEST_F(IuranusPlay, TheLogicCountsItsTimersOnlyWhileEnabledAndTheHudStillUpdates) {
     ASSERT_TRUE(Enter());
     TimerManager* timers = LogicManager::Instance()->timers;
-    timers->AddTimer("test_timer", 10);
-    Timer* timer = timers->FindTimer("test_timer");
-    ASSERT_NE(timer, nullptr);
+    timers->AddTimer("iuranus_planet_timeout", 100);
+    Timer* timeout = timers->FindTimer("iuranus_planet_timeout");
+    ASSERT_NE(timeout, nullptr);
+    IuranusHud& hud = iuranusState.hud;
+    hud.StartWelcome();
+    IuranusPlanetLogic::Instance()->enemiesEaten = 3;
     logicEnabled = false;
     iuranusState.Update(0.5f);
-    EXPECT_EQ(timer->elapsed, 0);
+    EXPECT_EQ(timeout->elapsed, 0);
+    EXPECT_EQ(hud.secondsLeft, 100);
+    EXPECT_FLOAT_EQ(hud.welcomeElapsed, 0.5f);
+    EXPECT_GT(hud.welcomeAlpha, 0);
+    EXPECT_EQ(hud.enemiesEaten, 3);
     logicEnabled = true;
     iuranusState.Update(0.5f);
-    EXPECT_FLOAT_EQ(timer->elapsed, 0.5f);
+    EXPECT_FLOAT_EQ(timeout->elapsed, 0.5f);
+    EXPECT_EQ(hud.secondsLeft, 99);
+    EXPECT_FLOAT_EQ(hud.welcomeElapsed, 1);
 }
 
 struct SwitchCase {

@@ -3,7 +3,8 @@
 // drawn over another text or over a picture (garlands, flowers, the welcome
 // banner). A text's box comes from what its renderer laid out (each glyph's
 // place and size) narrowed to the ink of the glyph in the font's texture; a
-// picture's box is where the frame changes when the picture is left out.
+// picture's box (a cursor or marker too) is where the frame changes when
+// the picture is left out.
 // A picture of every screen is kept for a person.
 #include "engine/app/GameConfig.h"
 #include "engine/screen/Fade.h"
@@ -305,10 +306,19 @@ TEST_P(ScreenLayout, TheOptionsRowsAndTheBindingsTable) {
     Show(optionsState);
     const std::vector<Picture> pictures = {ObjectPicture("upper garland", optionsState.flowers[0]),
                                            ObjectPicture("lower garland", optionsState.flowers[1]),
-                                           ObjectPicture("title", menuState.title)};
+                                           ObjectPicture("title", menuState.title),
+                                           ObjectPicture("row cursor", optionsState.cursorIcon),
+                                           ObjectPicture("value marker", optionsState.valueIcon)};
     ExpectNothingOverlaps("options", pictures);
+    // The music edited: its marker beside the value.
+    for (int i = 0; i < 3; ++i) Tap(VK_DOWN);
+    Tap(VK_RETURN);
+    ASSERT_TRUE(optionsState.editing);
+    ExpectNothingOverlaps("options-editing", pictures);
+    Tap(VK_ESCAPE);
+    ASSERT_FALSE(optionsState.editing);
     // A key capture over the table.
-    for (int i = 0; i < 5; ++i) Tap(VK_DOWN);
+    for (int i = 0; i < 2; ++i) Tap(VK_DOWN);
     Tap(VK_RETURN);
     Tap(VK_DOWN);
     Tap(VK_RETURN);

@@ -1,6 +1,8 @@
 // Walks the whole game a frame at a time for the tests that play it: every
 // new current state is noted, with a picture of it; keys are tapped as a
-// player taps them; a walk runs until a state is reached.
+// player taps them; a walk runs until a state is reached or a test holds,
+// and the steps a player takes through the menu and the two-choice screens
+// are taken as a player takes them.
 // A fixture says how one frame of its game runs.
 //
 // Only the frames pictured are drawn (the others skip the rasterising, see
@@ -13,6 +15,7 @@
 #include "engine/state/IGameState.h"
 #include "planets/logic/TimerManager.h"
 #include "platform/harness/Harness.h"
+#include "states/TwoChoiceState.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,8 @@
 
 class StateWalk {
 public:
+    using Names = std::vector<std::string>;
+
     // Pictures are saved as "<prefix>-<test>-<what>.png".
     explicit StateWalk(std::string picturePrefix) : prefix(std::move(picturePrefix)) {}
     virtual ~StateWalk() = default;
@@ -32,8 +37,8 @@ public:
 
     static std::string Current() { return currentState ? currentState->GetName() : ""; }
     // The names of the timers running, sorted.
-    static std::vector<std::string> TimerNames() {
-        std::vector<std::string> names;
+    static Names TimerNames() {
+        Names names;
         for (const Timer* timer : TimerManager::Instance()->timers) names.push_back(timer->name);
         std::sort(names.begin(), names.end());
         return names;
@@ -80,8 +85,13 @@ public:
     }
     // Frames until the state is `name`; false after `limit` frames.
     bool RunUntil(const std::string& name, int limit) {
-        for (int i = 0; i < limit && Current() != name && !testing::Test::HasFatalFailure(); ++i) Frame();
-        return Current() == name;
+        return RunUntilTrue([&name] { return Current() == name; }, limit);
+    }
+    // Frames until `done()` holds; false after `limit` frames.
+    template <class Done>
+    bool RunUntilTrue(Done done, int limit) {
+        for (int i = 0; i < limit && !done() && !testing::Test::HasFatalFailure(); ++i) Frame();
+        return done();
     }
     // A menu-like screen entered: its veil up, one accept.
     void AcceptAfterFadeIn(const std::string& shown) {
@@ -90,9 +100,29 @@ public:
         Picture(shown + "-faded-in-" + std::to_string(visited.size()));
         Tap(VK_RETURN);
     }
+    // A two-choice screen entered: its veil up, down to the second line,
+    // one accept.
+    void AcceptSecondLineAfterFadeIn(const std::string& shown) {
+        Frames(kSecond / 2 + 2);
+        ASSERT_EQ(Current(), shown);
+        Tap(VK_DOWN);
+        auto* screen = dynamic_cast<TwoChoiceState*>(currentState);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FALSE(screen->choice) << "the second line chosen";
+        Picture(shown + "-second-line-" + std::to_string(visited.size()));
+        Tap(VK_RETURN);
+    }
+    // From the menu (its veil gone in a second): Start, the glide, the first
+    // planet's play state.
+    void StartFromTheMenu() {
+        ASSERT_EQ(Current(), "menu_state");
+        Frames(kSecond);
+        Tap(VK_RETURN);
+        ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
+    }
 
     // The states in the order they became current.
-    std::vector<std::string> visited;
+    Names visited;
 
 protected:
     // One turn of the game's main loop; false once the loop would end.

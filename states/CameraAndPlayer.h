@@ -1,0 +1,15 @@
+// What the states around both planets, and the flights between them, do
+// with the current camera and the player: the camera moved on with the view
+// planes that culling reads, the ends of the two controllers' runs, and the
+// player's way back to standing.
+#pragma once
+
+// The camera's controller, then the view planes of the camera and of the
+// current planet; nothing without a camera.
+void UpdateCameraAndView(float dt);
+// The camera's controller is there and tells it has finished.
+bool CameraControllerFinished();
+// The player's controller is there and tells it has finished.
+bool PlayerControllerFinished();
+// The player's animation request "idle", when its graph has one.
+void RequestPlayerIdle();
