@@ -42,6 +42,13 @@ bool BoneLinksSound(const std::vector<Bone>& bones, long long declared) {
     return true;
 }
 
+// A face names vertices its submesh holds: the model follows its faces to
+// their vertices without a range check (and the binary loader the first
+// face's, to tell the winding).
+bool FaceSound(const int (&ids)[3], long long vertices) {
+    return std::all_of(std::begin(ids), std::end(ids), [&](int id) { return id >= 0 && id < vertices; });
+}
+
 // The attributes the loaders read without looking for them, by element.
 const std::map<std::string, std::vector<std::string>> kAttributes = {
     {"SKELETON", {"NUMBONES"}},
@@ -110,6 +117,14 @@ public:
             declaredBones = GetIntAttribute(attributes, "NUMBONES", -1);
         } else if (name == "BONE") {
             bones.emplace_back();
+        } else if (name == "SUBMESH") {
+            submeshVertices = std::atoll(GetStringAttribute(attributes, "NUMVERTICES", "0").c_str());
+        } else if (name == "FACE") {
+            // The loader's reading of the three ids.
+            std::istringstream read(GetStringAttribute(attributes, "VERTEXID", ""));
+            int ids[3] = {-1, -1, -1};
+            read >> ids[0] >> ids[1] >> ids[2];
+            sound = sound && !read.fail() && FaceSound(ids, submeshVertices);
         }
     }
     void OnCharacters(const std::string& characters) override { text += characters; }
@@ -162,6 +177,7 @@ private:
     std::vector<Open> open;
     std::vector<Bone> bones;
     int declaredBones = -1;
+    long long submeshVertices = 0;
     std::string text;
 };
 
@@ -262,8 +278,8 @@ bool BinaryAnimationSound(BinaryWalk& file, std::vector<int>& trackBones) {
 }
 
 // A mesh: its submeshes (material, counts, vertices with their texture
-// coordinates and influences, faces). Springs, which the game never has,
-// are not walked: a mesh with any is refused.
+// coordinates and influences, faces of vertices it holds). Springs, which
+// the game never has, are not walked: a mesh with any is refused.
 bool BinaryMeshSound(BinaryWalk& file) {
     int submeshes = 0;
     if (!file.Count(submeshes, 24)) {
@@ -282,8 +298,11 @@ bool BinaryMeshSound(BinaryWalk& file) {
                 return false;
             }
         }
-        if (!file.Skip(static_cast<size_t>(faces), 12)) {
-            return false;
+        for (int f = 0; f < faces; ++f) {
+            int ids[3] = {-1, -1, -1};
+            if (!file.Int(ids[0]) || !file.Int(ids[1]) || !file.Int(ids[2]) || !FaceSound(ids, vertices)) {
+                return false;
+            }
         }
     }
     return true;

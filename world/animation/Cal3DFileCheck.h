@@ -2,8 +2,8 @@
 // them: they read attributes and element text without looking whether they
 // are there, size their lists from the counts as given, copy a binary string
 // up to a zero byte that may not be there, and follow a skeleton's bone
-// links without a range check, so a file that breaks any of these would
-// crash or exhaust the game.
+// links and a mesh's faces without a range check, so a file that breaks any
+// of these would crash or exhaust the game.
 #pragma once
 
 #include <string>
@@ -16,8 +16,9 @@
 // skeleton, an animation or a mesh without springs, of a version the loader
 // takes) that holds everything its counts and lengths announce and whose
 // strings end; for either, when the counts are not negative and not more
-// than the file's bytes could hold, and, for a skeleton, when its parent
-// and child ids name bones it holds and agree with each other. A binary
+// than the file's bytes could hold, for a mesh, when its faces name
+// vertices of their submesh, and, for a skeleton, when its parent and child
+// ids name bones it holds and agree with each other. A binary
 // file of another magic is left to the loader, which refuses it.
 // `trackBones`, when given, receives the bone id of every track of an
 // animation file, as the loader reads them.

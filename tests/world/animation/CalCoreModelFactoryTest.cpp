@@ -282,6 +282,11 @@ TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailTo
          Replaced(mesh, "NUMFACES=\"", "NUMFACES=\"99999999"), true, true, false},
         {"a position without its numbers", skeleton, animation,
          Replaced(mesh, "<POS>", "<POS></POS><UNUSED>"), true, true, false},
+        {"a face of a vertex past the last", skeleton, animation, Replaced(mesh, "\"0 1 2\"", "\"0 1 3\""), true, true,
+         false},
+        {"a face of a negative vertex", skeleton, animation, Replaced(mesh, "\"0 1 2\"", "\"0 -1 2\""), true, true,
+         false},
+        {"a face of two vertices", skeleton, animation, Replaced(mesh, "\"0 1 2\"", "\"0 1\""), true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,6 +301,8 @@ TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailTo
         EXPECT_EQ(entry->skeletonLoaded, c.skeletonLoads);
         EXPECT_EQ(entry->animationIds.at("idle") == 0, c.animationLoads);
         EXPECT_EQ(entry->meshId == 0, c.meshLoads);
+        // An object's model of what loaded: its mesh attached at full detail.
+        delete NewCalModelInstance(entry);
     }
 }
 
@@ -327,6 +334,9 @@ TEST(CalCoreModelFactory, BinaryFilesThatCal3DWouldReadPastTheirBytesFailToLoad)
     // length (12) and name, its 14 numbers and its parent.
     const int nameLength = IntAt(skeleton, 12);
     const size_t firstParent = 16 + static_cast<size_t>(nameLength) + 56;
+    // The faces end the mesh's one submesh, three ids each.
+    const int vertices = IntAt(mesh, 16);
+    const size_t firstFace = mesh.size() - 12 * static_cast<size_t>(IntAt(mesh, 20));
     // Animation: duration (8), track count (12), the first track's bone
     // (16) and key count (20). Mesh: submesh count (8), material (12),
     // vertex (16), face (20), level-of-detail (24), spring (28) and map (32)
@@ -359,6 +369,9 @@ TEST(CalCoreModelFactory, BinaryFilesThatCal3DWouldReadPastTheirBytesFailToLoad)
         {"more texture maps than the file holds", skeleton, animation, WithInt(mesh, 32, 1 << 29), true, true, false},
         {"more influences than the file holds", skeleton, animation, WithInt(mesh, 76, 1 << 27), true, true, false},
         {"a mesh cut short", skeleton, animation, mesh.substr(0, mesh.size() - 5), true, true, false},
+        {"the first face of a negative vertex", skeleton, animation, WithInt(mesh, firstFace, -1), true, true, false},
+        {"the last face of a vertex past the last", skeleton, animation, WithInt(mesh, mesh.size() - 4, vertices), true,
+         true, false},
         {"a mesh in the place of an animation", skeleton, mesh, mesh, true, false, true},
     };
     for (const Case& c : cases) {
@@ -377,6 +390,7 @@ TEST(CalCoreModelFactory, BinaryFilesThatCal3DWouldReadPastTheirBytesFailToLoad)
         if (entry->meshId == 0) {
             EXPECT_NE(entry->CoreMesh(), nullptr);
         }
+        delete NewCalModelInstance(entry);
     }
 }
 
