@@ -254,16 +254,42 @@ std::string TriangleMesh() {
     return text + "<FACE VERTEXID=\"0 1 2\"/>\n</SUBMESH>\n</MESH>\n";
 }
 
+// A skeleton, an animation and a mesh of one core model, and which of them
+// load.
+struct FilesCase {
+    const char* what;
+    std::string skeleton, animation, mesh;
+    bool skeletonLoads, animationLoads, meshLoads;
+};
+
+// Each case's files under these names (their endings pick the format), then
+// an object's model of what loaded, its mesh attached at full detail.
+void ExpectWhatLoads(const std::string& skeletonFile, const std::string& animationFile, const std::string& meshFile,
+                     const std::vector<FilesCase>& cases) {
+    for (const FilesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalData cal(File("<core_model name=\"checked\"><skeleton filename=\"" + skeletonFile +
+                         "\"/><animation name=\"idle\" filename=\"" + animationFile + "\"/><mesh filename=\"" +
+                         meshFile + "\"/></core_model>"));
+        cal.data.Write("cal", skeletonFile, c.skeleton);
+        cal.data.Write("cal", animationFile, c.animation);
+        cal.data.Write("cal", meshFile, c.mesh);
+        cal.data.WriteLocation();
+        CalCoreModelEntry* entry = cal.Entry("checked");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->skeletonLoaded, c.skeletonLoads);
+        EXPECT_EQ(entry->animationIds.at("idle") == 0, c.animationLoads);
+        EXPECT_EQ(entry->meshId == 0, c.meshLoads);
+        EXPECT_EQ(entry->CoreMesh() != nullptr, c.meshLoads);
+        delete NewCalModelInstance(entry);
+    }
+}
+
 TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailToLoad) {
     const std::string skeleton = ThreeBones(0, "<CHILDID>1</CHILDID><CHILDID>2</CHILDID>");
     const std::string animation = AnimationOfBones({0, 1, 2});
     const std::string mesh = TriangleMesh();
-    struct Case {
-        const char* what;
-        std::string skeleton, animation, mesh;
-        bool skeletonLoads, animationLoads, meshLoads;
-    };
-    const Case cases[] = {
+    ExpectWhatLoads("s.xsf", "a.xaf", "m.xmf", {
         {"sound", skeleton, animation, mesh, true, true, true},
         {"a bone without its child count", Replaced(skeleton, " NUMCHILDS=", " NUMKIDS="), animation, mesh, false,
          false, false},
@@ -287,23 +313,7 @@ TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailTo
         {"a face of a negative vertex", skeleton, animation, Replaced(mesh, "\"0 1 2\"", "\"0 -1 2\""), true, true,
          false},
         {"a face of two vertices", skeleton, animation, Replaced(mesh, "\"0 1 2\"", "\"0 1\""), true, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CalData cal(File(R"(<core_model name="checked"><skeleton filename="s.xsf"/>
-  <animation name="idle" filename="a.xaf"/><mesh filename="m.xmf"/></core_model>)"));
-        cal.data.Write("cal", "s.xsf", c.skeleton);
-        cal.data.Write("cal", "a.xaf", c.animation);
-        cal.data.Write("cal", "m.xmf", c.mesh);
-        cal.data.WriteLocation();
-        CalCoreModelEntry* entry = cal.Entry("checked");
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->skeletonLoaded, c.skeletonLoads);
-        EXPECT_EQ(entry->animationIds.at("idle") == 0, c.animationLoads);
-        EXPECT_EQ(entry->meshId == 0, c.meshLoads);
-        // An object's model of what loaded: its mesh attached at full detail.
-        delete NewCalModelInstance(entry);
-    }
+    });
 }
 
 // The bytes with the 32-bit integer at `at` set to `value`.
@@ -342,12 +352,7 @@ TEST(CalCoreModelFactory, BinaryFilesThatCal3DWouldReadPastTheirBytesFailToLoad)
     // vertex (16), face (20), level-of-detail (24), spring (28) and map (32)
     // counts, the first vertex's 8 numbers and its map's two, then its
     // influence count (76).
-    struct Case {
-        const char* what;
-        std::string skeleton, animation, mesh;
-        bool skeletonLoads, animationLoads, meshLoads;
-    };
-    const Case cases[] = {
+    ExpectWhatLoads("s.csf", "a.caf", "m.cmf", {
         {"as built", skeleton, animation, mesh, true, true, true},
         {"more bones than the file holds", WithInt(skeleton, 8, 1000000), animation, mesh, false, false, false},
         {"a negative bone count", WithInt(skeleton, 8, -1), animation, mesh, false, false, false},
@@ -373,25 +378,7 @@ TEST(CalCoreModelFactory, BinaryFilesThatCal3DWouldReadPastTheirBytesFailToLoad)
         {"the last face of a vertex past the last", skeleton, animation, WithInt(mesh, mesh.size() - 4, vertices), true,
          true, false},
         {"a mesh in the place of an animation", skeleton, mesh, mesh, true, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CalData cal(File(R"(<core_model name="checked"><skeleton filename="s.csf"/>
-  <animation name="idle" filename="a.caf"/><mesh filename="m.cmf"/></core_model>)"));
-        cal.data.Write("cal", "s.csf", c.skeleton);
-        cal.data.Write("cal", "a.caf", c.animation);
-        cal.data.Write("cal", "m.cmf", c.mesh);
-        cal.data.WriteLocation();
-        CalCoreModelEntry* entry = cal.Entry("checked");
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->skeletonLoaded, c.skeletonLoads);
-        EXPECT_EQ(entry->animationIds.at("idle") == 0, c.animationLoads);
-        EXPECT_EQ(entry->meshId == 0, c.meshLoads);
-        if (entry->meshId == 0) {
-            EXPECT_NE(entry->CoreMesh(), nullptr);
-        }
-        delete NewCalModelInstance(entry);
-    }
+    });
 }
 
 TEST(CalCoreModelFactory, AnObjectModelSharesTheEntrysIdsAndHasItsMeshAttached) {
