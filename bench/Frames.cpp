@@ -7,7 +7,9 @@
 // fire platform lit; the files opened, programs linked
 // and textures made or uploaded during the play frames, and the time the
 // entry into each play state takes; the peak resident
-// memory. Run from the build folder, headless:
+// memory. The start-up is split by kind of work (GL driver and window,
+// Cal3D files, effects, textures, sounds, scripts, ...). Run from the build
+// folder, headless:
 //   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 bench/bench_Frames
 // Options: --quality Q (one quality only), --png DIR (keeps the last menu and
 // play frame of each quality, and the first play frames, as pictures),
@@ -29,6 +31,8 @@
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <fcntl.h>
@@ -38,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -51,6 +56,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
@@ -59,6 +66,12 @@ extern char** environ;
 // (the game's streams, Cal3D, Lua, SDL, the GL driver): the bench's own
 // definitions of the C library's open calls stand in front of the library's.
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
 std::atomic<bool> countingOpens{false};
 std::atomic<long> dataOpens{0};
@@ -69,7 +82,10 @@ std::set<std::string> openedPaths;
 // libraries' (the GL driver's shader cache, for one).
 std::vector<std::string> dataFolders;
 
+void NoteStartupOpen(const char* path);
+
 void NoteOpen(const char* path) {
+    NoteStartupOpen(path);
     if (!countingOpens.load(std::memory_order_relaxed) || !path) return;
     std::lock_guard<std::mutex> lock(openedMutex);
     bool data = false;
@@ -78,10 +94,220 @@ void NoteOpen(const char* path) {
     if (openedPaths.size() < 6) openedPaths.insert(path);
 }
 
+// Where the start-up's wall time goes, on the game's thread. Calls into the
+// window system, the GL driver and the audio device are timed as their own
+// kinds (the bench's definitions of those SDL calls and its hooks in
+// libepoxy's GL pointers stand in front of the real ones); every other
+// moment goes to the kind of the data file opened last (a Cal3D file, a
+// texture, a script...), whose reading and the work on what it held follow
+// its opening.
+enum class Kind { Before, Window, Pads, Cal3D, Effects, Textures, Sounds, Scripts, Xml, Meshes, Drawing, Other, Count };
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Before: return "process start to Game::Init (libraries, the bench's copy of xml/)";
+    case Kind::Window: return "GL driver and window (SDL video, window, GL context)";
+    case Kind::Pads: return "pads (SDL's joystick scan)";
+    case Kind::Cal3D: return "Cal3D files";
+    case Kind::Effects: return "effects (files, GLSL compile and link)";
+    case Kind::Textures: return "textures (files, uploads, generated mip levels)";
+    case Kind::Sounds: return "sounds (files, audio device)";
+    case Kind::Scripts: return "scripts";
+    case Kind::Xml: return "XML files and the managers' work on them";
+    case Kind::Meshes: return "meshes, height grids, key frames";
+    case Kind::Drawing: return "drawing (the splash, the first frame; the GL driver's program variants)";
+    case Kind::Other: return "other";
+    case Kind::Count: break;
+    }
+    return "";
+}
+
+struct StartupLedger {
+    bool on = false;
+    std::thread::id thread;
+    Kind ambient = Kind::Other;  // the kind of the data file opened last
+    std::vector<Kind> calls;     // the timed calls under way, innermost last
+    Clock::time_point since;
+    std::array<double, static_cast<size_t>(Kind::Count)> milliseconds{};
+    std::vector<std::pair<std::string, Kind>> folders;  // data folder, its kind
+    double firstPresent = -1;  // ms after the start, the splash
+    Clock::time_point start;
+
+    bool Mine() const { return on && std::this_thread::get_id() == thread; }
+    Kind Current() const { return calls.empty() ? ambient : calls.back(); }
+    void Charge() {
+        const Clock::time_point now = Clock::now();
+        milliseconds[static_cast<size_t>(Current())] += Milliseconds(since, now);
+        since = now;
+    }
+};
+StartupLedger ledger;
+
+void NoteStartupOpen(const char* path) {
+    if (!path || !ledger.Mine()) return;
+    const std::string file = path;
+    size_t longest = 0;
+    Kind kind = Kind::Other;
+    for (const auto& [folder, folderKind] : ledger.folders) {
+        if (folder.size() > longest && file.rfind(folder, 0) == 0) {
+            longest = folder.size();
+            kind = folderKind;
+        }
+    }
+    if (file.size() >= 17 && file.compare(file.size() - 17, 17, "data_location.xml") == 0) kind = Kind::Xml;
+    if (kind == Kind::Other) return;  // not the game's data: the driver's and the system's own files
+    ledger.Charge();
+    ledger.ambient = kind;
+}
+
+// A timed call: its time, less that of the timed calls inside it, is its
+// kind's.
+class Timed {
+public:
+    explicit Timed(Kind kind) : mine(ledger.Mine()) {
+        if (!mine) return;
+        ledger.Charge();
+        ledger.calls.push_back(kind);
+    }
+    ~Timed() {
+        if (!mine) return;
+        ledger.Charge();
+        ledger.calls.pop_back();
+    }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+
+private:
+    bool mine;
+};
+
+// A GL entry point of libepoxy timed as a kind. The library's pointer
+// starts at a stub that resolves the function only while the pointer still
+// holds the stub, so each call puts back what was there before.
+template <auto* Slot, Kind K, typename F = std::remove_pointer_t<decltype(Slot)>>
+struct GlHook;
+template <auto* Slot, Kind K, typename R, typename... A>
+struct GlHook<Slot, K, R (*)(A...)> {
+    static inline R (*real)(A...) = nullptr;
+    static R Call(A... arguments) {
+        Timed timed(K);
+        *Slot = real;
+        if constexpr (std::is_void_v<R>) {
+            real(arguments...);
+            Install();
+        } else {
+            R result = real(arguments...);
+            Install();
+            return result;
+        }
+    }
+    static void Install() {
+        if (*Slot != &Call) {
+            real = *Slot;
+            *Slot = &Call;
+        }
+    }
+    static void Remove() {
+        if (*Slot == &Call) *Slot = real;
+    }
+};
+
+struct GlHookSwitch {
+    void (*install)();
+    void (*remove)();
+};
+
+template <auto* Slot, Kind K>
+GlHookSwitch Hook() {
+    return {&GlHook<Slot, K>::Install, &GlHook<Slot, K>::Remove};
+}
+
+const std::vector<GlHookSwitch>& GlHooks() {
+    static const std::vector<GlHookSwitch> hooks = {
+        Hook<&epoxy_glShaderSource, Kind::Effects>(),        Hook<&epoxy_glCompileShader, Kind::Effects>(),
+        Hook<&epoxy_glLinkProgram, Kind::Effects>(),         Hook<&epoxy_glTexImage2D, Kind::Textures>(),
+        Hook<&epoxy_glTexSubImage2D, Kind::Textures>(),      Hook<&epoxy_glCompressedTexSubImage2D, Kind::Textures>(),
+        Hook<&epoxy_glGenerateMipmap, Kind::Textures>(),     Hook<&epoxy_glClear, Kind::Drawing>(),
+        Hook<&epoxy_glDrawElementsBaseVertex, Kind::Drawing>(), Hook<&epoxy_glFinish, Kind::Drawing>()};
+    return hooks;
+}
+
+// The data folders of the working folder's data_location.xml (absolute
+// paths, as MakeWorkingFolder writes them), by kind.
+struct DataFolders : CXMLParser {
+    std::vector<std::pair<std::string, Kind>> folders;
+    void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
+        if (name != "data") return;
+        const std::string type = GetStringAttribute(attributes, "type", "");
+        const std::string path = GetStringAttribute(attributes, "path", "");
+        const Kind kind = type == "xml"                                           ? Kind::Xml
+                          : type == "cal"                                         ? Kind::Cal3D
+                          : type == "shader"                                      ? Kind::Effects
+                          : type == "texture"                                     ? Kind::Textures
+                          : type == "sound"                                       ? Kind::Sounds
+                          : type == "script"                                      ? Kind::Scripts
+                          : type == "mesh" || type == "heightmap" || type == "roa" ? Kind::Meshes
+                                                                                  : Kind::Other;
+        if (kind != Kind::Other && !path.empty()) folders.emplace_back(path, kind);
+    }
+};
+
+// Milliseconds since the process began, by the kernel's count (in its
+// clock ticks).
+double ProcessAgeMilliseconds() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return -1;
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double now = boot.tv_sec * 1000.0 + boot.tv_nsec / 1e6;
+    return now - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void StartLedger(Clock::time_point start) {
+    DataFolders location;
+    location.LoadFile("data/data_location.xml");
+    ledger.folders = location.folders;
+    ledger.thread = std::this_thread::get_id();
+    ledger.start = ledger.since = start;
+    ledger.ambient = Kind::Other;
+    ledger.milliseconds.fill(0);
+    ledger.milliseconds[static_cast<size_t>(Kind::Before)] = std::max(0.0, ProcessAgeMilliseconds());
+    ledger.on = true;
+    for (const GlHookSwitch& hook : GlHooks()) hook.install();
+}
+
+// The play frames run on the GL pointers as they were.
+void StopLedger() {
+    ledger.Charge();
+    ledger.on = false;
+    for (const GlHookSwitch& hook : GlHooks()) hook.remove();
+}
+
+void PrintLedger() {
+    double total = 0;
+    for (double ms : ledger.milliseconds) total += ms;
+    std::printf("  start-up by kind of work, ms of wall time (%.0f ms from the process start; the splash was "
+                "presented at %.0f ms after Game::Init began):\n",
+                total, ledger.firstPresent);
+    for (size_t k = 0; k < ledger.milliseconds.size(); ++k) {
+        std::printf("    %6.0f  %s\n", ledger.milliseconds[k], KindName(static_cast<Kind>(k)));
+    }
+}
+
 template <typename F>
 F Next(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
+
+
 
 mode_t ModeOf(int flags, va_list arguments) {
     return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
@@ -143,15 +369,62 @@ int openat64(int directory, const char* path, int flags, ...) {
     return next(directory, path, flags, mode);
 }
 
+// The window system, the GL driver and the audio device, timed.
+int SDL_InitSubSystem(Uint32 flags) {
+    Timed timed((flags & SDL_INIT_VIDEO) ? Kind::Window : (flags & SDL_INIT_AUDIO) ? Kind::Sounds : Kind::Pads);
+    static auto next = Next<int (*)(Uint32)>("SDL_InitSubSystem");
+    return next(flags);
+}
+
+SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+    Timed timed(Kind::Window);
+    static auto next = Next<SDL_Window* (*)(const char*, int, int, int, int, Uint32)>("SDL_CreateWindow");
+    return next(title, x, y, w, h, flags);
+}
+
+void SDL_ShowWindow(SDL_Window* window) {
+    Timed timed(Kind::Window);
+    static auto next = Next<void (*)(SDL_Window*)>("SDL_ShowWindow");
+    next(window);
+}
+
+SDL_GLContext SDL_GL_CreateContext(SDL_Window* window) {
+    Timed timed(Kind::Window);
+    static auto next = Next<SDL_GLContext (*)(SDL_Window*)>("SDL_GL_CreateContext");
+    return next(window);
+}
+
+int SDL_GL_MakeCurrent(SDL_Window* window, SDL_GLContext context) {
+    Timed timed(Kind::Window);
+    static auto next = Next<int (*)(SDL_Window*, SDL_GLContext)>("SDL_GL_MakeCurrent");
+    return next(window, context);
+}
+
+int SDL_GL_SetSwapInterval(int interval) {
+    Timed timed(Kind::Window);
+    static auto next = Next<int (*)(int)>("SDL_GL_SetSwapInterval");
+    return next(interval);
+}
+
+void SDL_GL_SwapWindow(SDL_Window* window) {
+    {
+        Timed timed(Kind::Drawing);
+        static auto next = Next<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
+        next(window);
+    }
+    if (ledger.Mine() && ledger.firstPresent < 0) ledger.firstPresent = Milliseconds(ledger.start, Clock::now());
+}
+
+int Mix_OpenAudioDevice(int frequency, Uint16 format, int channels, int chunkSize, const char* device,
+                        int allowedChanges) {
+    Timed timed(Kind::Sounds);
+    static auto next = Next<int (*)(int, Uint16, int, int, const char*, int)>("Mix_OpenAudioDevice");
+    return next(frequency, format, channels, chunkSize, device, allowedChanges);
+}
+
 }  // extern "C"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 // What the GL side and the file system did between two moments.
 struct Work {
@@ -318,6 +591,7 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
     harness::SetMillisecondsPerFrame(17);
 
     const Clock::time_point start = Clock::now();
+    StartLedger(start);
     Game game;
     if (!game.Init()) {
         std::fprintf(stderr, "the game did not start: %s\n", game.FailedStep().c_str());
@@ -328,6 +602,7 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
     game.RunFrame();
     glFinish();
     const Clock::time_point firstFrame = Clock::now();
+    StopLedger();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const long startRss = usage.ru_maxrss;
@@ -342,6 +617,7 @@ int RunQuality(const std::string& quality, const std::string& pngFolder, bool st
                 Milliseconds(start, initialised), Milliseconds(start, firstFrame), startCpu);
     std::printf("  resident memory at the first menu frame: %.1f MB (peak so far %.1f MB)\n", StatusMegabytes("VmRSS"),
                 StatusMegabytes("VmHWM"));
+    PrintLedger();
 
     if (startOnly) {
         game.Shutdown();

@@ -52,7 +52,8 @@ bool Game::Init() {
         return Fail(locator->GetPath("xml") + "config.xml is missing or malformed");
     }
     if (!CreateMainWindow()) {
-        return Fail("the window could not be created");
+        const std::string& why = Win32_WindowSystemError();
+        return Fail("the window could not be created" + (why.empty() ? "" : ": " + why));
     }
     if (!CreateDevice()) {
         return Fail("the Direct3D device could not be created");

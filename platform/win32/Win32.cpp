@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -33,6 +34,25 @@ bool keyPressed[256] = {};
 // The program never destroys a window: windows, and the window system
 // behind them, go with the process.
 std::vector<HWND>* windows = new std::vector<HWND>;
+std::string windowSystemError;
+
+// SDL's video drivers that open no window anyone can see.
+bool ShowsNothing(const char* driver) {
+    for (const char* headless : {"offscreen", "dummy", "evdev"}) {
+        if (std::strcmp(driver, headless) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A Wayland client needs the runtime folder unless the display is a path;
+// without either its library only prints a complaint.
+bool WaylandCanConnect() {
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    return (display && display[0] == '/') || (runtime && *runtime);
+}
 
 void Post(HWND window, UINT message) {
     MSG msg{};
@@ -375,8 +395,35 @@ bool Win32_StartWindowSystem() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         return true;
     }
-    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    windowSystemError.clear();
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (chosen && *chosen) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            return true;
+        }
+        windowSystemError = SDL_GetError();
+        return false;
+    }
+    // Left to itself SDL falls back on its offscreen driver when no display
+    // answers, and the game would run unseen: only the drivers that show
+    // windows are tried, in SDL's order.
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || ShowsNothing(driver) || (std::strcmp(driver, "wayland") == 0 && !WaylandCanConnect())) {
+            continue;
+        }
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (started) {
+            return true;
+        }
+    }
+    windowSystemError = "no display could be opened (SDL_VIDEODRIVER=offscreen runs the game without one)";
+    return false;
 }
+
+const std::string& Win32_WindowSystemError() { return windowSystemError; }
 
 SDL_Window* Win32_SdlWindow(HWND window) { return window ? window->sdl : nullptr; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 typedef int BOOL;
 typedef uint32_t DWORD;
@@ -153,5 +154,10 @@ void Sleep(DWORD milliseconds);
 struct SDL_Window;
 SDL_Window* Win32_SdlWindow(HWND window);
 // Starts SDL's video and events once; they last as long as the process.
+// Unless SDL_VIDEODRIVER names a driver, only the drivers that show windows
+// are tried (SDL itself would fall back on its offscreen one), so with no
+// display the start fails.
 bool Win32_StartWindowSystem();
+// Why the last start failed, in a few words; empty after a good one.
+const std::string& Win32_WindowSystemError();
 bool Win32_HasFocus(HWND window);

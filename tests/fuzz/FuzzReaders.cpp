@@ -207,13 +207,17 @@ void ReadPicture(const uint8_t* data, size_t size) { ReadTexture("fuzz.png", dat
 
 // One Cal3D file in the place of the player's own (with the player's
 // skeleton for an animation or a mesh), then what the game makes of it: an
-// object's model playing the animation, the skinned mesh.
-CAL3D_UNCHECKED void ReadCalFile(const char* element, const char* fileName, const uint8_t* data, size_t size) {
-    CopyOnce("cal", "cal", "player.xsf");
+// object's model playing the animation, the skinned mesh. Bytes that begin
+// with the binary format's magic go to a file of the binary ending, any
+// others to one of the XML ending, so that either loader is fuzzed.
+CAL3D_UNCHECKED void ReadCalFile(const char* element, const char* magic, const char* xmlName, const char* binaryName,
+                                 const uint8_t* data, size_t size) {
+    const char* fileName = size >= 4 && std::memcmp(data, magic, 4) == 0 ? binaryName : xmlName;
+    CopyOnce("cal", "cal", "player.csf");
     WriteInput("cal", fileName, data, size);
     const bool skeleton = std::strcmp(element, "skeleton") == 0;
     std::string xml = std::string("<cal_core_models><core_model name=\"fuzz\"><skeleton filename=\"") +
-                      (skeleton ? fileName : "player.xsf") + "\"/>";
+                      (skeleton ? fileName : "player.csf") + "\"/>";
     if (!skeleton) {
         xml += std::string("<") + element + " name=\"a\" filename=\"" + fileName + "\"/>";
     }
@@ -235,9 +239,13 @@ CAL3D_UNCHECKED void ReadCalFile(const char* element, const char* fileName, cons
     CalCoreModelFactory::Destroy();
 }
 
-void ReadCalSkeleton(const uint8_t* data, size_t size) { ReadCalFile("skeleton", "fuzz.xsf", data, size); }
-void ReadCalAnimation(const uint8_t* data, size_t size) { ReadCalFile("animation", "fuzz.xaf", data, size); }
-void ReadCalMesh(const uint8_t* data, size_t size) { ReadCalFile("mesh", "fuzz.xmf", data, size); }
+void ReadCalSkeleton(const uint8_t* data, size_t size) {
+    ReadCalFile("skeleton", "CSF", "fuzz.xsf", "fuzz.csf", data, size);
+}
+void ReadCalAnimation(const uint8_t* data, size_t size) {
+    ReadCalFile("animation", "CAF", "fuzz.xaf", "fuzz.caf", data, size);
+}
+void ReadCalMesh(const uint8_t* data, size_t size) { ReadCalFile("mesh", "CMF", "fuzz.xmf", "fuzz.cmf", data, size); }
 
 // The scripts are the game's own data: a script that loops for ever or eats
 // all memory is a fault of the data, not of the reader, so the runs here
@@ -494,9 +502,9 @@ const std::vector<FuzzReader>& FuzzReaders() {
         {"effect", ReadEffect, "shaders", {".fx"}},
         {"dds", ReadDdsTexture, "textures", {".dds"}},
         {"picture", ReadPicture, "textures", {".png", ".tga"}},
-        {"cal_skeleton", ReadCalSkeleton, "cal", {".xsf"}},
-        {"cal_animation", ReadCalAnimation, "cal", {".xaf"}},
-        {"cal_mesh", ReadCalMesh, "cal", {".xmf"}},
+        {"cal_skeleton", ReadCalSkeleton, "cal", {".csf", ".xsf"}},
+        {"cal_animation", ReadCalAnimation, "cal", {".caf", ".xaf"}},
+        {"cal_mesh", ReadCalMesh, "cal", {".cmf", ".xmf"}},
         {"script", ReadScript, "scripts", {".lua"}},
         {"sound", ReadSound, "sounds", {".wav", ".ogg"}},
     };

@@ -663,7 +663,7 @@ TEST_P(MenuGenerator, NamesThePlayerFileItCannotUseAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Menu, MenuGenerator,
                          testing::Values(MissingCase{"NoTexture", false, false, "player.dds"},
                                          MissingCase{"TruncatedTexture", true, true, "player.dds"},
-                                         MissingCase{"NoMesh", true, false, "player.xmf"}),
+                                         MissingCase{"NoMesh", true, false, "player.cmf"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,9 @@
-// Cal3D core models described in memory and written in Cal3D's XML formats
-// (.xsf skeleton, .xmf mesh, .xaf animation), which Cal3D picks by the
-// file ending. The writers throw DatagenError when they cannot write.
+// Cal3D core models described in memory and written in Cal3D's binary
+// formats (.csf skeleton, .cmf mesh, .caf animation), which its loader reads
+// far faster than the XML ones (.xsf, .xmf, .xaf), or in those. Cal3D picks
+// the loader by the file ending, and so does each writer here; the two
+// formats carry the same model (the XML numbers to 7 digits). The writers
+// throw DatagenError when they cannot write, or for any other ending.
 //
 // Models are authored with Z up and the figure facing -Y; the game loads
 // them turned a quarter about X, so they stand along +Y and face +Z. Every
@@ -113,8 +116,9 @@ struct CalClip {
     std::function<void(CalPose&, float)> pose;
 };
 
-// Saves a character into the "cal" folder: <name>.xsf, <name>.xmf and
-// <name>_<clip>.xaf per clip, sampled 30 times a second (at least 8 keys).
+// Saves a character into the "cal" folder in the binary formats: <name>.csf,
+// <name>.cmf and <name>_<clip>.caf per clip, sampled 30 times a second (at
+// least 8 keys).
 void SaveCalCharacter(const std::filesystem::path& calFolder, const std::string& name,
                       const CalSkeletonBuilder& skeleton, const CalMeshBuilder& mesh, const std::vector<CalClip>& clips);
 

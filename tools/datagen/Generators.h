@@ -56,11 +56,11 @@ void GenerateScenery(const std::filesystem::path& dataDir);
 // fired_face_low, welcome_iuranus and welcome_zarazud.
 void GenerateHudPictures(const std::filesystem::path& dataDir);
 
-// cal/mouth, land, ass, ass_inside, tongue (.x?f) and their textures: the
+// cal/mouth, land, ass, ass_inside, tongue (.c?f) and their textures: the
 // iuranus planet's acting elements; meshes/bush.mesh and textures/bush.dds.
 void GeneratePlanetElements(const std::filesystem::path& dataDir);
 
-// cal/boiler_boss.x?f and textures/boiler_boss.dds: the boiler's boss.
+// cal/boiler_boss.c?f and textures/boiler_boss.dds: the boiler's boss.
 void GenerateBoilerBoss(const std::filesystem::path& dataDir);
 
 // textures/credits_designers, credits_programmers, credits_artists,

@@ -87,6 +87,9 @@ void PaintBar(const Font& font, Image& cell, float cx, float cy, float halfWidth
 
 }  // namespace
 
+// Each sheet carries its whole mip chain, as the other pictures do: the
+// game asks for full chains, and one the GL driver had to make would cost
+// it the compile of its own drawing code at start-up.
 void GenerateGlyphTextures(const std::filesystem::path& dataDir) {
     const Font font = Font::Load(kBoldFontPath);
     const auto textures = dataDir / "textures";
@@ -96,16 +99,16 @@ void GenerateGlyphTextures(const std::filesystem::path& dataDir) {
              CharacterSheet(font, {256, 256, 32, 32},
                             {"abcdefgh", "ijklmnop", "qrstuvwx", "yz123456", "7890+-!?", " ,.()=:%", "[]{}*"}, 27,
                             white, Rgba{10, 16, 40, 255}, 2),
-             MipChain::Single);
+             MipChain::Full);
     // Cells of 0.125 x 0.25 of a square texture: tall glyphs, drawn twice as
     // high as wide.
     WriteDds(textures / "timeout_numbers.dds",
              CharacterSheet(font, {512, 512, 64, 128}, {"01234567", "89 gotas", "run!he"}, 92,
                             Rgba{255, 214, 70, 255}, Rgba{120, 20, 0, 255}, 3),
-             MipChain::Single);
+             MipChain::Full);
     WriteDds(textures / "ui_numbers.dds",
              CharacterSheet(font, {256, 256, 64, 85}, {"0123", "4567", "89: "}, 78, white, Rgba{16, 24, 70, 255}, 3),
-             MipChain::Single);
+             MipChain::Full);
 
     // Button n of a generic pad is labelled n + 1, as pads print them.
     WriteDds(textures / "pad_buttons.dds",
@@ -114,7 +117,7 @@ void GenerateGlyphTextures(const std::filesystem::path& dataDir) {
                             PaintButton(font, cell, 32, 31, 28, Rgba{150, 156, 170, 255}, std::to_string(n + 1), 30,
                                         white);
                         }),
-             MipChain::Single);
+             MipChain::Full);
 
     // s l r / a b n / x y m in 86-pixel cells; the last column and row are
     // cut to 84 pixels and their glyphs kept inside.
@@ -134,7 +137,7 @@ void GenerateGlyphTextures(const std::filesystem::path& dataDir) {
                                 default: PaintBar(font, cell, c, c, 38, 18, Rgba{90, 92, 100, 255}, "RB", 26); break;
                             }
                         }),
-             MipChain::Single);
+             MipChain::Full);
 }
 
 }  // namespace datagen

@@ -123,7 +123,8 @@ void GenerateHudPictures(const std::filesystem::path& dataDir) {
     const Font font = Font::Load(kBoldFontPath);
     const auto textures = dataDir / "textures";
     WriteDds(textures / "seconds_counter.dds", PaintStopwatch());
-    WriteDds(textures / "enemy_counter.dds", PaintEnemyHead(), MipChain::Single);
+    // Its chain in the file too, for the reason GenerateGlyphTextures gives.
+    WriteDds(textures / "enemy_counter.dds", PaintEnemyHead(), MipChain::Full);
     WriteDds(textures / "happy_face.dds", PaintFace(false));
     WriteDds(textures / "fired_face_low.dds", PaintFace(true));
     WriteDds(textures / "welcome_iuranus.dds",

@@ -6,7 +6,7 @@
 //   textures/loading_splash_pan.dds  1280x800 loading picture (wide screens)
 //   sounds/ambient/*.wav             looping music, 44100 Hz mono, 15-23 s each
 //   sounds/samples/*.wav             sound effects, 44100 Hz mono, under 3 s each
-//   cal/player.x?f, cal/arachnid*.x?f Cal3D characters (XML skeleton, mesh, animations)
+//   cal/player.c?f, cal/arachnid*.c?f Cal3D characters (binary skeleton, mesh, animations)
 //   textures/player.dds, arachnid*.dds their textures
 //   roa/*.xml                        key-framed rigid motions (text, not XML)
 //   meshes/, heightmaps/, textures/  the planets, their grids, maps and halos
@@ -21,7 +21,7 @@
 //            welcome_*.dds           the planet HUDs' pictures
 //   textures/particle_*.dds, pirolisis.dds, shadow.dds  64x64 particle
 //                                    sprites and the blob shadow
-//   cal/boiler_boss.x?f, textures/boiler_boss.dds  the boiler's boss
+//   cal/boiler_boss.c?f, textures/boiler_boss.dds  the boiler's boss
 //   textures/credits_*.dds, selection_icon, current_selection_icon,
 //            flower_*.dds             the credits and options screens' pictures
 //   textures/to_be_continued.dds     the first closing page

@@ -1,6 +1,6 @@
 // The main menu's meshes and textures. The planet mesh carries the player
 // figure, read back from the character the player generator has written
-// (cal/player.xmf in its rest pose, textures/player.dds), so both draw with
+// (cal/player.cmf in its rest pose, textures/player.dds), so both draw with
 // one material: the texture is an atlas of the planet's surface over the
 // player's texture.
 //
@@ -119,10 +119,10 @@ Image PlanetAtlas(const Image& playerTexture) {
 // The figure from the player's Cal3D mesh in its rest pose, turned as the
 // game turns Cal3D models (Z up and facing -Y becomes Y up and facing +Z),
 // scaled and set on the planet's +Y pole.
-__attribute__((no_sanitize("vptr"))) MeshData LoadFigure(const std::filesystem::path& xmf) {
-    CalCoreMeshPtr core = CalLoader::loadCoreMesh(xmf.string());
+__attribute__((no_sanitize("vptr"))) MeshData LoadFigure(const std::filesystem::path& file) {
+    CalCoreMeshPtr core = CalLoader::loadCoreMesh(file.string());
     if (!core || core->getCoreSubmeshCount() <= 0) {
-        throw DatagenError("cannot read " + xmf.string() + " (the player character's mesh)");
+        throw DatagenError("cannot read " + file.string() + " (the player character's mesh)");
     }
     // The soles sink a little so that the curved ground meets them.
     const Float3 feet{0, kPlanetRadius - 0.02f, 0};
@@ -132,9 +132,9 @@ __attribute__((no_sanitize("vptr"))) MeshData LoadFigure(const std::filesystem::
         const auto& vertices = submesh->getVectorVertex();
         const auto& maps = submesh->getVectorVectorTextureCoordinate();
         if (maps.empty() || maps[0].size() != vertices.size()) {
-            throw DatagenError(xmf.string() + ": a submesh without texture coordinates");
+            throw DatagenError(file.string() + ": a submesh without texture coordinates");
         }
-        if (figure.vertices.size() + vertices.size() > 65536) throw DatagenError(xmf.string() + ": too many vertices");
+        if (figure.vertices.size() + vertices.size() > 65536) throw DatagenError(file.string() + ": too many vertices");
         const auto base = static_cast<uint16_t>(figure.vertices.size());
         for (size_t i = 0; i < vertices.size(); ++i) {
             const CalVector& p = vertices[i].position;
@@ -145,7 +145,7 @@ __attribute__((no_sanitize("vptr"))) MeshData LoadFigure(const std::filesystem::
         for (const CalCoreSubmesh::Face& face : submesh->getVectorFace()) {
             for (CalIndex id : face.vertexId) {
                 if (id < 0 || static_cast<size_t>(id) >= vertices.size()) {
-                    throw DatagenError(xmf.string() + ": a face names a vertex it does not have");
+                    throw DatagenError(file.string() + ": a face names a vertex it does not have");
                 }
             }
             AddFacingTriangle(figure, static_cast<uint16_t>(base + face.vertexId[0]),
@@ -286,7 +286,7 @@ void GenerateMenu(const std::filesystem::path& dataDir) {
     const std::filesystem::path meshes = dataDir / "meshes";
     const std::filesystem::path textures = dataDir / "textures";
     const Image playerTexture = ReadDdsPicture(textures / "player.dds");
-    WriteMesh(meshes / "menu_planet.mesh", BuildPlanet(LoadFigure(dataDir / "cal" / "player.xmf")));
+    WriteMesh(meshes / "menu_planet.mesh", BuildPlanet(LoadFigure(dataDir / "cal" / "player.cmf")));
     WriteDds(textures / "menu_planet.dds", PlanetAtlas(playerTexture), MipChain::Automatic, DdsPixels::Blocks);
     WriteMesh(meshes / "menu_label.mesh", BuildPlaque());
     WriteMesh(meshes / "menu_sky.mesh", BuildSky());

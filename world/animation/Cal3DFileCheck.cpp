@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,40 @@
 #include <vector>
 
 namespace {
+
+struct Bone {
+    int parent = -1;
+    std::vector<int> children;
+};
+
+// Every link names a bone the loader keeps (the first `declared` of those
+// read, when that is fewer), and every child link agrees with the child's
+// parent link, so that the bones form a forest.
+bool BoneLinksSound(const std::vector<Bone>& bones, long long declared) {
+    int count = static_cast<int>(bones.size());
+    if (declared >= 0 && declared < count) {
+        count = static_cast<int>(declared);
+    }
+    for (int i = 0; i < count; ++i) {
+        const Bone& bone = bones[static_cast<size_t>(i)];
+        if (bone.parent < -1 || bone.parent >= count || bone.parent == i) {
+            return false;
+        }
+        for (int child : bone.children) {
+            if (child < 0 || child >= count || bones[static_cast<size_t>(child)].parent != i) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A face names vertices its submesh holds: the model follows its faces to
+// their vertices without a range check (and the binary loader the first
+// face's, to tell the winding).
+bool FaceSound(const int (&ids)[3], long long vertices) {
+    return std::all_of(std::begin(ids), std::end(ids), [&](int id) { return id >= 0 && id < vertices; });
+}
 
 // The attributes the loaders read without looking for them, by element.
 const std::map<std::string, std::vector<std::string>> kAttributes = {
@@ -82,6 +117,14 @@ public:
             declaredBones = GetIntAttribute(attributes, "NUMBONES", -1);
         } else if (name == "BONE") {
             bones.emplace_back();
+        } else if (name == "SUBMESH") {
+            submeshVertices = std::atoll(GetStringAttribute(attributes, "NUMVERTICES", "0").c_str());
+        } else if (name == "FACE") {
+            // The loader's reading of the three ids.
+            std::istringstream read(GetStringAttribute(attributes, "VERTEXID", ""));
+            int ids[3] = {-1, -1, -1};
+            read >> ids[0] >> ids[1] >> ids[2];
+            sound = sound && !read.fail() && FaceSound(ids, submeshVertices);
         }
     }
     void OnCharacters(const std::string& characters) override { text += characters; }
@@ -119,35 +162,12 @@ public:
         }
     }
 
-    // Every link names a bone the loader keeps, and every child link agrees
-    // with the child's parent link, so that the bones form a forest.
-    bool LinksSound() const {
-        int count = static_cast<int>(bones.size());
-        if (declaredBones >= 0 && declaredBones < count) {
-            count = declaredBones;
-        }
-        for (int i = 0; i < count; ++i) {
-            const Bone& bone = bones[static_cast<size_t>(i)];
-            if (bone.parent < -1 || bone.parent >= count || bone.parent == i) {
-                return false;
-            }
-            for (int child : bone.children) {
-                if (child < 0 || child >= count || bones[static_cast<size_t>(child)].parent != i) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
+    bool LinksSound() const { return BoneLinksSound(bones, declaredBones); }
 
     bool sound = true;
     std::vector<int> trackBones;
 
 private:
-    struct Bone {
-        int parent = -1;
-        std::vector<int> children;
-    };
     struct Open {
         std::string name;
         XMLAttributes attributes;
@@ -157,8 +177,152 @@ private:
     std::vector<Open> open;
     std::vector<Bone> bones;
     int declaredBones = -1;
+    long long submeshVertices = 0;
     std::string text;
 };
+
+// Cal3D's binary files, walked as its loader reads them: 32-bit
+// little-endian integers and floats, strings as a length and that many
+// bytes. The loader sizes its lists from the counts before it reads what
+// they count, and copies a string up to its first zero byte.
+class BinaryWalk {
+public:
+    explicit BinaryWalk(const std::string& bytes) : bytes(bytes) {}
+
+    bool Int(int& value) {
+        if (bytes.size() - at < 4) {
+            return false;
+        }
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        value = static_cast<int>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                                 static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+        at += 4;
+        return true;
+    }
+    // A count of things of at least `bytesEach` bytes that the file still holds.
+    bool Count(int& count, size_t bytesEach) {
+        return Int(count) && count >= 0 && static_cast<size_t>(count) <= (bytes.size() - at) / bytesEach;
+    }
+    bool Skip(size_t count, size_t bytesEach) {
+        if (count > (bytes.size() - at) / bytesEach) {
+            return false;
+        }
+        at += count * bytesEach;
+        return true;
+    }
+    // A string: its length, then its bytes, a zero among them.
+    bool String() {
+        int length = 0;
+        if (!Count(length, 1) || bytes.find('\0', at) >= at + static_cast<size_t>(length)) {
+            return false;
+        }
+        at += static_cast<size_t>(length);
+        return true;
+    }
+    // The magic and a version the loader takes.
+    bool Header(const char* magic) {
+        int version = 0;
+        if (bytes.compare(0, 4, magic, 4) != 0) {
+            return false;
+        }
+        at = 4;
+        return Int(version) && version >= kEarliestVersion && version <= kCurrentVersion;
+    }
+
+private:
+    static constexpr int kEarliestVersion = 699;
+    static constexpr int kCurrentVersion = 1100;
+    const std::string& bytes;
+    size_t at = 0;
+};
+
+// A skeleton: its bones (name, translation, rotation, bone-space
+// translation and rotation, parent, children), linked as a forest.
+bool BinarySkeletonSound(BinaryWalk& file) {
+    int count = 0;
+    if (!file.Count(count, 4)) {
+        return false;
+    }
+    std::vector<Bone> bones(static_cast<size_t>(count));
+    for (Bone& bone : bones) {
+        int children = 0;
+        if (!file.String() || !file.Skip(14, 4) || !file.Int(bone.parent) || !file.Count(children, 4)) {
+            return false;
+        }
+        bone.children.resize(static_cast<size_t>(children));
+        for (int& child : bone.children) {
+            if (!file.Int(child)) {
+                return false;
+            }
+        }
+    }
+    return BoneLinksSound(bones, count);
+}
+
+// An animation: its duration and tracks (bone, key frames of a time, a
+// translation and a rotation).
+bool BinaryAnimationSound(BinaryWalk& file, std::vector<int>& trackBones) {
+    int tracks = 0;
+    if (!file.Skip(1, 4) || !file.Count(tracks, 8)) {
+        return false;
+    }
+    for (int t = 0; t < tracks; ++t) {
+        int bone = 0;
+        int keys = 0;
+        if (!file.Int(bone) || !file.Count(keys, 32) || !file.Skip(static_cast<size_t>(keys), 32)) {
+            return false;
+        }
+        trackBones.push_back(bone);
+    }
+    return true;
+}
+
+// A mesh: its submeshes (material, counts, vertices with their texture
+// coordinates and influences, faces of vertices it holds). Springs, which
+// the game never has, are not walked: a mesh with any is refused.
+bool BinaryMeshSound(BinaryWalk& file) {
+    int submeshes = 0;
+    if (!file.Count(submeshes, 24)) {
+        return false;
+    }
+    for (int s = 0; s < submeshes; ++s) {
+        int material = 0, vertices = 0, faces = 0, lodSteps = 0, springs = 0, maps = 0;
+        if (!file.Int(material) || !file.Count(vertices, 36) || !file.Count(faces, 12) || !file.Count(lodSteps, 1) ||
+            !file.Int(springs) || springs != 0 || !file.Count(maps, 8)) {
+            return false;
+        }
+        for (int v = 0; v < vertices; ++v) {
+            int influences = 0;
+            if (!file.Skip(8, 4) || !file.Skip(static_cast<size_t>(maps), 8) || !file.Count(influences, 8) ||
+                !file.Skip(static_cast<size_t>(influences), 8)) {
+                return false;
+            }
+        }
+        for (int f = 0; f < faces; ++f) {
+            int ids[3] = {-1, -1, -1};
+            if (!file.Int(ids[0]) || !file.Int(ids[1]) || !file.Int(ids[2]) || !FaceSound(ids, vertices)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A file Cal3D's binary loaders would read: by its magic, a skeleton, an
+// animation or a mesh; anything else they refuse on their own.
+bool BinaryFileSound(const std::string& bytes, std::vector<int>& trackBones) {
+    BinaryWalk file(bytes);
+    if (file.Header("CSF")) {
+        return BinarySkeletonSound(file);
+    }
+    if (file.Header("CAF")) {
+        return BinaryAnimationSound(file, trackBones);
+    }
+    if (file.Header("CMF")) {
+        return BinaryMeshSound(file);
+    }
+    return true;
+}
 
 std::string LowerEnding(const std::string& path) {
     const size_t dot = path.find_last_of('.');
@@ -170,16 +334,21 @@ std::string LowerEnding(const std::string& path) {
 }  // namespace
 
 bool Cal3DFileIsSound(const std::string& path, std::vector<int>* trackBones) {
-    const std::string ending = LowerEnding(path);
-    if (ending != ".xsf" && ending != ".xaf" && ending != ".xmf") {
-        return true;
-    }
     std::error_code error;
     std::ifstream in(path, std::ios::binary);
     if (!std::filesystem::is_regular_file(path, error) || !in) {
         return false;
     }
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string ending = LowerEnding(path);
+    if (ending != ".xsf" && ending != ".xaf" && ending != ".xmf") {
+        std::vector<int> bones;
+        const bool sound = BinaryFileSound(file, bones);
+        if (trackBones) {
+            *trackBones = std::move(bones);
+        }
+        return sound;
+    }
     const size_t bytes = file.size();
     // The declaration stays first, where the parser checks it too.
     std::string declaration;

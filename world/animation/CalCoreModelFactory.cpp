@@ -5,12 +5,10 @@
 #include "world/objects/AnimatedObject.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <cal3d/coreanimation.h>
 #include <cal3d/coremodel.h>
 #include <cal3d/coreskeleton.h>
-#include <cal3d/loader.h>
 #include <cal3d/coretrack.h>
 #include <cal3d/model.h>
 
@@ -55,28 +53,12 @@ CAL3D_UNCHECKED bool TracksFitSkeleton(CalCoreAnimation* animation, CalCoreSkele
     return true;
 }
 
-// The same for an animation file before the core model loads it: an XML
-// file from the track bones its check read, any other read once on its own,
-// without a skeleton, and freed again.
+// The same for an animation file before the core model loads it, from the
+// track bones its check read.
 CAL3D_UNCHECKED bool FileTracksFitSkeleton(const std::string& path, CalCoreSkeleton* skeleton) {
     std::vector<int> trackBones;
     if (!skeleton || !Cal3DFileIsSound(path, &trackBones)) {
         return false;
-    }
-    std::string ending = path.size() >= 4 ? path.substr(path.size() - 4) : "";
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ending != ".xaf") {
-        CalCoreAnimationPtr animation = CalLoader::loadCoreAnimation(path, nullptr);
-        if (!animation) {
-            return false;
-        }
-        const bool fits = TracksFitSkeleton(animation.get(), skeleton);
-        for (CalCoreTrack* track : animation->getListCoreTrack()) {
-            track->destroy();
-            delete track;
-        }
-        animation->getListCoreTrack().clear();
-        return fits;
     }
     const size_t bones = skeleton->getVectorCoreBone().size();
     return std::all_of(trackBones.begin(), trackBones.end(),

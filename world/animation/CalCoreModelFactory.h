@@ -11,8 +11,8 @@
 // File names are relative to the "cal" folder; Cal3D picks the format by
 // the ending. Load failures are kept, not reported: an animation that fails
 // to load, or that moves a bone the skeleton lacks, maps to -1; a mesh that
-// fails leaves meshId -1. An XML file that Cal3D's loader could not read
-// safely (Cal3DFileIsSound) counts as one that failed to load.
+// fails leaves meshId -1. A file that Cal3D's loader could not read safely
+// (Cal3DFileIsSound) counts as one that failed to load.
 #pragma once
 
 #include "engine/app/Singleton.h"

@@ -1,12 +1,17 @@
 // cal_core_models.xml read with real Cal3D on the generated files: ids,
-// repeated names, nesting, missing files and what an object's own model is
+// repeated names, nesting, missing files, files in either of Cal3D's formats
+// that its loaders could not read safely, and what an object's own model is
 // made of.
 #include "AnimationTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <vector>
 
 using animtest::CalData;
 
@@ -16,12 +21,12 @@ std::string File(const std::string& body) { return "<?xml version=\"1.0\"?>\n<mo
 
 TEST(CalCoreModelFactory, FailedAnimationsMapToMinusOneAndTakeNoIdAndALaterNameWins) {
     CalData cal(File(R"(<core_model name="hero">
-  <skeleton filename="player.xsf"/>
-  <animation name="idle" filename="player_idle.xaf"/>
-  <animation name="missing" filename="no_such.xaf"/>
-  <animation name="walk" filename="player_walk.xaf"/>
-  <animation name="idle" filename="player_jog.xaf"/>
-  <mesh filename="player.xmf"/>
+  <skeleton filename="player.csf"/>
+  <animation name="idle" filename="player_idle.caf"/>
+  <animation name="missing" filename="no_such.caf"/>
+  <animation name="walk" filename="player_walk.caf"/>
+  <animation name="idle" filename="player_jog.caf"/>
+  <mesh filename="player.cmf"/>
 </core_model>)"));
     CalCoreModelEntry* entry = cal.Entry("hero");
     ASSERT_NE(entry, nullptr);
@@ -37,11 +42,11 @@ TEST(CalCoreModelFactory, FailedAnimationsMapToMinusOneAndTakeNoIdAndALaterNameW
 
 TEST(CalCoreModelFactory, ANestedCoreModelIsIgnoredAndItsChildrenFillTheOuterOne) {
     CalData cal(File(R"(<core_model name="outer">
-  <skeleton filename="player.xsf"/>
+  <skeleton filename="player.csf"/>
   <core_model name="inner">
-    <animation name="kick" filename="player_kick.xaf"/>
+    <animation name="kick" filename="player_kick.caf"/>
   </core_model>
-  <animation name="after" filename="player_walk.xaf"/>
+  <animation name="after" filename="player_walk.caf"/>
 </core_model>)"));
     CalCoreModelEntry* outer = cal.Entry("outer");
     ASSERT_NE(outer, nullptr);
@@ -54,10 +59,10 @@ TEST(CalCoreModelFactory, ANestedCoreModelIsIgnoredAndItsChildrenFillTheOuterOne
 TEST(CalCoreModelFactory, ARepeatedModelNameTakesThePlaceOfTheEarlierOne) {
     // The earlier entry is freed when it is replaced (the leak checker of
     // the sanitizer build sees it otherwise).
-    CalData cal(File(R"(<core_model name="twice"><skeleton filename="player.xsf"/>
-  <animation name="first" filename="player_idle.xaf"/></core_model>
-<core_model name="twice"><skeleton filename="arachnid.xsf"/>
-  <animation name="second" filename="arachnid_walk.xaf"/></core_model>)"));
+    CalData cal(File(R"(<core_model name="twice"><skeleton filename="player.csf"/>
+  <animation name="first" filename="player_idle.caf"/></core_model>
+<core_model name="twice"><skeleton filename="arachnid.csf"/>
+  <animation name="second" filename="arachnid_walk.caf"/></core_model>)"));
     CalCoreModelEntry* entry = cal.Entry("twice");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->animationIds.count("first"), 0u);
@@ -65,8 +70,8 @@ TEST(CalCoreModelFactory, ARepeatedModelNameTakesThePlaceOfTheEarlierOne) {
 }
 
 TEST(CalCoreModelFactory, ModelsWithoutAUsableMeshGiveNoCoreMesh) {
-    CalData cal(File(R"(<core_model name="bare"><skeleton filename="player.xsf"/></core_model>
-<core_model name="broken"><skeleton filename="player.xsf"/><mesh filename="no_such.xmf"/></core_model>)"));
+    CalData cal(File(R"(<core_model name="bare"><skeleton filename="player.csf"/></core_model>
+<core_model name="broken"><skeleton filename="player.csf"/><mesh filename="no_such.cmf"/></core_model>)"));
     CalCoreModelEntry* bare = cal.Entry("bare");
     CalCoreModelEntry* broken = cal.Entry("broken");
     ASSERT_NE(bare, nullptr);
@@ -83,8 +88,8 @@ TEST(CalCoreModelFactory, ModelsWithoutAUsableMeshGiveNoCoreMesh) {
 }
 
 TEST(CalCoreModelFactory, AModelWhoseSkeletonFailedGetsNoObjectModel) {
-    CalData cal(File(R"(<core_model name="boneless"><skeleton filename="no_such.xsf"/>
-  <animation name="idle" filename="player_idle.xaf"/><mesh filename="player.xmf"/></core_model>)"));
+    CalData cal(File(R"(<core_model name="boneless"><skeleton filename="no_such.csf"/>
+  <animation name="idle" filename="player_idle.caf"/><mesh filename="player.cmf"/></core_model>)"));
     CalCoreModelEntry* entry = cal.Entry("boneless");
     ASSERT_NE(entry, nullptr);
     EXPECT_FALSE(entry->skeletonLoaded);
@@ -110,31 +115,82 @@ std::string ThreeBones(int leftParent, const std::string& rootChildren, const st
            bone(1, leftParent, "") + bone(2, 0, "") + "</SKELETON>\n";
 }
 
+// Cal3D's binary files as its loader reads them: little-endian 32-bit
+// integers and floats, strings as a length (the closing zero counted) and
+// their bytes.
+struct Binary {
+    explicit Binary(const char* magic) : bytes(magic, 4) { Int(1100); }
+    Binary& Int(int value) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Binary& Float(float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, 4);
+        return Int(static_cast<int>(bits));
+    }
+    Binary& Floats(std::initializer_list<float> values) {
+        for (float v : values) Float(v);
+        return *this;
+    }
+    Binary& String(const std::string& text) {
+        Int(static_cast<int>(text.size() + 1));
+        bytes += text;
+        bytes += '\0';
+        return *this;
+    }
+    std::string bytes;
+};
+
+// The same three bones in the binary format: the children of the root as
+// given.
+std::string ThreeBonesBinary(int leftParent, const std::vector<int>& rootChildren) {
+    Binary file("CSF");
+    file.Int(3);
+    auto bone = [&](int id, int parent, const std::vector<int>& children) {
+        file.String("b" + std::to_string(id)).Floats({0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1}).Int(parent);
+        file.Int(static_cast<int>(children.size()));
+        for (int child : children) file.Int(child);
+    };
+    bone(0, -1, rootChildren);
+    bone(1, leftParent, {});
+    bone(2, 0, {});
+    return file.bytes;
+}
+
 TEST(CalCoreModelFactory, ASkeletonWhoseBoneLinksNameNoBoneOfItIsRefusedBeforeCal3DFollowsThem) {
     const std::string children = "<CHILDID>1</CHILDID><CHILDID>2</CHILDID>";
     struct Case {
         const char* what;
+        const char* fileName;
         std::string file;
         bool loads;
     };
     const Case cases[] = {
-        {"sound", ThreeBones(0, children), true},
-        {"sound, after a declaration", ThreeBones(0, children, "<?xml version=\"1.0\"?>\n"), true},
-        {"a parent past the last bone", ThreeBones(5, children), false},
-        {"a parent below -1", ThreeBones(-2, children), false},
-        {"its own parent", ThreeBones(1, children), false},
-        {"a child past the last bone", ThreeBones(0, children + "<CHILDID>3</CHILDID>"), false},
-        {"a child whose parent is another bone", ThreeBones(2, children), false},
-        {"not well-formed", ThreeBones(0, children).substr(0, 200), false},
-        {"a declaration without its end", ThreeBones(0, children, "<?xml "), false},
-        {"a declaration the parser refuses", ThreeBones(0, children, "<?xml a=\"?>\"?>"), false},
+        {"sound", "links.xsf", ThreeBones(0, children), true},
+        {"sound, after a declaration", "links.xsf", ThreeBones(0, children, "<?xml version=\"1.0\"?>\n"), true},
+        {"a parent past the last bone", "links.xsf", ThreeBones(5, children), false},
+        {"a parent below -1", "links.xsf", ThreeBones(-2, children), false},
+        {"its own parent", "links.xsf", ThreeBones(1, children), false},
+        {"a child past the last bone", "links.xsf", ThreeBones(0, children + "<CHILDID>3</CHILDID>"), false},
+        {"a child whose parent is another bone", "links.xsf", ThreeBones(2, children), false},
+        {"not well-formed", "links.xsf", ThreeBones(0, children).substr(0, 200), false},
+        {"a declaration without its end", "links.xsf", ThreeBones(0, children, "<?xml "), false},
+        {"a declaration the parser refuses", "links.xsf", ThreeBones(0, children, "<?xml a=\"?>\"?>"), false},
+        {"binary, sound", "links.csf", ThreeBonesBinary(0, {1, 2}), true},
+        {"binary, a parent past the last bone", "links.csf", ThreeBonesBinary(5, {1, 2}), false},
+        {"binary, a parent below -1", "links.csf", ThreeBonesBinary(-2, {1, 2}), false},
+        {"binary, its own parent", "links.csf", ThreeBonesBinary(1, {1, 2}), false},
+        {"binary, a child past the last bone", "links.csf", ThreeBonesBinary(0, {1, 2, 3}), false},
+        {"binary, a child whose parent is another bone", "links.csf", ThreeBonesBinary(2, {1, 2}), false},
+        {"binary, a child of its own", "links.csf", ThreeBonesBinary(0, {0, 1, 2}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CalData cal(File(R"(<core_model name="links"><skeleton filename="links.xsf"/>
-  <mesh filename="player.xmf"/></core_model>)"));
-        cal.data.Write("cal", "links.xsf", c.file);
-        cal.data.CopyBuilt("cal", "cal", "player.xmf");
+        CalData cal(File(std::string("<core_model name=\"links\"><skeleton filename=\"") + c.fileName +
+                         "\"/><mesh filename=\"player.cmf\"/></core_model>"));
+        cal.data.Write("cal", c.fileName, c.file);
+        cal.data.CopyBuilt("cal", "cal", "player.cmf");
         cal.data.WriteLocation();
         CalCoreModelEntry* entry = cal.Entry("links");
         ASSERT_NE(entry, nullptr);
@@ -167,18 +223,74 @@ std::string WithoutFirst(const std::string& text, const std::string& name) {
                : text.substr(0, from) + text.substr(to + name.size() + 3);
 }
 
+// An animation file whose tracks move the given bones, one key each.
+std::string AnimationOfBones(const std::vector<int>& bones) {
+    std::string text = "<ANIMATION VERSION=\"1100\" DURATION=\"1\" NUMTRACKS=\"" + std::to_string(bones.size()) + "\">\n";
+    for (int bone : bones) {
+        text += "<TRACK BONEID=\"" + std::to_string(bone) +
+                "\" NUMKEYFRAMES=\"1\"><KEYFRAME TIME=\"0\"><TRANSLATION>0 0 0</TRANSLATION>"
+                "<ROTATION>0 0 0 1</ROTATION></KEYFRAME></TRACK>\n";
+    }
+    return text + "</ANIMATION>\n";
+}
+
+// The same in the binary format.
+std::string BinaryAnimationOfBones(const std::vector<int>& bones) {
+    Binary file("CAF");
+    file.Float(1).Int(static_cast<int>(bones.size()));
+    for (int bone : bones) file.Int(bone).Int(1).Floats({0, 0, 0, 0, 0, 0, 0, 1});
+    return file.bytes;
+}
+
+// One triangle on the three bones.
+std::string TriangleMesh() {
+    std::string text = "<MESH VERSION=\"1100\" NUMSUBMESH=\"1\">\n<SUBMESH NUMVERTICES=\"3\" NUMFACES=\"1\" "
+                       "MATERIAL=\"0\" NUMLODSTEPS=\"0\" NUMSPRINGS=\"0\" NUMTEXCOORDS=\"1\">\n";
+    for (int i = 0; i < 3; ++i) {
+        text += "<VERTEX ID=\"" + std::to_string(i) + "\" NUMINFLUENCES=\"1\"><POS>" + std::to_string(i) +
+                " 0 1</POS><NORM>0 0 1</NORM><TEXCOORD>0 0</TEXCOORD><INFLUENCE ID=\"" + std::to_string(i) +
+                "\">1</INFLUENCE></VERTEX>\n";
+    }
+    return text + "<FACE VERTEXID=\"0 1 2\"/>\n</SUBMESH>\n</MESH>\n";
+}
+
+// A skeleton, an animation and a mesh of one core model, and which of them
+// load.
+struct FilesCase {
+    const char* what;
+    std::string skeleton, animation, mesh;
+    bool skeletonLoads, animationLoads, meshLoads;
+};
+
+// Each case's files under these names (their endings pick the format), then
+// an object's model of what loaded, its mesh attached at full detail.
+void ExpectWhatLoads(const std::string& skeletonFile, const std::string& animationFile, const std::string& meshFile,
+                     const std::vector<FilesCase>& cases) {
+    for (const FilesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalData cal(File("<core_model name=\"checked\"><skeleton filename=\"" + skeletonFile +
+                         "\"/><animation name=\"idle\" filename=\"" + animationFile + "\"/><mesh filename=\"" +
+                         meshFile + "\"/></core_model>"));
+        cal.data.Write("cal", skeletonFile, c.skeleton);
+        cal.data.Write("cal", animationFile, c.animation);
+        cal.data.Write("cal", meshFile, c.mesh);
+        cal.data.WriteLocation();
+        CalCoreModelEntry* entry = cal.Entry("checked");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->skeletonLoaded, c.skeletonLoads);
+        EXPECT_EQ(entry->animationIds.at("idle") == 0, c.animationLoads);
+        EXPECT_EQ(entry->meshId == 0, c.meshLoads);
+        EXPECT_EQ(entry->CoreMesh() != nullptr, c.meshLoads);
+        delete NewCalModelInstance(entry);
+    }
+}
+
 TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailToLoad) {
-    const std::string skeleton = BuiltCalFile("player.xsf");
-    const std::string animation = BuiltCalFile("player_idle.xaf");
-    const std::string mesh = BuiltCalFile("player.xmf");
-    ASSERT_FALSE(skeleton.empty() || animation.empty() || mesh.empty());
-    struct Case {
-        const char* what;
-        std::string skeleton, animation, mesh;
-        bool skeletonLoads, animationLoads, meshLoads;
-    };
-    const Case cases[] = {
-        {"as built", skeleton, animation, mesh, true, true, true},
+    const std::string skeleton = ThreeBones(0, "<CHILDID>1</CHILDID><CHILDID>2</CHILDID>");
+    const std::string animation = AnimationOfBones({0, 1, 2});
+    const std::string mesh = TriangleMesh();
+    ExpectWhatLoads("s.xsf", "a.xaf", "m.xmf", {
+        {"sound", skeleton, animation, mesh, true, true, true},
         {"a bone without its child count", Replaced(skeleton, " NUMCHILDS=", " NUMKIDS="), animation, mesh, false,
          false, false},
         {"a bone without its name", Replaced(skeleton, " NAME=", " NAMG="), animation, mesh, false, false, false},
@@ -196,21 +308,77 @@ TEST(CalCoreModelFactory, FilesThatCal3DWouldReadWithoutTheirNumbersOrTextFailTo
          Replaced(mesh, "NUMFACES=\"", "NUMFACES=\"99999999"), true, true, false},
         {"a position without its numbers", skeleton, animation,
          Replaced(mesh, "<POS>", "<POS></POS><UNUSED>"), true, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CalData cal(File(R"(<core_model name="checked"><skeleton filename="s.xsf"/>
-  <animation name="idle" filename="a.xaf"/><mesh filename="m.xmf"/></core_model>)"));
-        cal.data.Write("cal", "s.xsf", c.skeleton);
-        cal.data.Write("cal", "a.xaf", c.animation);
-        cal.data.Write("cal", "m.xmf", c.mesh);
-        cal.data.WriteLocation();
-        CalCoreModelEntry* entry = cal.Entry("checked");
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->skeletonLoaded, c.skeletonLoads);
-        EXPECT_EQ(entry->animationIds.at("idle") == 0, c.animationLoads);
-        EXPECT_EQ(entry->meshId == 0, c.meshLoads);
+        {"a face of a vertex past the last", skeleton, animation, Replaced(mesh, "\"0 1 2\"", "\"0 1 3\""), true, true,
+         false},
+        {"a face of a negative vertex", skeleton, animation, Replaced(mesh, "\"0 1 2\"", "\"0 -1 2\""), true, true,
+         false},
+        {"a face of two vertices", skeleton, animation, Replaced(mesh, "\"0 1 2\"", "\"0 1\""), true, true, false},
+    });
+}
+
+// The bytes with the 32-bit integer at `at` set to `value`.
+std::string WithInt(std::string bytes, size_t at, int value) {
+    EXPECT_LE(at + 4, bytes.size());
+    for (int i = 0; i < 4 && at + 4 <= bytes.size(); ++i) {
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
     }
+    return bytes;
+}
+
+int IntAt(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + static_cast<size_t>(i)));
+    return static_cast<int>(value);
+}
+
+// The binary loaders size their lists from the counts before reading what
+// they count, and copy each name up to a zero byte.
+TEST(CalCoreModelFactory, BinaryFilesThatCal3DWouldReadPastTheirBytesFailToLoad) {
+    const std::string skeleton = BuiltCalFile("player.csf");
+    const std::string animation = BuiltCalFile("player_idle.caf");
+    const std::string mesh = BuiltCalFile("player.cmf");
+    ASSERT_GT(skeleton.size(), 100u);
+    ASSERT_GT(animation.size(), 100u);
+    ASSERT_GT(mesh.size(), 100u);
+    // Skeleton: magic, version, bone count (8), then the first bone's name
+    // length (12) and name, its 14 numbers and its parent.
+    const int nameLength = IntAt(skeleton, 12);
+    const size_t firstParent = 16 + static_cast<size_t>(nameLength) + 56;
+    // The faces end the mesh's one submesh, three ids each.
+    const int vertices = IntAt(mesh, 16);
+    const size_t firstFace = mesh.size() - 12 * static_cast<size_t>(IntAt(mesh, 20));
+    // Animation: duration (8), track count (12), the first track's bone
+    // (16) and key count (20). Mesh: submesh count (8), material (12),
+    // vertex (16), face (20), level-of-detail (24), spring (28) and map (32)
+    // counts, the first vertex's 8 numbers and its map's two, then its
+    // influence count (76).
+    ExpectWhatLoads("s.csf", "a.caf", "m.cmf", {
+        {"as built", skeleton, animation, mesh, true, true, true},
+        {"more bones than the file holds", WithInt(skeleton, 8, 1000000), animation, mesh, false, false, false},
+        {"a negative bone count", WithInt(skeleton, 8, -1), animation, mesh, false, false, false},
+        {"a name without its zero", WithInt(skeleton, 12, nameLength - 1), animation, mesh, false, false, false},
+        {"a name longer than the file", WithInt(skeleton, 12, 1 << 30), animation, mesh, false, false, false},
+        {"an empty name", WithInt(skeleton, 12, 0), animation, mesh, false, false, false},
+        {"a parent past the last bone", WithInt(skeleton, firstParent, 500), animation, mesh, false, false, false},
+        {"a skeleton cut short", skeleton.substr(0, skeleton.size() - 3), animation, mesh, false, false, false},
+        {"an older version the loader takes", WithInt(skeleton, 4, 900), animation, mesh, true, true, true},
+        {"a version too new for the loader", WithInt(skeleton, 4, 1200), animation, mesh, false, false, false},
+        {"more tracks than the file holds", skeleton, WithInt(animation, 12, 1 << 28), mesh, true, false, true},
+        {"a negative track count", skeleton, WithInt(animation, 12, -5), mesh, true, false, true},
+        {"more keys than the file holds", skeleton, WithInt(animation, 20, 1 << 26), mesh, true, false, true},
+        {"a track of a bone the skeleton lacks", skeleton, WithInt(animation, 16, 1000), mesh, true, false, true},
+        {"an animation cut short", skeleton, animation.substr(0, animation.size() - 1), mesh, true, false, true},
+        {"more vertices than the file holds", skeleton, animation, WithInt(mesh, 16, 99999999), true, true, false},
+        {"a negative face count", skeleton, animation, WithInt(mesh, 20, -3), true, true, false},
+        {"springs", skeleton, animation, WithInt(mesh, 28, 1), true, true, false},
+        {"more texture maps than the file holds", skeleton, animation, WithInt(mesh, 32, 1 << 29), true, true, false},
+        {"more influences than the file holds", skeleton, animation, WithInt(mesh, 76, 1 << 27), true, true, false},
+        {"a mesh cut short", skeleton, animation, mesh.substr(0, mesh.size() - 5), true, true, false},
+        {"the first face of a negative vertex", skeleton, animation, WithInt(mesh, firstFace, -1), true, true, false},
+        {"the last face of a vertex past the last", skeleton, animation, WithInt(mesh, mesh.size() - 4, vertices), true,
+         true, false},
+        {"a mesh in the place of an animation", skeleton, mesh, mesh, true, false, true},
+    });
 }
 
 TEST(CalCoreModelFactory, AnObjectModelSharesTheEntrysIdsAndHasItsMeshAttached) {
@@ -237,59 +405,55 @@ CAL3D_CALLS bool BlendAndUpdate(CalModel* model, const std::vector<int>& ids) {
     return true;
 }
 
-// An animation file whose tracks move the given bones, one key each.
-std::string AnimationOfBones(const std::vector<int>& bones) {
-    std::string text = "<ANIMATION VERSION=\"1100\" DURATION=\"1\" NUMTRACKS=\"" + std::to_string(bones.size()) + "\">\n";
-    for (int bone : bones) {
-        text += "<TRACK BONEID=\"" + std::to_string(bone) +
-                "\" NUMKEYFRAMES=\"1\"><KEYFRAME TIME=\"0\"><TRANSLATION>0 0 0</TRANSLATION>"
-                "<ROTATION>0 0 0 1</ROTATION></KEYFRAME></TRACK>\n";
-    }
-    return text + "</ANIMATION>\n";
-}
-
 // The loader (turning the root bones) and the mixer index the skeleton's
 // bones by the tracks' bone ids: an animation of another figure, or one whose
 // skeleton was replaced by a smaller one, would reach bones that do not
 // exist.
 TEST(CalCoreModelFactory, AnAnimationOfBonesTheSkeletonLacksIsNotLoaded) {
     CalData cal(File(R"(<core_model name="hero">
-  <skeleton filename="player.xsf"/>
-  <animation name="scared" filename="arachnid_scared.xaf"/>
+  <skeleton filename="player.csf"/>
+  <animation name="scared" filename="arachnid_scared.caf"/>
   <animation name="one_past" filename="one_past.xaf"/>
   <animation name="negative" filename="negative.xaf"/>
+  <animation name="one_past_binary" filename="one_past.caf"/>
+  <animation name="negative_binary" filename="negative.caf"/>
   <animation name="last_bone" filename="last_bone.xaf"/>
-  <animation name="idle" filename="player_idle.xaf"/>
-  <mesh filename="player.xmf"/>
+  <animation name="last_bone_binary" filename="last_bone.caf"/>
+  <animation name="idle" filename="player_idle.caf"/>
+  <mesh filename="player.cmf"/>
 </core_model>
 <core_model name="swapped">
-  <skeleton filename="arachnid.xsf"/>
-  <animation name="walk" filename="arachnid_walk.xaf"/>
+  <skeleton filename="arachnid.csf"/>
+  <animation name="walk" filename="arachnid_walk.caf"/>
   <animation name="small" filename="last_bone.xaf"/>
-  <skeleton filename="player.xsf"/>
+  <skeleton filename="player.csf"/>
 </core_model>)"));
-    for (const char* name : {"player.xsf", "player.xmf", "player_idle.xaf", "arachnid.xsf", "arachnid_walk.xaf",
-                             "arachnid_scared.xaf"}) {
+    for (const char* name : {"player.csf", "player.cmf", "player_idle.caf", "arachnid.csf", "arachnid_walk.caf",
+                             "arachnid_scared.caf"}) {
         cal.data.CopyBuilt("cal", "cal", name);
     }
     CalCoreModel probe("probe");
-    ASSERT_TRUE(probe.loadCoreSkeleton((TestData::BuiltData() / "cal" / "player.xsf").string()));
+    ASSERT_TRUE(probe.loadCoreSkeleton((TestData::BuiltData() / "cal" / "player.csf").string()));
     const int bones = animtest::BoneCount(&probe);
-    ASSERT_TRUE(probe.loadCoreSkeleton((TestData::BuiltData() / "cal" / "arachnid.xsf").string()));
+    ASSERT_TRUE(probe.loadCoreSkeleton((TestData::BuiltData() / "cal" / "arachnid.csf").string()));
     ASSERT_GT(animtest::BoneCount(&probe), bones);  // the arachnid's animations move bones the player lacks
     cal.data.Write("cal", "one_past.xaf", AnimationOfBones({0, bones}));
     cal.data.Write("cal", "last_bone.xaf", AnimationOfBones({0, bones - 1}));
     cal.data.Write("cal", "negative.xaf", AnimationOfBones({-1, 0}));
+    cal.data.Write("cal", "one_past.caf", BinaryAnimationOfBones({0, bones}));
+    cal.data.Write("cal", "last_bone.caf", BinaryAnimationOfBones({0, bones - 1}));
+    cal.data.Write("cal", "negative.caf", BinaryAnimationOfBones({-1, 0}));
     cal.data.WriteLocation();
 
     CalCoreModelEntry* hero = cal.Entry("hero");
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(hero->animationIds.at("scared"), -1);
-    EXPECT_EQ(hero->animationIds.at("one_past"), -1);
-    EXPECT_EQ(hero->animationIds.at("negative"), -1);
+    for (const char* refused : {"scared", "one_past", "negative", "one_past_binary", "negative_binary"}) {
+        EXPECT_EQ(hero->animationIds.at(refused), -1) << refused;
+    }
     EXPECT_EQ(hero->animationIds.at("last_bone"), 0);  // the refused ones took no id
-    EXPECT_EQ(hero->animationIds.at("idle"), 1);
-    EXPECT_EQ(hero->coreModel->getCoreAnimationCount(), 2);
+    EXPECT_EQ(hero->animationIds.at("last_bone_binary"), 1);
+    EXPECT_EQ(hero->animationIds.at("idle"), 2);
+    EXPECT_EQ(hero->coreModel->getCoreAnimationCount(), 3);
     CalCoreModelEntry* swapped = cal.Entry("swapped");
     ASSERT_NE(swapped, nullptr);
     EXPECT_EQ(swapped->animationIds.at("walk"), -1);
@@ -298,7 +462,8 @@ TEST(CalCoreModelFactory, AnAnimationOfBonesTheSkeletonLacksIsNotLoaded) {
     // What is left plays on an object's model.
     CalModelInstance* instance = NewCalModelInstance(hero);
     ASSERT_NE(instance, nullptr);
-    EXPECT_TRUE(BlendAndUpdate(instance->model, {hero->animationIds.at("idle"), hero->animationIds.at("last_bone")}));
+    EXPECT_TRUE(BlendAndUpdate(instance->model, {hero->animationIds.at("idle"), hero->animationIds.at("last_bone"),
+                                                 hero->animationIds.at("last_bone_binary")}));
     delete instance;
 }
 
