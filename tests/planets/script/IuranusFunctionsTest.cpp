@@ -241,7 +241,7 @@ TEST_F(IuranusNatives, EachTurnsAwayWhatTheCallingRuleRefusesAndActsOnItsCall) {
              scene.enemies->AddEatenEnemy(*at);
              scene.enemies->AddEatenEnemy(*++at);
          },
-         enemyStates, {}, "kill_enemies_in_mouth()", "enemies 33 0"},
+         enemyStates, {}, "kill_enemies_in_mouth()", "enemies 0"},
         {"add_particle", [&] { ParticlesManager::Instance()->Clear(); }, [&] { return Emitters(); },
          {"add_particle('bush_1')", "add_particle('bush_9', 'playerRun')", "add_particle('bush_1', nil)",
           "add_particle('bush_1', 'no_such_kind')"},
