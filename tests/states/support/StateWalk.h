@@ -42,7 +42,9 @@ public:
     void Note() {
         if (!visited.empty() && visited.back() == Current()) return;
         visited.push_back(Current());
-        Picture(std::to_string(visited.size()) + "-" + Current());
+        // Only a frame read back can be saved: a walk that draws little
+        // pictures its own frames.
+        if (harness::IsCapturingFrames()) Picture(std::to_string(visited.size()) + "-" + Current());
     }
     void Picture(const std::string& what) {
         const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
