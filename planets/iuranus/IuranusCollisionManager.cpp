@@ -1,5 +1,6 @@
 #include "planets/iuranus/IuranusCollisionManager.h"
 
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/collision/PolarAnglesPartitioner.h"
 #include "world/objects/IAIController.h"
@@ -46,6 +47,22 @@ void Slide(Object* object, const D3DXVECTOR3& normal, D3DXVECTOR3& push) {
 void IuranusCollisionManager::Detect() {
     DetectPlayerContacts();
     DetectObjectPairs();
+    DetectMouthRim();
+}
+
+void IuranusCollisionManager::DetectMouthRim() {
+    Player* player = Player::Existing();
+    IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing();
+    const IntelligentObject* mouth = elements ? elements->Find("mouth") : nullptr;
+    if (!player || !mouth) {
+        return;
+    }
+    D3DXVECTOR3 out = player->position - mouth->position;
+    if (!(D3DXVec3Length(&out) < elements->GetRadius("mouth"))) {
+        return;
+    }
+    out -= player->up * D3DXVec3Dot(&out, &player->up);
+    touchesMouthRim = Direction(D3DXVECTOR3(0, 0, 0), out, mouthRimNormal);
 }
 
 void IuranusCollisionManager::DetectPlayerContacts() {
@@ -120,10 +137,14 @@ void IuranusCollisionManager::Respond() {
             intelligent->aiController->OnPlayerContact(intelligent);
         }
     }
+    if (player && touchesMouthRim && player->animationController) {
+        player->animationController->Bounce(player, &mouthRimNormal);
+    }
     Clear();
 }
 
 void IuranusCollisionManager::Clear() {
     playerContacts.clear();
     pairContacts.clear();
+    touchesMouthRim = false;
 }

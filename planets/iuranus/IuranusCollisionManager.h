@@ -3,6 +3,8 @@
 // block round the player. Enemies still emerging from the ground take part
 // in no pair but still touch the player. Pairs are answered first, then the
 // player's contacts, whose enemy also hears that it touched the player.
+// The mouth's rim (its radius round it) is solid for the player, who
+// bounces off it: no walk or knock carries the player onto the lips.
 #pragma once
 
 #include "engine/app/Singleton.h"
@@ -37,15 +39,21 @@ public:
     // along unit(object - player), the object against it with the push the
     // player lost, then the object's mind hears OnPlayerContact. Contacts
     // whose points (nearly) coincide have no direction and are skipped; a
-    // missing controller skips its call. Then Clear.
+    // missing controller skips its call. Last the player bounces off the
+    // mouth's rim when it is within it. Then Clear.
     void Respond() override;
     void Clear() override;
 
     void DetectPlayerContacts();
     void DetectObjectPairs();
+    // The player within the mouth's radius of the mouth: the rim's outward
+    // normal along the ground there.
+    void DetectMouthRim();
 
     std::vector<PlayerContact> playerContacts;
     std::vector<PairContact> pairContacts;
+    bool touchesMouthRim = false;
+    D3DXVECTOR3 mouthRimNormal{0, 0, 0};
 
 private:
     friend class Singleton<IuranusCollisionManager>;

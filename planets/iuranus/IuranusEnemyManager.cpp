@@ -35,8 +35,6 @@ bool Flying(const AnimatedObject& enemy) {
     return cycle == "fly_upwards" || cycle == "fly_downwards";
 }
 
-int StateOf(const IntelligentObject& enemy) { return enemy.aiController ? enemy.aiController->GetState() : 0; }
-
 // Cal3D is built without the type information the sanitizer's dynamic-type
 // check needs.
 __attribute__((no_sanitize("vptr"))) void BlendCycle(CalModel* model, int id) {
@@ -262,7 +260,8 @@ void IuranusEnemyManager::ApplyPlayerAttack() {
     partitioner->QueryDynamicCellAndNeighbours(player->cell, near);
     for (Object* object : near) {
         IntelligentObject* enemy = dynamic_cast<IntelligentObject*>(object);
-        if (!enemy || !enemy->aiController || enemy->aiController->GetState() == 0 || Flying(*enemy)) {
+        if (!enemy || !enemy->aiController || enemy->aiController->GetState() == 0 || Flying(*enemy) ||
+            IsEaten(enemy)) {
             continue;
         }
         const D3DXVECTOR3 toEnemy = enemy->position - player->position;
@@ -339,21 +338,25 @@ void IuranusEnemyManager::DeleteEnemy(IntelligentObject* enemy) {
 }
 
 void IuranusEnemyManager::KillEnemiesInMouth() {
-    // Deleting takes the enemy out of eatenEnemies too: walk a copy.
+    // Deleting takes the enemy out of eatenEnemies too: walk a copy. Every
+    // eaten enemy has been counted: none may come back to be eaten again.
     const std::list<IntelligentObject*> eaten = eatenEnemies;
     for (IntelligentObject* enemy : eaten) {
         auto at = std::find(begin(), end(), enemy);
         if (at == end()) {
             continue;  // listed twice and already gone
         }
-        if (StateOf(*enemy) == EnemyState::Eaten) {
-            erase(at);
-            DeleteEnemy(enemy);
-        } else if (enemy->aiController) {
-            enemy->aiController->SetState(EnemyState::Eaten);
-        }
+        erase(at);
+        DeleteEnemy(enemy);
     }
     eatenEnemies.clear();
+}
+
+template <class Action>
+void IuranusEnemyManager::ForEachUneaten(Action action) {
+    for (IntelligentObject* enemy : *this) {
+        if (enemy->aiController && !IsEaten(enemy)) action(*enemy);
+    }
 }
 
 void IuranusEnemyManager::ExpelInside(const char* volumeName, int state) {
@@ -362,26 +365,20 @@ void IuranusEnemyManager::ExpelInside(const char* volumeName, int state) {
     if (!volume) {
         return;
     }
-    for (IntelligentObject* enemy : *this) {
-        if (!Flying(*enemy) && volume->IsObjectInside(enemy) && enemy->aiController) {
-            enemy->aiController->SetState(state);
-        }
-    }
+    ForEachUneaten([&](IntelligentObject& enemy) {
+        if (!Flying(enemy) && volume->IsObjectInside(&enemy)) enemy.aiController->SetState(state);
+    });
 }
 
 void IuranusEnemyManager::ExpelEnemiesAroundMouth() { ExpelInside("expel_mouth", EnemyState::ExpelledFromMouth); }
 void IuranusEnemyManager::ExpelEnemiesAroundAss() { ExpelInside("expel_ass", EnemyState::ExpelledFromAss); }
 
 void IuranusEnemyManager::AnimEnemiesVictory() {
-    for (IntelligentObject* enemy : *this) {
-        if (enemy->aiController) enemy->aiController->SetState(EnemyState::Victory);
-    }
+    ForEachUneaten([](IntelligentObject& enemy) { enemy.aiController->SetState(EnemyState::Victory); });
 }
 
 void IuranusEnemyManager::ResetEnemiesStates() {
-    for (IntelligentObject* enemy : *this) {
-        if (enemy->aiController) enemy->aiController->SetState(EnemyState::Start);
-    }
+    ForEachUneaten([](IntelligentObject& enemy) { enemy.aiController->SetState(EnemyState::Start); });
 }
 
 void IuranusEnemyManager::Clear() {

@@ -51,8 +51,10 @@ public:
     bool IsEaten(IntelligentObject* enemy) const;
     void AddEatenEnemy(IntelligentObject* enemy) { eatenEnemies.push_back(enemy); }
 
-    // Deletes the eaten enemies in state 33; the others are set to 33.
+    // Deletes every eaten enemy: each was counted once and is gone for good.
     void KillEnemiesInMouth();
+    // The mass commands and the kick leave the eaten enemies alone: they
+    // are in the mouth, waiting to be swallowed.
     void ExpelEnemiesAroundMouth();
     void ExpelEnemiesAroundAss();
     void AnimEnemiesVictory();
@@ -80,4 +82,6 @@ private:
     // Out of the partition and the side lists, then deleted.
     void DeleteEnemy(IntelligentObject* enemy);
     void ExpelInside(const char* volume, int state);
+    template <class Action>
+    void ForEachUneaten(Action action);
 };

@@ -7,6 +7,11 @@
 #include "world/planet/PlanetManager.h"
 #include "world/player/PlayerMotion.h"
 
+namespace {
+// How near the inward normal the file's up axis must be to be kept.
+constexpr float kUpsideDown = 0.00001f;
+}  // namespace
+
 IuranusFixedParticlesManager::IuranusFixedParticlesManager() { ReadFile("iuranus/iuranus_fixed_particles.xml"); }
 
 ParticleEmitter* IuranusFixedParticlesManager::MakeKind(const std::string& type) {
@@ -34,5 +39,11 @@ void IuranusFixedParticlesManager::Place(AnimatedObject& anchor, const D3DXMATRI
     anchor.latitude = latitude;
     const D3DXVECTOR3 p = centre + n * (0.8f * oldHeight + 0.2f * newHeight);
     anchor.SetPosition(p);
+    // The file's axes upside down on the surface are kept: what forms
+    // under such an anchor (the mouth's cloud) hangs over the ground.
+    const D3DXVECTOR3 headDown = anchor.up + n;
+    if (D3DXVec3Length(&headDown) < kUpsideDown) {
+        return;
+    }
     StandOnSurface(anchor, *planet, p);
 }

@@ -11,7 +11,9 @@ protected:
     // The position is taken as a world position, brought to the planet's
     // radius and lifted to 0.8 of the ground under the anchor's previous
     // polar angles plus 0.2 of the ground under the new ones (a ground of 0,
-    // no height grid, counts as the radius); then stood on the surface.
+    // no height grid, counts as the radius); then stood on the surface,
+    // unless the file's up axis is the inward normal there: such an anchor
+    // keeps its axes, upside down.
     void Place(AnimatedObject& anchor, const D3DXMATRIX& m) override;
 
 private:

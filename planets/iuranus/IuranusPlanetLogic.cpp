@@ -9,6 +9,7 @@
 #include "planets/logic/UserEventRunner.h"
 #include "world/objects/GameFlags.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -17,9 +18,9 @@ namespace {
 
 void Raise(const char* event) { UserEventRunner::Instance()->Run(event); }
 
-// floor(count x fraction), the product in single precision, held to the
-// int range (0 for no number).
-int FractionOf(int count, float fraction) {
+}  // namespace
+
+int IuranusPlanetLogic::FractionOf(int count, float fraction) {
     const float product = std::floor(static_cast<float>(count) * fraction);
     if (std::isnan(product)) {
         return 0;
@@ -33,7 +34,12 @@ int FractionOf(int count, float fraction) {
     return static_cast<int>(product);
 }
 
-}  // namespace
+void IuranusPlanetLogic::ResetCounterToFailPoint() {
+    enemiesEaten = std::clamp(FractionOf(numEnemiesEatenForVictory, failVictoryCheckPointRecovery), 0,
+                              std::max(numEnemiesEatenForVictory, 0));
+    victoryConditionAchieved = false;
+    victoryEventFired = false;
+}
 
 IuranusPlanetLogic::IuranusPlanetLogic() { LoadParameters(); }
 
@@ -101,11 +107,18 @@ bool IuranusPlanetLogic::SpawnAtBirthPoint() {
     return enemies->size() > before;
 }
 
+bool IuranusPlanetLogic::PlanetFull() const {
+    const IuranusEnemyManager* enemies = IuranusEnemyManager::Existing();
+    return enemies && enemies->size() >= static_cast<size_t>(std::max(effectiveTotalEnemies, 0));
+}
+
 void IuranusPlanetLogic::CreateEnemy() {
     if (enemiesInScreen >= effectiveTotalEnemies) {
         return;
     }
-    if (SpawnAtBirthPoint()) {
+    // Eaten enemies leave the count before the mouth has swallowed them:
+    // the chain waits for the room instead of passing the cap.
+    if (!PlanetFull() && SpawnAtBirthPoint()) {
         ++enemiesInScreen;
     }
     TimerManager::Instance()->AddTimer("create_iuranus_enemy", intervalEnemiesCreation);
@@ -116,7 +129,7 @@ void IuranusPlanetLogic::CreateInitialEnemies() {
         initialEnemiesInScreen = effectiveTotalEnemies;
     }
     for (int i = 0; i < initialEnemiesInScreen; ++i) {
-        if (enemiesInScreen >= effectiveTotalEnemies) {
+        if (enemiesInScreen >= effectiveTotalEnemies || PlanetFull()) {
             break;
         }
         if (SpawnAtBirthPoint()) {

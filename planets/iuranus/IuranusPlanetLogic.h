@@ -40,10 +40,18 @@ public:
     void ApplyQuality();
     // Below the cap: one enemy spawned and counted, and the timer
     // "create_iuranus_enemy" started. At the cap nothing, not even the timer.
+    // While the planet still holds as many enemies as the cap (eaten ones
+    // not swallowed yet), only the timer.
     void CreateEnemy();
     // Up to the initial number at once (lowered for good to the cap when it
-    // is above it); no timer.
+    // is above it, and never past as many live enemies); no timer.
     void CreateInitialEnemies();
+    // The eaten count back to the fail point: floor(count x recovery), held
+    // to 0..count whatever the recovery reads; the victory flags clear.
+    void ResetCounterToFailPoint();
+    // floor(count x fraction), the product in single precision, held to the
+    // int range (0 for no number).
+    static int FractionOf(int count, float fraction);
     // One more eaten enemy: the victory-condition event when the count
     // completes (not while the player has lost), else a check-point event
     // when one is reached; then CreateEnemy.
@@ -53,6 +61,8 @@ public:
     // Raises the event of the first check point equal to the eaten count;
     // false when none is.
     bool CheckCheckpoints();
+    // The planet holds at least as many live enemies as the cap.
+    bool PlanetFull() const;
 
     void OnStartElement(const std::string& name, XMLAttributes& attributes) override;
 

@@ -49,11 +49,7 @@ int CheckIuranusVictoryAchieved(lua_State*) {
 int PlayerInsideAss(lua_State* state) { return SetFlagNative(state, playerInsideAssFlag); }
 
 int ResetCounterToFailPoint(lua_State*) {
-    IuranusPlanetLogic* logic = Logic();
-    logic->enemiesEaten = static_cast<int>(
-        std::floor(static_cast<float>(logic->numEnemiesEatenForVictory) * logic->failVictoryCheckPointRecovery));
-    logic->victoryConditionAchieved = false;
-    logic->victoryEventFired = false;
+    Logic()->ResetCounterToFailPoint();
     return 0;
 }
 

@@ -33,6 +33,14 @@ float Angle(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.0f, 1.0f));
 }
 
+// Not rising out of the ground, not in the air and playing no action: a
+// cycle of its own that a request for "idle" can leave.
+bool StandsOnTheGround(const IntelligentObject& owner) {
+    const std::string& cycle = CycleOf(owner);
+    return ActionOf(owner).empty() && !cycle.empty() && cycle != "emerge" && cycle != "fly_upwards" &&
+           cycle != "fly_downwards" && cycle != "attack_ok";
+}
+
 IntelligentObject* Element(const char* name) {
     IPlanetElements* elements = IPlanetElements::Installed();
     return elements ? elements->Find(name) : nullptr;
@@ -155,7 +163,8 @@ void ArachnidBehaviour::Update(IntelligentObject* owner, float dt) {
     if (!owner) {
         return;
     }
-    const bool watchful = (state >= 1 && state <= 18) || state == EnemyState::Eaten;
+    // An eaten enemy is in the mouth: it looks at nothing any more.
+    const bool watchful = state >= 1 && state <= 18;
     if (watchful && !VisionCheck(*owner)) {
         ScareCheck(*owner);
     }
@@ -216,10 +225,18 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
     switch (state) {
         case EnemyState::Start:
             if (CycleOf(owner) == "idle" && ActionOf(owner).empty()) {
+                // A restarted enemy may still hold a place or cry its attack.
+                ReleaseSlot();
+                StopAttackSound();
                 state = EnemyState::ChooseIdle;
+                entering = true;
             } else if (CycleOf(owner) == "enemy_victory") {
                 state = EnemyState::Wander;
                 Update(&owner, dt);
+            } else if (StandsOnTheGround(owner)) {
+                // Restarted while walking, pairing, fleeing or about to leap:
+                // back to idle first, or it would wait here for ever.
+                RequestAnimation(&owner, "idle", 0, false);
             }
             break;
         case EnemyState::ChooseIdle: {
@@ -531,7 +548,10 @@ void ArachnidBehaviour::PrepareAttackStep(IntelligentObject& owner, float dt) {
 }
 
 void ArachnidBehaviour::OnPlayerContact(IntelligentObject* owner) {
-    if (!owner || state != EnemyState::Leap) {
+    // Only a leap still in the air lands its attack: one that has come down
+    // next to the player could not turn into "attack_ok", and would wait in
+    // state 26 for ever.
+    if (!owner || state != EnemyState::Leap || CycleOf(*owner) != "fly_downwards") {
         return;
     }
     state = EnemyState::Foolished;

@@ -97,7 +97,8 @@ public:
     int GetState() const override { return state; }
     void SetState(int newState) override { state = newState; }
     const std::string& TypeName() const override { return arachnidBehaviourTypeName; }
-    // A leap that touches the player lands the attack (only in state 24).
+    // A leap that touches the player lands the attack (only in state 24,
+    // while it is still in the air).
     void OnPlayerContact(IntelligentObject* owner) override;
 
     // Frees the place held, by its kind; then slotKind is 4.

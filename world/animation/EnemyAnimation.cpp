@@ -20,6 +20,8 @@ namespace {
 constexpr float kPi = 3.1415927f;
 // A flight of no length would divide by zero: it lasts at least this long.
 constexpr float kShortestFlight = 0.001f;
+// The cosine beyond which a walk target counts as straight behind.
+constexpr float kStraightBehind = -0.999f;
 
 float GroundUnder(const AnimatedObject& owner, const Planet& planet) {
     return GroundHeight(planet, owner.longitude, owner.latitude);
@@ -81,7 +83,12 @@ void EnemyAnimation::TurnTowards(AnimatedObject& owner, float dt) const {
     if (p == owner.position) {
         return;
     }
-    const D3DXVECTOR3 d = Unit(p - owner.position);
+    D3DXVECTOR3 d = Unit(p - owner.position);
+    // Straight behind, the blend below has no sideways part: it would keep
+    // walking away from the target (or vanish). The turn starts rightwards.
+    if (Dot(d, owner.front) < kStraightBehind) {
+        d = owner.right;
+    }
     const D3DXVECTOR3 f = Unit(owner.front + (d - owner.front) * (rotationSpeed * dt));
     const D3DXVECTOR3 right = Unit(Cross(owner.up, f));
     const D3DXVECTOR3 front = Unit(Cross(right, owner.up));

@@ -70,8 +70,15 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         }
     } else {
         kickTime = 0;
+        kickStep = 0;
         kickSoundPlayed = false;
         kicking = false;
+    }
+    if (cycle == "thrown") {
+        inThrow = true;
+    } else if (inThrow) {
+        inThrow = false;
+        EndThrow();
     }
     if (cycle == "jumping" && jumpPhase == 0) {
         PlayOneOfTwo("player_jumping_%d");
@@ -120,6 +127,7 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         owner->timeScale = 2;
     } else if (action == "kick") {
         owner->timeScale = 2;
+        kickStep = dt;
         kickTime += dt;
     } else if (action == "prepare_jump") {
         owner->timeScale = 20;
@@ -135,6 +143,18 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         }
     } else if (action == "burn") {
         owner->timeScale = 1.8f;
+    }
+}
+
+void PlayerAnimation::EndThrow() {
+    // The control the ass's throw took comes back with its end, whatever
+    // ended it: only its landing would give it back otherwise.
+    playerControlOutButAnimFlag = false;
+    if (throwRadius != 0) {
+        // Cut short in the air: the next throw starts from the ground.
+        throwRadius = 0;
+        throwTakeOffRadius = 0;
+        jumpPhase = 0;
     }
 }
 
@@ -185,6 +205,9 @@ void PlayerAnimation::OnFire(AnimatedObject*) { RaiseUserEvent("on_player_fired"
 
 void PlayerAnimation::Hit(const D3DXVECTOR3* direction, Player* player, PlayerAnimation* controller) {
     if (!player || !controller || !direction) return;
+    // The ass's throw about to start is not taken over: the control it
+    // took would never come back.
+    if (player->pendingRelation && player->pendingRelation->target->cycle == "thrown") return;
     controller->hitDirection = *direction;
     RequestAnimation(player, "hit", 1, true);
     PlayOneOfTwo("player_hit_received_%d");

@@ -24,16 +24,21 @@ public:
     // Touching fire raises the user event "on_player_fired".
     void OnFire(AnimatedObject* owner) override;
 
-    // An enemy's attack landed from this direction: the "hit" action.
+    // An enemy's attack landed from this direction: the "hit" action,
+    // unless a throw is about to start.
     static void Hit(const D3DXVECTOR3* hitDirection, Player* player, PlayerAnimation* controller);
 
-    // The kick's hit window, in seconds since the kick began.
-    bool InKickWindow() const { return kicking && kickTime > 0.1f && kickTime < 0.15f; }
+    // The kick's hit window, 0.1 to 0.15 s after the kick began: open while
+    // the stretch of the kick that the last frame covered (kickTime -
+    // kickStep to kickTime) overlaps it, so that no frame length can step
+    // over it.
+    bool InKickWindow() const { return kicking && kickTime > 0.1f && kickTime - kickStep < 0.15f; }
 
     float jumpPhase = 0;
     float jumpRadius = 0;  // distance from the centre while jumping, else 0
     float jumpDuration = 0.6f;
     float kickTime = 0;
+    float kickStep = 0;  // what the last frame added to kickTime
     float jogTime = 0;
     float hitTime = 0;
     D3DXVECTOR3 position;
@@ -51,8 +56,11 @@ public:
     float takeOffRadius = 0;
     float throwRadius = 0;
     float throwTakeOffRadius = 0;
+    bool inThrow = false;  // the last frame ended in the "thrown" cycle
 
 private:
+    // Out of the throw however it ended: control back, its arc forgotten.
+    void EndThrow();
     // One frame of the jump's or the throw's arc over the planet (radius and
     // take-off radius are that arc's members): it lands, with "finish_jump",
     // once the ground reaches the radius (the throw only past the top);

@@ -5,14 +5,19 @@
 #include "IuranusPlayScene.h"
 
 #include "planets/iuranus/IuranusCollisionManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "world/player/PlayerAnimation.h"
 #include "world/objects/IAIController.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
 using iuranustest::Distance;
 using iuranustest::PlayScene;
+using iuranustest::Unit;
 
 // A mind that only counts the player's touches.
 class TouchCounter : public IAIController {
@@ -199,5 +204,81 @@ TEST_F(IuranusCollisions, ContactsWithoutACollisionObjectAreNotTested) {
     EXPECT_TRUE(collisions->playerContacts.empty());
     EXPECT_TRUE(collisions->pairContacts.empty());
 }
+
+// The player's kick reaches an enemy that touches it, whichever side of the
+// player the enemy's body meets: a kick shorter than the bodies would only
+// hit enemies pressed into the player.
+TEST_F(IuranusCollisions, TheKickReachesAnEnemyTouchingThePlayer) {
+    IntelligentObject* enemy = scene.Spawn(scene.AheadOfPlayer(2.0f));
+    ASSERT_NE(enemy, nullptr);
+    float touching = 0;
+    for (float d = 3.0f; d > 0.2f && touching == 0; d -= 0.01f) {
+        scene.Stand(*enemy, scene.AheadOfPlayer(d));
+        collisions->DetectPlayerContacts();
+        if (!collisions->playerContacts.empty()) touching = d;
+        collisions->Clear();
+    }
+    ASSERT_GT(touching, 0);
+    EXPECT_LT(touching + 0.2f, scene.player->kickDistance) << "touching at " << touching;
+}
+
+// The mouth's rim is solid for the player: running at the lips, or being
+// knocked at them by hit after hit, it stops at the mouth's radius, and it
+// walks away from there freely.
+struct IntoTheMouth {
+    const char* name;
+    bool knocked;  // else it runs in
+};
+
+class MouthRim : public IuranusCollisions, public testing::WithParamInterface<IntoTheMouth> {};
+
+TEST_P(MouthRim, ThePlayerStopsAtTheMouthsRim) {
+    const IntelligentObject& mouth = *IuranusPlanetElementsManager::Existing()->Find("mouth");
+    const float rim = IuranusPlanetElementsManager::Existing()->GetRadius("mouth");
+    ASSERT_GT(rim, 0);
+    const D3DXVECTOR3 lips = mouth.position;
+    scene.PutPlayer(scene.OnGround(lips + D3DXVECTOR3(0, 0, rim + 3)), &lips);
+    Player& player = *scene.player;
+    auto* animation = dynamic_cast<PlayerAnimation*>(player.animationController);
+    const AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find("player");
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        player.previousWorld = player.world;
+        if (GetParam().knocked) {
+            if (frame % 20 == 0) {
+                player.animationState = FindAnimationState(graph, "idle", "");
+                const D3DXVECTOR3 towards = Unit(lips - player.position);
+                PlayerAnimation::Hit(&towards, &player, animation);
+            }
+        } else {
+            player.animationState = FindAnimationState(graph, "jog", "");
+            player.pendingRelation = nullptr;
+        }
+        animation->Update(&player, 1.0f / 60);
+        PolarAnglesPartitioner::Instance()->UpdateAll();
+        collisions->Detect();
+        collisions->Respond();
+        nearest = std::min(nearest, Distance(player.position, lips));
+    }
+    EXPECT_GT(nearest, rim - 0.15f) << "not on the lips";
+    EXPECT_LT(nearest, rim + 0.5f) << "it did come up to the rim";
+
+    // Back out, away from the mouth.
+    const D3DXVECTOR3 away = scene.OnGround(player.position + (player.position - lips) * 2);
+    scene.PutPlayer(player.position, &away);
+    const float before = Distance(player.position, lips);
+    for (int frame = 0; frame < 30; ++frame) {
+        player.previousWorld = player.world;
+        player.animationState = FindAnimationState(graph, "jog", "");
+        animation->Update(&player, 1.0f / 60);
+        collisions->Detect();
+        collisions->Respond();
+    }
+    EXPECT_GT(Distance(player.position, lips), before + 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, MouthRim,
+                         testing::Values(IntoTheMouth{"RunningIn", false}, IntoTheMouth{"KnockedIn", true}),
+                         [](const testing::TestParamInfo<IntoTheMouth>& info) { return info.param.name; });
 
 }  // namespace

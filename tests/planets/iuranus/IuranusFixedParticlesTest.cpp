@@ -158,7 +158,8 @@ TEST_F(IuranusFixedParticles, EffectsRunOnlyWhileUpdated) {
 }
 
 // The game's own file on the game's own planets: every effect it names is
-// made, and each anchor stands on iuranus's ground, upright.
+// made, and each anchor stands on iuranus's ground, upright (the mouth's
+// cloud upside down, to hang over the mouth).
 TEST_F(IuranusFixedParticles, GameFileStandsEveryEffectOnIuranus) {
     data.CopyBuilt("xml", "xml", "planets.xml");
     std::filesystem::create_directories(data.OwnFolder("xml") + "iuranus");
@@ -169,7 +170,7 @@ TEST_F(IuranusFixedParticles, GameFileStandsEveryEffectOnIuranus) {
     ASSERT_NE(iuranus, nullptr);
     ASSERT_EQ(iuranus->name, "iuranus");
     manager = IuranusFixedParticlesManager::Instance();
-    ASSERT_EQ(manager->size(), 4u);
+    ASSERT_EQ(manager->size(), 6u);
     for (ParticleEmitter* e : *manager) {
         SCOPED_TRACE(e->TypeName());
         const auto& anchor = static_cast<const AnimatedObject&>(*e->owner);
@@ -181,7 +182,7 @@ TEST_F(IuranusFixedParticles, GameFileStandsEveryEffectOnIuranus) {
         iuranus->GetPolarAngles(anchor.position, longitude, latitude);
         EXPECT_GT(height, 0.8f * iuranus->radius);
         EXPECT_LT(height, 1.2f * iuranus->radius);
-        const D3DXVECTOR3 tilt = anchor.up - out;
+        const D3DXVECTOR3 tilt = anchor.up - (e->TypeName() == "mouth" ? -out : out);
         EXPECT_LT(D3DXVec3Length(&tilt), 1e-3f);
         ASSERT_NE(e->quads, nullptr);
         EXPECT_EQ(e->quads->faceCount / 2, e->TypeName() == "mouth" ? 40 : 50);

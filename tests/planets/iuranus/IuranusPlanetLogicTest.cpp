@@ -64,6 +64,16 @@ protected:
         return names;
     }
     static size_t Enemies() { return IuranusEnemyManager::Instance()->size(); }
+    // As the mouth and its scripts count an enemy off: eaten, counted off,
+    // then swallowed (deleted).
+    static void Swallow(IuranusPlanetLogic& logic, int count) {
+        IuranusEnemyManager* enemies = IuranusEnemyManager::Instance();
+        for (int i = 0; i < count; ++i) {
+            enemies->AddEatenEnemy(enemies->back());
+            enemies->KillEnemiesInMouth();
+            --logic.enemiesInScreen;
+        }
+    }
 };
 
 TEST_F(IuranusRules, ReadsTheParametersAndWorksOutTheCheckPoints) {
@@ -162,14 +172,37 @@ TEST_F(IuranusRules, LoweringTheQualityStopsSpawningUntilTheCountDropsBelowTheNe
     gameConfig.quality = "low";
     logic.ApplyQuality();
     TimerManager::Instance()->Clear();
-    logic.enemiesInScreen = 3;
-    logic.CreateEnemy();
-    EXPECT_EQ(Enemies(), 8u);
-    EXPECT_TRUE(TimerNames().empty());
-    logic.enemiesInScreen = 2;
-    logic.CreateEnemy();
-    EXPECT_EQ(Enemies(), 9u);
+    Swallow(logic, 5);
     EXPECT_EQ(logic.enemiesInScreen, 3);
+    logic.CreateEnemy();
+    EXPECT_EQ(Enemies(), 3u);
+    EXPECT_TRUE(TimerNames().empty());
+    Swallow(logic, 1);
+    logic.CreateEnemy();
+    EXPECT_EQ(Enemies(), 3u);
+    EXPECT_EQ(logic.enemiesInScreen, 3);
+}
+
+// The mouth counts an enemy off when it eats it and swallows it a moment
+// later: meanwhile the planet still holds it, and no enemy is spawned past
+// the cap. The chain waits for the room and goes on.
+TEST_F(IuranusRules, EnemiesEatenButNotYetSwallowedStillFillTheCap) {
+    IuranusPlanetLogic& logic = Start(Logic("num_birth_points=\"3\" total_enemies_in_screen=\"4\" "
+                                            "initial_enemies_in_screen=\"4\""));
+    logic.CreateInitialEnemies();
+    ASSERT_EQ(Enemies(), 4u);
+    IuranusEnemyManager* enemies = IuranusEnemyManager::Instance();
+    enemies->AddEatenEnemy(enemies->front());
+    --logic.enemiesInScreen;  // counted off, not swallowed yet
+    logic.CreateEnemy();
+    logic.CreateInitialEnemies();
+    EXPECT_EQ(Enemies(), 4u) << "never more than the cap on the planet";
+    EXPECT_EQ(logic.enemiesInScreen, 3);
+    EXPECT_EQ(TimerNames(), std::vector<std::string>{"create_iuranus_enemy"}) << "the chain goes on";
+    enemies->KillEnemiesInMouth();
+    logic.CreateEnemy();
+    EXPECT_EQ(Enemies(), 4u);
+    EXPECT_EQ(logic.enemiesInScreen, 4);
 }
 
 TEST_F(IuranusRules, InitialEnemiesStopAtTheCapLowerTheirNumberForGoodAndAddNoTimer) {
@@ -180,9 +213,9 @@ TEST_F(IuranusRules, InitialEnemiesStopAtTheCapLowerTheirNumberForGoodAndAddNoTi
     EXPECT_EQ(logic.initialEnemiesInScreen, 4);
     EXPECT_TRUE(TimerNames().empty());
     // Two counted off: the next call fills the cap again, no further.
-    logic.enemiesInScreen = 2;
+    Swallow(logic, 2);
     logic.CreateInitialEnemies();
-    EXPECT_EQ(Enemies(), 6u);
+    EXPECT_EQ(Enemies(), 4u);
     EXPECT_EQ(logic.enemiesInScreen, 4);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/logic/LogicManager.h"
 #include "support/TestData.h"
 #include "world/animation/AnimationStateGraph.h"
@@ -118,6 +119,14 @@ public:
                 partitioner->UpdateDynamic(intelligent);
             }
         }
+    }
+    // An enemy held a unit over the mouth's lips, where a kick carries it:
+    // inside the mouth's eating volume, which holds no ground.
+    void OverTheLips(AnimatedObject& enemy) const {
+        const IntelligentObject* mouth = IuranusPlanetElementsManager::Existing()->Find("mouth");
+        const D3DXVECTOR3 ground = OnGround(mouth->position);
+        Stand(enemy, ground);
+        enemy.SetPosition(ground + Unit(ground - planet->position));
     }
     // The player's orientation moved onto the ground at p.
     D3DXMATRIX Pose(const D3DXVECTOR3& p) const {

@@ -241,7 +241,7 @@ TEST_F(IuranusNatives, EachTurnsAwayWhatTheCallingRuleRefusesAndActsOnItsCall) {
              scene.enemies->AddEatenEnemy(*at);
              scene.enemies->AddEatenEnemy(*++at);
          },
-         enemyStates, {}, "kill_enemies_in_mouth()", "enemies 33 0"},
+         enemyStates, {}, "kill_enemies_in_mouth()", "enemies 0"},
         {"add_particle", [&] { ParticlesManager::Instance()->Clear(); }, [&] { return Emitters(); },
          {"add_particle('bush_1')", "add_particle('bush_9', 'playerRun')", "add_particle('bush_1', nil)",
           "add_particle('bush_1', 'no_such_kind')"},
@@ -282,6 +282,31 @@ TEST_F(IuranusNatives, EachTurnsAwayWhatTheCallingRuleRefusesAndActsOnItsCall) {
         EXPECT_EQ(Run(c.call), 0);
         EXPECT_EQ(c.observe(), c.after) << c.call;
         EXPECT_EQ(lua_gettop(LuaVM::Instance()->state), 0) << "no results left";
+    }
+}
+
+// The recovery as the parameters file gives it, whatever it reads: the
+// count goes back to floor(count x recovery), never outside 0 to the count.
+TEST_F(IuranusNatives, TheFailPointHoldsTheCountWhateverTheRecoveryReads) {
+    struct Case {
+        const char* recovery;
+        int eaten;
+    };
+    const Case cases[] = {{"0.5", 5}, {"0.33", 3}, {"0", 0}, {"1", 10}, {"2", 10},
+                          {"1e30", 10}, {"-1e30", 0}, {"-0.5", 0}, {"nan", 0}, {"inf", 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recovery);
+        scene.data.Write("xml", "iuranus/iuranus_logic_parameters.xml",
+                         std::string("<logic num_birth_points=\"4\" num_enemies_eaten_for_victory=\"10\" "
+                                     "total_enemies_in_screen=\"12\" fail_victory_check_point_recovery=\"") +
+                             c.recovery + "\"/>");
+        logic->LoadParameters();
+        logic->enemiesEaten = 10;
+        logic->victoryConditionAchieved = logic->victoryEventFired = true;
+        ASSERT_EQ(Run("reset_counter_to_fail_point()"), 0);
+        EXPECT_EQ(logic->enemiesEaten, c.eaten);
+        EXPECT_FALSE(logic->victoryConditionAchieved);
+        EXPECT_FALSE(logic->victoryEventFired);
     }
 }
 

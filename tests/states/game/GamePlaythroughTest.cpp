@@ -124,10 +124,9 @@ protected:
             AcceptAfterFadeIn("pause_iuranus_state");
             ASSERT_TRUE(RunUntil("iuranus_state", kSecond));
         }
-        const D3DXVECTOR3 mouth = iuranus->position + D3DXVECTOR3(0, 15, 0.3f);
         for (int tries = 0; !rules->victoryConditionAchieved && tries < 200 && Current() == "iuranus_state"; ++tries) {
             IntelligentObject* enemy = scene->Uneaten();
-            if (enemy) scene->Stand(*enemy, scene->OnGround(mouth));
+            if (enemy) scene->OverTheLips(*enemy);
             Frames(kSecond);
         }
         ASSERT_TRUE(rules->victoryConditionAchieved);

@@ -129,10 +129,9 @@ protected:
         EXPECT_EQ(s.continues, maxContinues);
         EXPECT_EQ(perspectiveCamera.eye, menuCameraEye);
     }
-    // Enemies stood in the mouth one at a time, each given a second; the
-    // number eaten.
+    // Enemies held over the mouth's lips one at a time, each given a second;
+    // the number eaten.
     int Feed(int count) {
-        const D3DXVECTOR3 mouth = scene->planet->position + D3DXVECTOR3(0, 15, 0.3f);
         int fed = 0;
         for (int tries = 0; fed < count && tries < 4 * count && Current() == "iuranus_state"; ++tries) {
             IntelligentObject* enemy = scene->Uneaten();
@@ -141,7 +140,7 @@ protected:
                 continue;
             }
             const int before = rules->enemiesEaten;
-            scene->Stand(*enemy, scene->OnGround(mouth));
+            scene->OverTheLips(*enemy);
             Frame();
             EXPECT_EQ(rules->enemiesEaten, before + 1) << "eaten at once";
             Frames(kSecond - 1);

@@ -14,6 +14,7 @@
 #include "engine/state/IGameState.h"
 #include "planets/iuranus/IuranusCollisionManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/TimerManager.h"
@@ -23,6 +24,7 @@
 #include "states/IuranusState.h"
 #include "support/GlobalReset.h"
 #include "support/RecordingState.h"
+#include "world/ai/ArachnidBehaviour.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/IAIController.h"
 #include "world/objects/IAnimationController.h"
@@ -527,7 +529,6 @@ protected:
         EXPECT_EQ(scene->enemies->size(), 5u) << "the first four at once and the chain's first";
         Run(30);
         const D3DXVECTOR3 hole(0.2f, -15, 0.2f);
-        const D3DXVECTOR3 mouth(0, 15, 0.3f);
 
         // Too early: the ass throws the player out, who gets control back on landing.
         PutPlayer(hole);
@@ -556,7 +557,7 @@ protected:
                 PutPlayer(D3DXVECTOR3(0, 15, 4.5f), &lips);
                 Run(120);
             }
-            scene->Stand(*enemy, scene->OnGround(mouth));
+            scene->OverTheLips(*enemy);
             EXPECT_TRUE(Inside("mouth_for_enemies", *enemy));
             Run(pictures && fed == 3 ? 12 : 1);
             EXPECT_EQ(rules->enemiesEaten, before + 1) << "eaten at once";
@@ -638,6 +639,43 @@ TEST_F(IuranusVictory, TheSameRunTwiceRaisesTheSameEventsAndEndsInTheSamePlaces)
     ASSERT_EQ(first->enemies.size(), second->enemies.size());
     for (size_t i = 0; i < first->enemies.size(); ++i) EXPECT_EQ(first->enemies[i], second->enemies[i]) << i;
     EXPECT_EQ(first->player, second->player);
+}
+
+// An enemy kicked over the lips, the player right there in its sight: the
+// mouth counts it once and swallows it; it never comes back out to be eaten
+// again, and the planet's count of its enemies stays true.
+TEST_F(IuranusVictory, AnEatenEnemyIsCountedOnceAndDoesNotComeBack) {
+    scene.reset();  // the old scene's data folder gives the working folder back first
+    scene = std::make_unique<PlayScene>("medium", 320, 240);
+    CopyNotedScripts();
+    ASSERT_TRUE(Enter());
+    IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
+    ASSERT_NE(rules, nullptr);
+    Run(60);
+    const IntelligentObject& mouth = *IuranusPlanetElementsManager::Existing()->Find("mouth");
+    const D3DXVECTOR3 lips = mouth.position;
+    const D3DXVECTOR3 rim = scene->OnGround(lips + D3DXVECTOR3(0, 0, 3.2f));
+    PutPlayer(rim, &lips);
+    IntelligentObject* enemy = Uneaten();
+    ASSERT_NE(enemy, nullptr);
+    scene->OverTheLips(*enemy);
+    D3DXMATRIX facing = enemy->world;  // turned round to look at the player
+    facing._11 = -facing._11, facing._12 = -facing._12, facing._13 = -facing._13;
+    facing._31 = -facing._31, facing._32 = -facing._32, facing._33 = -facing._33;
+    enemy->SetTransform(facing);
+    bool alive = true;
+    for (int frame = 0; frame < 5 * 60 && alive; ++frame) {
+        PutPlayer(rim, &lips);
+        Run(1);
+        alive = std::find(scene->enemies->begin(), scene->enemies->end(), enemy) != scene->enemies->end();
+        if (alive) {
+            ASSERT_EQ(enemy->aiController->GetState(), EnemyState::Eaten) << "it left the mouth";
+        }
+    }
+    EXPECT_FALSE(alive) << "swallowed";
+    Run(4 * 60);
+    EXPECT_EQ(rules->enemiesEaten, 1);
+    EXPECT_EQ(rules->enemiesInScreen, static_cast<int>(scene->enemies->size())) << "every enemy counted once";
 }
 
 TEST_F(IuranusVictory, PicturesOfTheMouthEatingAndTheOpenAss) {

@@ -285,4 +285,76 @@ TEST_F(ArachnidTest, ADeadEnemyLeavesItsMouthPlaceAndItsPartner) {
     EXPECT_EQ(mouthPlaces.SlotAt(0)->taken, -1);
 }
 
+// A leap that has come down next to the player (its landing action playing)
+// lands no attack: the enemy could not play "attack_ok" from there and
+// would wait in state 26 for the "scared" cycle for ever. It goes back to
+// wandering once the landing is over.
+TEST_F(ArachnidTest, ALeapThatHasComeDownTouchesThePlayerWithoutAHit) {
+    IntelligentObject* enemy = Enemy(scene.AroundPlayer(0.8f, 0), scene.player().position, EnemyState::Leap);
+    ASSERT_NE(enemy, nullptr);
+    enemy->animationState = FindAnimationState(EnemyScene::Graph(), "", "attack_failed");
+    ASSERT_NE(enemy->animationState, nullptr);
+    enemy->aiController->OnPlayerContact(enemy);
+    EXPECT_EQ(enemy->aiController->GetState(), EnemyState::Leap);
+    EXPECT_EQ(scene.player().pendingRelation, nullptr) << "no hit";
+    for (int frame = 0; frame < 3 * 60 && enemy->aiController->GetState() == EnemyState::Leap; ++frame) {
+        scene.EnemyFrame(1.0f / 60);
+    }
+    EXPECT_EQ(enemy->aiController->GetState(), EnemyState::Wander);
+    scene.enemies().Clear();
+}
+
+// Restarted (state 0, as a Continue restarts every enemy) in the middle of
+// whatever it did, an enemy comes back to life: back to idle, its places
+// given up, then on with its life.
+TEST_F(ArachnidTest, ARestartedEnemyComesBackToLifeWhateverItWasDoing) {
+    struct Case {
+        const char* cycle;
+        int state;
+    };
+    const Case cases[] = {{"idle", EnemyState::Idle},           {"walk", EnemyState::GoToMouth},
+                          {"walk", EnemyState::Approach},        {"together", EnemyState::Together},
+                          {"scared", EnemyState::RunAway},       {"prepare_attack", EnemyState::PrepareAttack},
+                          {"fly_upwards", EnemyState::Foolished}, {"fly_downwards", EnemyState::Leap}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cycle);
+        IntelligentObject* enemy = Enemy(scene.AroundPlayer(6.0f, 90), scene.AroundPlayer(9.0f, 90), c.state);
+        ASSERT_NE(enemy, nullptr);
+        scene.Place(*enemy, enemy->position, scene.AroundPlayer(9.0f, 90), c.state, c.cycle);
+        EnemyScene::Animation(*enemy).target = scene.AroundPlayer(9.0f, 90);
+        EnemyScene::Animation(*enemy).speed = 1;
+        EnemyScene::Behaviour(*enemy).vision_distance = 0;  // blind to the player here
+        EnemyScene::Behaviour(*enemy).vision_radius = 0;
+        if (c.state == EnemyState::Approach || c.state == EnemyState::PrepareAttack) {
+            AISlot* slot = scene.player().GetFreeAttackSlot(3);
+            slot->occupant = enemy;
+            slot->taken = 1;
+            EnemyScene::Behaviour(*enemy).slotOwner = &scene.player();
+            EnemyScene::Behaviour(*enemy).slotIndex = scene.player().IndexOfAttackSlot(slot);
+            EnemyScene::Behaviour(*enemy).slotKind = 3;
+        }
+        scene.enemies().ResetEnemiesStates();
+        ASSERT_EQ(enemy->aiController->GetState(), EnemyState::Start);
+        int frame = 0;
+        for (; frame < 5 * 60 && enemy->aiController->GetState() == EnemyState::Start; ++frame) {
+            scene.EnemyFrame(1.0f / 60);
+        }
+        EXPECT_NE(enemy->aiController->GetState(), EnemyState::Start) << "still restarting after 5 s";
+        EXPECT_EQ(OccupiedAttackSlots(), 0) << "its attack place given up";
+        scene.enemies().Clear();
+    }
+}
+
+// Eaten, it is in the mouth: it sees nobody and fears nothing.
+TEST_F(ArachnidTest, AnEatenEnemyLooksAtNothing) {
+    IntelligentObject* eaten = Enemy(scene.AroundPlayer(1.0f, 0), scene.player().position, EnemyState::Eaten);
+    IntelligentObject* scared = Enemy(scene.AroundPlayer(2.0f, 0), scene.player().position, EnemyState::RunAway);
+    ASSERT_TRUE(eaten && scared);
+    scene.enemies().AddScaredEnemy(scared);
+    for (int frame = 0; frame < 60; ++frame) eaten->aiController->Update(eaten, 1.0f / 60);
+    EXPECT_EQ(eaten->aiController->GetState(), EnemyState::Eaten);
+    EXPECT_EQ(OccupiedAttackSlots(), 0);
+    scene.enemies().Clear();
+}
+
 }  // namespace

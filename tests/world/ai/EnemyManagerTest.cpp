@@ -100,10 +100,14 @@ TEST_F(EnemyManagerTest, SpawnsAtOnePointFaceEveryWay) {
     for (int q = 0; q < 4; ++q) EXPECT_GT(quarters[q], 0) << q;
 }
 
-TEST_F(EnemyManagerTest, EatenEnemiesAreDeletedOnlyOnceEatenAndLeaveEveryList) {
+// Every eaten enemy was counted when it was eaten: whatever its state now,
+// the mouth's closing deletes it, so that none comes back to be eaten (and
+// counted) again.
+TEST_F(EnemyManagerTest, EveryEatenEnemyIsDeletedOnceAndLeavesEveryList) {
     IntelligentObject* chewing = scene.Spawn("malo", scene.AroundPlayer(6, 0));
     IntelligentObject* eaten = scene.Spawn("feo", scene.AroundPlayer(6, 40));
-    ASSERT_TRUE(chewing && eaten);
+    IntelligentObject* outside = scene.Spawn("bueno", scene.AroundPlayer(6, 80));
+    ASSERT_TRUE(chewing && eaten && outside);
     chewing->aiController->SetState(EnemyState::ReleaseMouthSlot);
     eaten->aiController->SetState(EnemyState::Eaten);
     scene.enemies().AddScaredEnemy(eaten);
@@ -112,15 +116,35 @@ TEST_F(EnemyManagerTest, EatenEnemiesAreDeletedOnlyOnceEatenAndLeaveEveryList) {
     scene.enemies().AddEatenEnemy(eaten);  // listed twice
 
     scene.enemies().KillEnemiesInMouth();
-    EXPECT_EQ(scene.enemies().size(), 1u);
-    EXPECT_EQ(scene.enemies().front(), chewing);
-    EXPECT_EQ(chewing->aiController->GetState(), EnemyState::Eaten);
+    ASSERT_EQ(scene.enemies().size(), 1u);
+    EXPECT_EQ(scene.enemies().front(), outside);
     EXPECT_TRUE(scene.enemies().eatenEnemies.empty());
     EXPECT_TRUE(scene.enemies().scaredEnemies.empty());
     EXPECT_EQ(PolarAnglesPartitioner::Existing()->dynamicCells.size(), 1u);
 
     scene.enemies().KillEnemiesInMouth();  // the list was emptied: nothing dies
     EXPECT_EQ(scene.enemies().size(), 1u);
+}
+
+// An eaten enemy waits in the mouth to be swallowed: no kick, expulsion,
+// victory dance or restart takes it out again.
+TEST_F(EnemyManagerTest, TheKickAndTheMassCommandsLeaveTheEatenAlone) {
+    IntelligentObject* eaten = scene.Spawn("malo", scene.AroundPlayer(0.7f, 0));
+    IntelligentObject* free = scene.Spawn("malo", scene.AroundPlayer(0.7f, 10));
+    ASSERT_TRUE(eaten && free);
+    scene.Place(*eaten, scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Eaten, "idle");
+    scene.Place(*free, scene.AroundPlayer(0.7f, 10), scene.player().position, EnemyState::Idle, "idle");
+    scene.enemies().AddEatenEnemy(eaten);
+    scene.KickInsideTheWindow();
+    EXPECT_EQ(free->aiController->GetState(), EnemyState::Kicked);
+    EXPECT_EQ(eaten->aiController->GetState(), EnemyState::Eaten);
+    scene.enemies().AnimEnemiesVictory();
+    EXPECT_EQ(free->aiController->GetState(), EnemyState::Victory);
+    EXPECT_EQ(eaten->aiController->GetState(), EnemyState::Eaten);
+    scene.enemies().ResetEnemiesStates();
+    EXPECT_EQ(free->aiController->GetState(), EnemyState::Start);
+    EXPECT_EQ(eaten->aiController->GetState(), EnemyState::Eaten);
+    scene.enemies().Clear();
 }
 
 // The kinds of the emitters owned by the object, in list order.
@@ -139,11 +163,7 @@ TEST_F(EnemyManagerTest, AKickFlashesOnTheEnemyItsLandingShowsStarsAndItsEffects
     IntelligentObject* enemy = scene.Spawn("malo", scene.AroundPlayer(0.7f, 0));
     ASSERT_NE(enemy, nullptr);
     scene.Place(*enemy, scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Idle, "idle");
-    PlayerAnimation& kick = scene.animation();
-    kick.kicking = true;
-    kick.kickTime = 0.12f;
-    scene.enemies().ApplyPlayerAttack();
-    kick.kicking = false;
+    scene.KickInsideTheWindow();
     ASSERT_EQ(enemy->aiController->GetState(), EnemyState::Kicked);
     EXPECT_EQ(EffectsOf(enemy), std::vector<std::string>{"enemyHit"});
 

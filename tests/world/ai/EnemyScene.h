@@ -144,6 +144,15 @@ public:
         delete enemy;
     }
 
+    // The player's kick, inside its window, applied to the enemies once.
+    void KickInsideTheWindow() {
+        PlayerAnimation& kick = animation();
+        kick.kicking = true;
+        kick.kickTime = 0.12f;
+        enemies_->ApplyPlayerAttack();
+        kick.kicking = false;
+    }
+
     // One frame of the enemies as the play state runs them.
     void EnemyFrame(float dt) {
         enemies_->UpdateAI(dt);

@@ -1,6 +1,7 @@
-// The real iuranus mouth on the booted game: an enemy walked into
-// "mouth_for_enemies" is eaten once and raises "on_iuranus_enemy_eaten"
-// once, and the mouth's "eat" closes half a second in.
+// The real iuranus mouth on the booted game: an enemy flown into
+// "mouth_for_enemies" (over the lips) is eaten once and raises
+// "on_iuranus_enemy_eaten" once, and the mouth's "eat" closes half a second
+// in.
 #include "../player/PlayableScene.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
@@ -50,7 +51,7 @@ TEST_F(MouthOnThePlanet, AnEnemyInTheMouthIsEatenOnceAndTheEatClosesTheMouth) {
     ASSERT_EQ(enemies->size(), 2u);
     IntelligentObject* inside = enemies->front();
     IntelligentObject* outside = enemies->back();
-    inside->SetPosition(D3DXVECTOR3(0, 15, 0));
+    inside->SetPosition(mouth->position + mouth->up * 1.5f);  // a unit over the lips
     enemies->AddScaredEnemy(inside);
 
     elements->UpdateAI(0.016f);

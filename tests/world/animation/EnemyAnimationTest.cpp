@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using enemytest::EnemyScene;
@@ -41,6 +42,32 @@ TEST_F(EnemyAnimationTest, WalkingAcceleratesAtTwentyAndSlowsAtThirtyFive) {
         EXPECT_NEAR(enemy->speed, c.after, 1e-4f) << c.from << " to " << c.wanted;
         EXPECT_NEAR(Length(enemy->position - before), c.after * 0.1f, 0.05f);
         EXPECT_NEAR(Height(), Ground(), 0.3f);
+    }
+}
+
+// Told to walk to a point straight behind it (as an enemy that has walked
+// up to the mouth is told to walk on to the ass), it turns round: it does
+// not walk on the way it faces, into what it was to leave. At 60 and at 10
+// frames a second.
+TEST_F(EnemyAnimationTest, AWalkerWhoseTargetIsStraightBehindTurnsRound) {
+    for (int hz : {60, 10}) {
+        SCOPED_TRACE(hz);
+        const D3DXVECTOR3 ahead = scene.OnGround(enemy->position + enemy->front * 4);
+        scene.Place(*enemy, enemy->position, ahead, EnemyState::LeaveMouth, "walk");
+        EnemyAnimation& walk = EnemyScene::Animation(*enemy);
+        walk.target = scene.OnGround(enemy->position - enemy->front * 6);
+        walk.speed = 0.8f;
+        enemy->speed = 0.8f;
+        const float start = Length(walk.target - enemy->position);
+        float farthest = start;
+        for (int frame = 0; frame < 3 * hz; ++frame) {
+            walk.Update(enemy, 1.0f / static_cast<float>(hz));
+            farthest = std::max(farthest, Length(walk.target - enemy->position));
+            ASSERT_TRUE(std::isfinite(enemy->front.x) && std::isfinite(enemy->position.x)) << frame;
+        }
+        EXPECT_LT(farthest, start + 0.8f) << "a short step on before it has turned";
+        EXPECT_LT(Length(walk.target - enemy->position), start - 1.0f) << "then on its way to the target";
+        EXPECT_GT(Dot(enemy->front, Unit(walk.target - enemy->position)), 0.9f);
     }
 }
 

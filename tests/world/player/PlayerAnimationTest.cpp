@@ -119,7 +119,9 @@ TEST_F(AnimationFixture, KickWindowOpensBetweenATenthAndFifteenHundredthsOfASeco
         } else if (before <= 0.1f) {
             EXPECT_FALSE(animation->kickSoundPlayed) << i;
         }
-        EXPECT_EQ(animation->InKickWindow(), animation->kickTime > 0.1f && animation->kickTime < 0.15f);
+        // Open while this frame's stretch of the kick overlaps 0.1 to 0.15 s.
+        EXPECT_FLOAT_EQ(animation->kickStep, 1.0f / 60);
+        EXPECT_EQ(animation->InKickWindow(), animation->kickTime > 0.1f && before < 0.15f);
     }
     // 7/60 and 8/60, and 9/60 when the sum rounds below 0.15.
     EXPECT_GE(framesInWindow, 2);
