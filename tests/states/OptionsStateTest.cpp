@@ -288,7 +288,6 @@ TEST_F(Options, EscapeEndsACaptureWithTheBindingUnchanged) {
 }
 
 TEST_F(Options, OneEscapeLeavesACaptureAndOneMoreTheTableForExit) {
-    harness::SetDrawing(false);
     GoToRow(5);
     Press(VK_RETURN);
     optionsState.buttonCell = 4;
@@ -302,18 +301,15 @@ TEST_F(Options, OneEscapeLeavesACaptureAndOneMoreTheTableForExit) {
     EXPECT_EQ(optionsState.row, 0);
     EXPECT_NEAR(optionsState.cursorIcon.position.y, 0.6f, 1e-6f) << "the cursor is on Exit";
     EXPECT_FALSE(optionsState.leaving);
-    harness::SetDrawing(true);
     harness::CaptureFrames(true);
     ASSERT_TRUE(driver.Frame());
     EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath("options_after_table.png")));
     harness::CaptureFrames(false);
-    harness::SetDrawing(false);
     Press(VK_ESCAPE);
     EXPECT_TRUE(optionsState.leaving) << "the next Escape leaves the screen";
 }
 
 TEST_F(Options, PressesShorterThanAFrameMoveAndChoose) {
-    harness::SetDrawing(false);
     // Down and up again between two frames, then a frame with the key up.
     const auto tap = [this](int key) {
         harness::TapKey(key);

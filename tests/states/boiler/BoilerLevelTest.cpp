@@ -322,11 +322,9 @@ protected:
         currentCamera->SetLookAt(eye, at);
         ExtractFrustumPlanes();
         ExtractPlanetFrustumPlanes();
-        harness::SetDrawing(true);
         harness::CaptureFrames(true);
         RenderFrame();
         harness::CaptureFrames(false);
-        harness::SetDrawing(false);
         return harness::LastFrame();
     }
     // Pixels whose colour moved by more than 24 in some channel.

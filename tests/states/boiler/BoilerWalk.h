@@ -58,11 +58,9 @@ protected:
         ASSERT_TRUE(scene->Start());
         boiler = PlanetManager::Instance()->FindPlanet("boiler");
         ASSERT_NE(boiler, nullptr);
-        harness::SetDrawing(false);
         visited = {Current()};
     }
     void TearDown() override {
-        harness::SetDrawing(true);
         harness::CaptureFrames(false);
         harness::ReleaseAllKeys();
         scene.reset();
@@ -96,11 +94,9 @@ protected:
     }
     // One frame drawn and kept as a picture.
     void Picture(const std::string& what) {
-        harness::SetDrawing(true);
         harness::CaptureFrames(true);
         Frame();
         harness::CaptureFrames(false);
-        harness::SetDrawing(false);
         EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath(picturePrefix + what + ".png")));
     }
     void Tap(int key) {

@@ -215,15 +215,13 @@ protected:
     void SetUp() override {
         scene = std::make_unique<PlayScene>("high", 320, 240);
         ASSERT_TRUE(scene->Start());
-        harness::SetDrawing(false);
         rules = IuranusPlanetLogic::Existing();
         ASSERT_NE(rules, nullptr);
         Note();
     }
     void TearDown() override {
+        TakeLastPictures();
         harness::ReleaseAllKeys();
-        harness::CaptureFrames(false);
-        harness::SetDrawing(true);
         scene.reset();
     }
 
@@ -237,12 +235,8 @@ protected:
     }
     // The next frame drawn and saved: the picture of a milestone.
     void Milestone(const std::string& what) {
-        harness::SetDrawing(true);
-        harness::CaptureFrames(true);
-        Frame();
-        harness::CaptureFrames(false);
-        harness::SetDrawing(false);
         Picture(what);
+        Frame();
     }
     // Start on the menu, the glide down, the play state.
     void StartFromTheMenu() {

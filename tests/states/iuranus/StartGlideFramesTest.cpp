@@ -33,13 +33,11 @@ TEST_P(StartGlide, NoFrameFromStartToPlayIsBlack) {
     GameDriver driver(frameMs);
     driver.data.Write("xml", "config.xml", ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"320\" height=\"240\"/>"));
     ASSERT_TRUE(driver.Start());
-    harness::SetDrawing(false);
     // The menu's fade from black is over (the menu counts a long frame as
     // a sixtieth of a second).
     ASSERT_EQ(driver.Frames(40), 40);
     ASSERT_EQ(Current(), "menu_state");
     ASSERT_GE(globalFade.elapsed, globalFade.duration);
-    harness::SetDrawing(true);
     harness::CaptureFrames(true);
     harness::SetKey(VK_RETURN, true);
     int frames = 0;

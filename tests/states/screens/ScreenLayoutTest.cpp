@@ -178,13 +178,11 @@ protected:
                           ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"" + std::to_string(size.width) +
                                     "\" height=\"" + std::to_string(size.height) + "\"/>"));
         ASSERT_TRUE(driver.Start());
-        harness::SetDrawing(false);
         ASSERT_EQ(driver.Frames(40), 40);
         ASSERT_EQ(currentState, &menuState);
     }
     void TearDown() override {
         SetTextDrawnHook(nullptr);
-        harness::SetDrawing(true);
         harness::CaptureFrames(false);
         harness::ReleaseAllKeys();
     }
@@ -203,7 +201,6 @@ protected:
     // The frame drawn again with the texts noted, then once without each
     // picture; every box against every other; the frame kept as `png`.
     void ExpectNothingOverlaps(const std::string& png, const std::vector<Picture>& pictures) {
-        harness::SetDrawing(true);
         harness::CaptureFrames(true);
         harness::SetMillisecondsPerFrame(0);
         drawnTexts.clear();
@@ -235,7 +232,7 @@ protected:
             if (!box.Empty()) boxes.push_back(box);
         }
         harness::SetMillisecondsPerFrame(driver.frameMs);
-        harness::SetDrawing(false);
+        harness::CaptureFrames(false);
         for (size_t i = 0; i < texts.size(); ++i) {
             const Box& text = texts[i];
             EXPECT_TRUE(text.left >= 0 && text.top >= 0 && text.right <= static_cast<float>(full.width) &&

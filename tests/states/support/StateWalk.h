@@ -51,9 +51,7 @@ public:
     void Note() {
         if (!visited.empty() && visited.back() == Current()) return;
         visited.push_back(Current());
-        // Only a frame read back can be saved: a walk that draws little
-        // pictures its own frames.
-        if (harness::IsCapturingFrames()) Picture(std::to_string(visited.size()) + "-" + Current());
+        Picture(std::to_string(visited.size()) + "-" + Current());
     }
     // A picture of the next frame, saved once it has run.
     void Picture(const std::string& what) { pictures.push_back(what); }
