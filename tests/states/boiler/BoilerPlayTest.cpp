@@ -20,11 +20,6 @@ protected:
         picturePrefix = "boiler-play-";
         burnsExpected = true;
     }
-    static int Emitters(const std::string& kind) {
-        int n = 0;
-        for (const ParticleEmitter* emitter : ParticlesManager::Instance()->Emitters()) n += emitter->TypeName() == kind;
-        return n;
-    }
     // The name of a fire volume (a platform's or a zone's) holding the player, or "".
     static std::string FireAround() {
         for (const auto& [name, volume] : LogicManager::Instance()->boilerVolumes) {

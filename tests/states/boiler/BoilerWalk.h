@@ -31,6 +31,8 @@
 #include "world/objects/GameFlags.h"
 #include "world/objects/LeverObject.h"
 #include "world/objects/StaticObjectManager.h"
+#include "world/particles/ParticleEmitter.h"
+#include "world/particles/ParticlesManager.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,12 @@ protected:
     static bool Firing(int platform) { return FirePlatformsManager::Instance()->IsFiring(platform); }
     static BoilerPlanetLogic& Rules() { return *BoilerPlanetLogic::Instance(); }
     static BoilerBehaviour& Boss() { return *BoilerEnemyManager::Instance()->FindBehaviour("boiler"); }
+    // The particle emitters of a kind running now.
+    static int Emitters(const std::string& kind) {
+        int n = 0;
+        for (const ParticleEmitter* emitter : ParticlesManager::Instance()->Emitters()) n += emitter->TypeName() == kind;
+        return n;
+    }
 
     // Something the walk waits before, short of `stopAt` degrees along the
     // line: a gate of fire, a fireball's leap.
