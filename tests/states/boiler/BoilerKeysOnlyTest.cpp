@@ -15,7 +15,7 @@ protected:
     BoilerKeysOnly() { picturePrefix = "boiler-keys-"; }
 };
 
-TEST_F(BoilerKeysOnly, TheBoilerIsWonFromTheLandingWithTheKeysAlone) {
+TEST_F(BoilerKeysOnly, KeysOnlyTheBoilerIsWonFromTheLanding) {
     // As the first planet's end state leaves it: the flight, then the throw.
     ChangeState(FindState("iuranus_to_boiler_transition_state"));
     ASSERT_TRUE(RunUntilState("init_boiler_state", 10 * kSecond));
