@@ -135,7 +135,7 @@ void GenerateScreenPictures(const std::filesystem::path& dataDir) {
         WriteDds(textures / page.file, PaintCreditPage(font, page), MipChain::Automatic, DdsPixels::Blocks);
     }
     WriteDds(textures / "to_be_continued.dds",
-             PaintCreditPage(font, {"to_be_continued.dds", "TO BE CONTINUED", {"The first planet is behind you", "", "More planets are waiting", "in the dark"}, Rgba{255, 170, 90, 255}}), MipChain::Automatic, DdsPixels::Blocks);
+             PaintCreditPage(font, {"to_be_continued.dds", "TO BE CONTINUED", {"Both planets are behind you", "", "More planets are waiting", "in the dark"}, Rgba{255, 170, 90, 255}}), MipChain::Automatic, DdsPixels::Blocks);
     WriteDds(textures / "selection_icon.dds", PaintSelectionIcon());
     WriteDds(textures / "current_selection_icon.dds", PaintValueIcon());
     WriteDds(textures / "flower_options.dds", PaintGarland(Rgba{250, 120, 180, 255}, Rgba{255, 230, 80, 255}),
