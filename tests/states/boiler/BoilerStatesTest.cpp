@@ -270,7 +270,7 @@ TEST_F(BoilerStates, ScriptsSwitchTheAtmospheresOffInThePlayStateOnly) {
     currentCamera->UseDummyController();
     currentCamera->SetLookAt(boiler->position + D3DXVECTOR3(0, 0, 65), boiler->position);
     UpdateCameraAndView(0);
-    BoilerSceneLists::UpdateAtmospheres(0, false);
+    BoilerSceneLists::UpdateAtmospheresAndParticles(0, false);
     auto transparentDraws = [](IGameState& state) {
         const unsigned long long before = d3d9Counters.draws;
         state.RenderTransparent();
