@@ -67,4 +67,6 @@ void InitIuranusState::RenderOpaque() {
     IuranusSceneLists::RenderOpaque(parts);
 }
 
-void InitIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparent({.shadows = false, .emitters = false}); }
+void InitIuranusState::RenderTransparent() {
+    IuranusSceneLists::RenderTransparent({.shadows = false, .emitters = false});
+}

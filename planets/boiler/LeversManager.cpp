@@ -1,7 +1,7 @@
 #include "planets/boiler/LeversManager.h"
 
-#include "world/collision/CollisionShapeCache.h"
 #include "world/animation/RigidControllers.h"
+#include "world/collision/CollisionShapeCache.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/IAnimationController.h"
 #include "world/objects/UserEvents.h"
