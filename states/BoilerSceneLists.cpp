@@ -19,7 +19,7 @@
 #include "world/player/Player.h"
 #include "world/shadows/BlobShadowRenderer.h"
 
-void BoilerSceneLists::UpdateAtmospheres(float dt, bool withEmitters) {
+void BoilerSceneLists::UpdateAtmospheresAndParticles(float dt, bool withEmitters) {
     if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
     if (withEmitters) {
         if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);

@@ -7,7 +7,7 @@
 class BoilerSceneLists {
 public:
     // Atmospheres, the particle emitters (when asked), fixed particles.
-    static void UpdateAtmospheres(float dt, bool withEmitters);
+    static void UpdateAtmospheresAndParticles(float dt, bool withEmitters);
     // Levers, canons, the door and the bosses back to their load-time state.
     static void ResetMachinery();
 

@@ -130,7 +130,7 @@ void BoilerState::Update(float dt) {
     if (balls) balls->UpdateAnimations(dt);
     if (LeversManager* levers = LeversManager::Existing()) levers->Update(dt);
     if (CanonsManager* canons = CanonsManager::Existing()) canons->Update(dt);
-    BoilerSceneLists::UpdateAtmospheres(dt, true);
+    BoilerSceneLists::UpdateAtmospheresAndParticles(dt, true);
     if (playerFlickerFlag) {
         flickerPhase += kFlickerRate * dt;
         flickerSine = std::sin(flickerPhase);

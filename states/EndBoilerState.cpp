@@ -27,7 +27,7 @@ void EndBoilerState::Enter() {
 
 void EndBoilerState::Update(float dt) {
     UpdateCameraAndView(dt);
-    BoilerSceneLists::UpdateAtmospheres(dt, true);
+    BoilerSceneLists::UpdateAtmospheresAndParticles(dt, true);
     if (CameraControllerFinished()) SwitchToState(endGameBoilerStateName);
 }
 

@@ -36,7 +36,7 @@ void EndBoilerToMenuState::Leave() {
 
 void EndBoilerToMenuState::Update(float dt) {
     UpdateCameraAndView(dt);
-    BoilerSceneLists::UpdateAtmospheres(dt, false);
+    BoilerSceneLists::UpdateAtmospheresAndParticles(dt, false);
     if (Player* player = Player::Existing()) {
         if (player->animationController) player->animationController->Update(player, dt);
     }

@@ -12,4 +12,4 @@ const std::string& EndGameIuranusState::GetName() { return endGameIuranusStateNa
 
 void EndGameIuranusState::RenderOpaque() { IuranusState::RenderOpaqueScene(); }
 
-void EndGameIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparent(true, false); }
+void EndGameIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparent({.emitters = false}); }

@@ -68,7 +68,7 @@ void EndIuranusState::Update(float dt) {
         player->previousWorld = player->world;
         if (player->controller) player->controller->Update(player, dt);
     }
-    IuranusSceneLists::UpdateAtmospheres(dt);
+    IuranusSceneLists::UpdateAtmospheresAndParticles(dt, false);
     IuranusSceneLists::UpdateAnimations(dt, true);
     if (LogicManager* logic = LogicManager::Existing()) logic->Update(dt);
     if (PlayerControllerFinished()) {
@@ -78,4 +78,4 @@ void EndIuranusState::Update(float dt) {
 
 void EndIuranusState::RenderOpaque() { IuranusState::RenderOpaqueScene(); }
 
-void EndIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparent(true, false); }
+void EndIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparent({.emitters = false}); }

@@ -35,7 +35,7 @@ void EndIuranusToMenuState::Leave() {
 
 void EndIuranusToMenuState::Update(float dt) {
     UpdateCameraAndView(dt);
-    IuranusSceneLists::UpdateAtmospheres(dt);
+    IuranusSceneLists::UpdateAtmospheresAndParticles(dt, false);
     if (Player* player = Player::Existing()) {
         if (player->animationController) player->animationController->Update(player, dt);
     }
@@ -51,4 +51,4 @@ void EndIuranusToMenuState::RenderOpaque() {
     IuranusSceneLists::RenderOpaque(parts);
 }
 
-void EndIuranusToMenuState::RenderTransparent() { IuranusSceneLists::RenderTransparent(true, false); }
+void EndIuranusToMenuState::RenderTransparent() { IuranusSceneLists::RenderTransparent({.emitters = false}); }

@@ -82,7 +82,7 @@ void InitBoilerState::Update(float dt) {
         player->previousWorld = player->world;
         if (player->controller) player->controller->Update(player, dt);
     }
-    BoilerSceneLists::UpdateAtmospheres(dt, false);
+    BoilerSceneLists::UpdateAtmospheresAndParticles(dt, false);
     if (!player) return;
     const D3DXVECTOR3 centre = BoilerCentre();
     const D3DXVECTOR3 offset = player->position - centre;

@@ -50,7 +50,7 @@ void InitIuranusState::Leave() { iuranusState.hud.StartWelcome(); }
 
 void InitIuranusState::Update(float dt) {
     UpdateCameraAndView(dt);
-    IuranusSceneLists::UpdateAtmospheres(dt);
+    IuranusSceneLists::UpdateAtmospheresAndParticles(dt, false);
     if (Player* player = Player::Existing()) {
         if (player->animationController) player->animationController->Update(player, dt);
     }
@@ -67,4 +67,6 @@ void InitIuranusState::RenderOpaque() {
     IuranusSceneLists::RenderOpaque(parts);
 }
 
-void InitIuranusState::RenderTransparent() { IuranusSceneLists::RenderTransparent(false, false); }
+void InitIuranusState::RenderTransparent() {
+    IuranusSceneLists::RenderTransparent({.shadows = false, .emitters = false});
+}

@@ -17,8 +17,11 @@
 #include "world/particles/ParticlesManager.h"
 #include "world/shadows/BlobShadowRenderer.h"
 
-void IuranusSceneLists::UpdateAtmospheres(float dt) {
+void IuranusSceneLists::UpdateAtmospheresAndParticles(float dt, bool withEmitters) {
     if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
+    if (withEmitters) {
+        if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
+    }
     if (IuranusFixedParticlesManager* fixed = IuranusFixedParticlesManager::Existing()) fixed->Update(dt);
 }
 
@@ -66,13 +69,13 @@ void IuranusSceneLists::RenderOpaque(const OpaqueParts& parts) {
     EndOpaquePassWithScenery();
 }
 
-void IuranusSceneLists::RenderTransparent(bool withShadows, bool withEmitters) {
+void IuranusSceneLists::RenderTransparent(const TransparentParts& parts) {
     BeginTransparentPass();
     AlphaTestOn();
     RenderExisting<IuranusAnimatedObjectManager>();
-    if (withShadows) RenderExisting<BlobShadowRenderer>();
+    if (parts.shadows) RenderExisting<BlobShadowRenderer>();
     AlphaTestOff();
-    if (withEmitters) RenderExisting<ParticlesManager>();
+    if (parts.emitters) RenderExisting<ParticlesManager>();
     RenderExisting<IuranusFixedParticlesManager>();
     BlendAddedOn();
     RenderExisting<Static2DObjectManager>();

@@ -5,7 +5,6 @@
 #include "engine/render/RenderGlobals.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
-#include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicManager.h"
@@ -16,8 +15,6 @@
 #include "world/objects/IAnimationController.h"
 #include "world/objects/Static2DObjectManager.h"
 #include "world/objects/StaticObjectManager.h"
-#include "world/particles/ParticlesManager.h"
-#include "world/planet/PlanetAtmosphereManager.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
 #include "world/player/PlayerControllers.h"
@@ -97,9 +94,7 @@ void IuranusState::Update(float dt) {
             objects->UpdateAnimations(dt);
         }
     }
-    if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
-    if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
-    if (IuranusFixedParticlesManager* fixed = IuranusFixedParticlesManager::Existing()) fixed->Update(dt);
+    IuranusSceneLists::UpdateAtmospheresAndParticles(dt, true);
 
     IuranusSceneLists::UpdatePartitionAndContacts(dt, repartitionPeriod, repartitionTimer, forceRepartition);
     forceRepartition = false;
@@ -120,7 +115,7 @@ void IuranusState::Update(float dt) {
 
 void IuranusState::RenderOpaqueScene() { IuranusSceneLists::RenderOpaque({}); }
 
-void IuranusState::RenderTransparentScene() { IuranusSceneLists::RenderTransparent(true, true); }
+void IuranusState::RenderTransparentScene() { IuranusSceneLists::RenderTransparent({}); }
 
 void IuranusState::RenderOpaque() { RenderOpaqueScene(); }
 

@@ -96,7 +96,7 @@ void IuranusToBoilerTransitionState::Update(float dt) {
     // Without a current planet the planet frustum hides nothing.
     UpdateCameraAndView(dt);
     UpdateTrail(dt);
-    IuranusSceneLists::UpdateAtmospheres(dt);
+    IuranusSceneLists::UpdateAtmospheresAndParticles(dt, false);
     if (player && player->animationController) player->animationController->Update(player, dt);
     if (LogicManager* logic = LogicManager::Existing()) logic->Update(dt);
     if (PlayerControllerFinished()) {

@@ -43,7 +43,7 @@ void LostBoilerState::Update(float dt) {
         ExtractFrustumPlanes();
         ExtractPlanetFrustumPlanes();
     }
-    BoilerSceneLists::UpdateAtmospheres(dt, true);
+    BoilerSceneLists::UpdateAtmospheresAndParticles(dt, true);
     if (leaving) cameraVibrationFlag = false;
     UpdateMenuLike(dt);
 }

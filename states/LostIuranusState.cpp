@@ -4,7 +4,6 @@
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/Frustum.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
-#include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/script/CameraFunctions.h"
@@ -15,7 +14,6 @@
 #include "states/StateNames.h"
 #include "world/objects/GameFlags.h"
 #include "world/particles/ParticlesManager.h"
-#include "world/planet/PlanetAtmosphereManager.h"
 
 LostIuranusState lostIuranusState;
 
@@ -53,9 +51,7 @@ void LostIuranusState::Update(float dt) {
         if (IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing()) elements->UpdateAI(dt);
     }
     if (animationEnabled) IuranusSceneLists::UpdateAnimations(dt, true);
-    if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
-    if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
-    if (IuranusFixedParticlesManager* fixed = IuranusFixedParticlesManager::Existing()) fixed->Update(dt);
+    IuranusSceneLists::UpdateAtmospheresAndParticles(dt, true);
     IuranusSceneLists::UpdatePartitionAndContacts(dt, repartitionPeriod, repartitionTimer, false);
     UpdateMenuLike(dt);
 }

@@ -50,11 +50,7 @@ void BoilerAnimatedObjectManager::PlayNextDoorAnimation() {
     }
     const int step = doorAnimationSequence[doorStep];
     if (step == 0 || step == 1) {
-        const RigidAnimation& animation = step == 0 ? shortDoorAnimation : longDoorAnimation;
-        D3DXQUATERNION orientation;
-        D3DXQuaternionRotationMatrix(&orientation, &door->world);
-        const D3DXVECTOR3 position = door->position;
-        door->SetAnimationController(new KeyFramedROA(&animation, &orientation, &position));
+        door->SetAnimationController(MotionFromPose(step == 0 ? shortDoorAnimation : longDoorAnimation, *door));
         PlayEnabledSample(step == 0 ? "open_door_short" : "open_door_long");
         PlayEnabledSample(step == 0 ? "open_door_short_earthquake" : "open_door_long_earthquake");
     }

@@ -1,5 +1,6 @@
 #include "planets/boiler/CanonsManager.h"
 
+#include "world/animation/RigidControllers.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/IAnimationController.h"
 

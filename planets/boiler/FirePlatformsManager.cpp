@@ -65,7 +65,7 @@ void FirePlatformsManager::StartFiring(int platformId) {
 
 void FirePlatformsManager::StopFiring(int platformId) {
     if (FirePlatformBehaviour* behaviour = BehaviourOf(Find(platformId))) {
-        behaviour->Activate();
+        behaviour->Activate();  // puts it out
     }
 }
 

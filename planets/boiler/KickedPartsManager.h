@@ -17,19 +17,11 @@
 #include <map>
 #include <string>
 
-class AnimatedObject;
 class IMesh;
-class IAnimationController;
-class RigidAnimation;
 
 // The player's controller is a PlayerAnimation that is kicking with its
 // kick time strictly between 0.1 and 0.15 s.
 bool PlayerKickLands();
-// A key-framed motion over the animation started at the object's pose
-// (its position and the orientation of its world matrix).
-IAnimationController* MotionFromPose(const RigidAnimation& animation, const AnimatedObject& object);
-// The controller restarted at the object's pose; nothing without one.
-void RestartAtPose(AnimatedObject& object);
 // The mesh cache's mesh of that file; null for no name.
 IMesh* LoadPartMesh(const std::string& fileName);
 // Formats the event name with the id and raises it.

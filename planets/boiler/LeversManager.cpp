@@ -1,5 +1,6 @@
 #include "planets/boiler/LeversManager.h"
 
+#include "world/animation/RigidControllers.h"
 #include "world/collision/CollisionShapeCache.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/IAnimationController.h"

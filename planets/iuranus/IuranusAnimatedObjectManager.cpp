@@ -10,17 +10,6 @@
 #include "world/planet/Placement.h"
 #include "world/planet/PlanetManager.h"
 
-
-namespace {
-
-D3DXQUATERNION RotationOf(const D3DXMATRIX& world) {
-    D3DXQUATERNION rotation;
-    D3DXQuaternionRotationMatrix(&rotation, &world);
-    return rotation;
-}
-
-}  // namespace
-
 IuranusAnimatedObjectManager::IuranusAnimatedObjectManager() : ObjectManager("animated_object", "name") {
     bushAnimation.Load((DataLocatorManager::Instance()->GetPath("roa") + "bush.xml").c_str());
     ReadFile("/iuranus/iuranus_animated_objects.xml");
@@ -37,9 +26,7 @@ void IuranusAnimatedObjectManager::ReadChild(AnimatedObject& object, const std::
             ReadCalMesh(object, attributes);
         } else if (type == "custom") {
             object.mesh = MeshCache::Instance()->Load(meshName);
-            const D3DXQUATERNION rotation = RotationOf(object.world);
-            const D3DXVECTOR3 position = object.position;
-            object.SetAnimationController(new KeyFramedROA(&bushAnimation, &rotation, &position));
+            object.SetAnimationController(MotionFromPose(bushAnimation, object));
         }
     } else if (name == "material") {
         ReadMaterial(object, attributes);
@@ -68,10 +55,7 @@ void IuranusAnimatedObjectManager::StartMoving(const std::string& name) {
         RequestAnimation(object, "moving", 1, true);
         return;
     }
-    IAnimationController* controller = object->animationController;
-    if (controller && controller->IsFinished()) {
-        const D3DXQUATERNION rotation = RotationOf(object->world);
-        const D3DXVECTOR3 position = object->position;
-        controller->SetStart(&position, &rotation);
+    if (object->animationController && object->animationController->IsFinished()) {
+        RestartAtPose(*object);
     }
 }

@@ -7,13 +7,16 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/screen/Fade.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/state/IGameState.h"
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
 #include "support/GameDriver.h"
+#include "support/RecordingState.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,6 +90,21 @@ protected:
     std::string controlsPath;
     std::string configBefore;
     GameConfig before;
+};
+
+// The game's effect reloads from now on, counted by a state in the table's
+// last slot (each reload goes through every state of the table).
+class ReloadCount {
+public:
+    ReloadCount() {
+        EXPECT_EQ(stateTable[kStateTableSize - 1], nullptr);
+        stateTable[kStateTableSize - 1] = &probe;
+    }
+    ~ReloadCount() { stateTable[kStateTableSize - 1] = nullptr; }
+    long operator()() const { return std::count(probe.calls.begin(), probe.calls.end(), "ReloadEffects"); }
+
+private:
+    RecordingState probe{"reload_probe"};
 };
 
 void ExpectSameSettings(const GameConfig& a, const GameConfig& b) {
@@ -166,17 +184,34 @@ TEST_F(Options, ResolutionStepsThroughTheModesAndOnlyTheNextStartUsesIt) {
     EXPECT_EQ(saved.musicVolume, 90);
 }
 
-TEST_F(Options, LeavingUnchangedWritesNothing) {
-    ASSERT_TRUE(Leave());
-    EXPECT_EQ(ReadFile(configPath), configBefore);
+TEST_F(Options, LeavingUnchangedWritesAndReloadsNothing) {
+    // Untouched, and a quality stepped down and back up again.
+    for (const std::vector<int>& keys : {std::vector<int>{}, std::vector<int>{VK_DOWN, VK_UP}}) {
+        SCOPED_TRACE(keys.size());
+        if (currentState != &optionsState) ChangeState(&optionsState);
+        optionsState.fadingIn = false;
+        ReloadCount reloads;
+        if (!keys.empty()) {
+            GoToRow(2);
+            Press(VK_RETURN);
+            for (int key : keys) Press(key);
+            EXPECT_EQ(optionsState.working.quality, "high");
+            Press(VK_ESCAPE);
+        }
+        ASSERT_TRUE(Leave());
+        EXPECT_EQ(ReadFile(configPath), configBefore);
+        EXPECT_EQ(reloads(), 0);
+    }
 }
 
 TEST_F(Options, ChangedMusicIsSavedWithEveryOtherAttributeAsBefore) {
+    ReloadCount reloads;
     GoToRow(3);
     Press(VK_RETURN);
     Press(VK_DOWN);
     Press(VK_ESCAPE);
     ASSERT_TRUE(Leave());
+    EXPECT_EQ(reloads(), 0);
     const std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
         "<video\n\textra=\"kept\"\n\tfullscreen=\"0\"\n\theight=\"600\"\n\trate=\"-1\"\n\tvsync=\"0\"\n\twidth=\"800\"\n\t/>\n"
@@ -194,12 +229,15 @@ TEST_F(Options, LowerQualityIsAppliedOnLeavingAndSaved) {
     ASSERT_NE(rules, nullptr);
     ASSERT_GT(rules->totalEnemiesInScreen, 1);
     ASSERT_EQ(rules->effectiveTotalEnemies, rules->totalEnemiesInScreen);
+    ReloadCount reloads;
     GoToRow(2);
     Press(VK_RETURN);
     Press(VK_DOWN);
     Press(VK_ESCAPE);
     ASSERT_TRUE(renderToTexture) << "not before the leave";
+    EXPECT_EQ(reloads(), 0);
     ASSERT_TRUE(Leave());
+    EXPECT_EQ(reloads(), 1) << "once, not on every frame of the fade-out";
     EXPECT_EQ(gameConfig.quality, "medium");
     EXPECT_FALSE(renderToTexture);
     EXPECT_EQ(Saved().quality, "medium");

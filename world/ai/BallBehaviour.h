@@ -22,6 +22,11 @@ public:
     // PutBack, then the flight released and state 0; the sample
     // "fireball_thrown" while samples are enabled.
     void Throw(IntelligentObject* owner);
+    // Both elapsed times += dt: the first step of every update.
+    void AdvanceTimers(float dt) {
+        lavaTimer.elapsed += dt;
+        waitTimer.elapsed += dt;
+    }
     // The owner's flight; null when its controller is of another kind.
     static FireballAnimation* Flight(IntelligentObject* owner);
     // The owner's distance from the centre of the planet "boiler"; negative

@@ -7,8 +7,7 @@ constexpr float kOutOfBoiler = 35.0f;
 }
 
 void CanonBallBehaviour::Update(IntelligentObject* owner, float dt) {
-    lavaTimer.elapsed += dt;
-    waitTimer.elapsed += dt;
+    AdvanceTimers(dt);
     switch (state) {
         case 2:
             state = 1;

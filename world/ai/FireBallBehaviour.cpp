@@ -12,8 +12,7 @@ constexpr float kBoilerReach = 29.0f;
 }  // namespace
 
 void FireBallBehaviour::Update(IntelligentObject* owner, float dt) {
-    lavaTimer.elapsed += dt;
-    waitTimer.elapsed += dt;
+    AdvanceTimers(dt);
     switch (state) {
         case 1:
             if (waitTimer.IsExpired()) {

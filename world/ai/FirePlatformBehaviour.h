@@ -14,7 +14,7 @@ public:
     void SetState(int s) override { state = s; }
     // Lights the platform; nothing here.
     virtual void Fire(Object* /*anchor*/) {}
-    // Puts the platform out: state 1.
+    // Despite its name, puts the platform out (state 1): its flames die out.
     virtual void Activate() { state = 1; }
 
     int state = 1;

@@ -16,6 +16,17 @@ const RegisterClone<OscilatingPositionROA, IAnimationController> oscilatingClone
 
 const RigidAnimation emptyAnimation;
 
+struct Pose {
+    D3DXVECTOR3 position;
+    D3DXQUATERNION orientation;
+};
+
+Pose PoseOf(const Object& object) {
+    Pose pose{object.position, {}};
+    D3DXQuaternionRotationMatrix(&pose.orientation, &object.world);
+    return pose;
+}
+
 }  // namespace
 
 KeyFramedROA::KeyFramedROA(const RigidAnimation* animation, const D3DXQUATERNION* startRotation,
@@ -65,6 +76,18 @@ void KeyFramedROA::SetStart(const D3DXVECTOR3* startPosition, const D3DXQUATERNI
     baseOffset = at - turned;
     position = at;
     orientation = facing;
+}
+
+KeyFramedROA* MotionFromPose(const RigidAnimation& animation, const Object& object) {
+    const Pose pose = PoseOf(object);
+    return new KeyFramedROA(&animation, &pose.orientation, &pose.position);
+}
+
+void RestartAtPose(AnimatedObject& object) {
+    if (object.animationController) {
+        const Pose pose = PoseOf(object);
+        object.animationController->SetStart(&pose.position, &pose.orientation);
+    }
 }
 
 OscilatingPositionROA::OscilatingPositionROA(const D3DXVECTOR3& start, const D3DXQUATERNION& facing,

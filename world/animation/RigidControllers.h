@@ -1,12 +1,15 @@
 // The two rigid animation controllers: KeyFramedROA plays a recorded
 // RigidAnimation on its owner, carried rigidly so that it starts at a given
-// pose; OscilatingPositionROA bobs its owner along a direction.
+// pose; OscilatingPositionROA bobs its owner along a direction. An object's
+// pose is its position and the orientation of its world matrix.
 #pragma once
 
 #include "world/objects/IAnimationController.h"
 
 #include <string>
 
+class AnimatedObject;
+class Object;
 class RigidAnimation;
 
 extern const std::string keyFramedROATypeName;           // "keyframed_roa"
@@ -40,6 +43,12 @@ public:
     D3DXQUATERNION orientation{0, 0, 0, 1};
     D3DXQUATERNION baseRotation{0, 0, 0, 1};
 };
+
+// A key-framed motion over the animation, started at the object's pose.
+KeyFramedROA* MotionFromPose(const RigidAnimation& animation, const Object& object);
+// The object's controller restarted at the object's pose; nothing without
+// one.
+void RestartAtPose(AnimatedObject& object);
 
 class OscilatingPositionROA : public IAnimationController {
 public:

@@ -7,6 +7,7 @@
 #include "world/particles/ParticleEmitter.h"
 #include "world/particles/ParticlesManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -101,18 +102,6 @@ TEST_F(FirePlatformsTest, AFixedPlatformLightsOnceAndGoesOutOnStop) {
     EXPECT_TRUE(platforms->IsFiring(7));
 }
 
-TEST_F(FirePlatformsTest, ASequencedPlatformIgnoresStartAndStopOnlyPutsItOutForItsNextRest) {
-    FirePlatformsManager* platforms = Read(Platform(
-        5, "", "<ai_controller platform_type=\"sequenced\" particle_type=\"fire_platform\" seq_fire_time=\"1\" seq_stop_time=\"0\"/>"));
-    platforms->StartFiring(5);
-    EXPECT_FALSE(platforms->IsFiring(5));
-    // Rest 0: burning on the second update.
-    platforms->Update(0.1f);
-    EXPECT_FALSE(platforms->IsFiring(5));
-    platforms->Update(0.1f);
-    EXPECT_TRUE(platforms->IsFiring(5));
-}
-
 // The kinds of the manager's emitters, each with whether it follows `owner`.
 std::vector<std::pair<std::string, bool>> Emitters(const Object* owner) {
     std::vector<std::pair<std::string, bool>> kinds;
@@ -120,6 +109,51 @@ std::vector<std::pair<std::string, bool>> Emitters(const Object* owner) {
         kinds.push_back({emitter->TypeName(), emitter->owner == owner});
     }
     return kinds;
+}
+
+// Platform 5 is started and stopped, its twin 6 left alone. A stop finds
+// the rest it last ran already run out: the next update lights it again,
+// for a whole burn with flames of its own.
+TEST_F(FirePlatformsTest, ASequencedPlatformIgnoresStartsAndAStopPutsItOutForOneUpdateOnly) {
+    const std::string sequenced =
+        "<ai_controller platform_type=\"sequenced\" particle_type=\"fire_platform\" seq_fire_time=\"1\""
+        " seq_stop_time=\"0.5\"/>";
+    FirePlatformsManager* platforms = Read(Platform(5, "", sequenced) + Platform(6, "", sequenced));
+    ParticlesManager::Instance();
+    const auto flames = [&] {
+        const auto kinds = Emitters(platforms->Find(5));
+        return std::count_if(kinds.begin(), kinds.end(), [](const auto& kind) { return kind.second; });
+    };
+    // Resting: neither a start nor a stop changes its cycle.
+    for (int frame = 0; frame < 20 && !platforms->IsFiring(6); ++frame) {
+        platforms->StartFiring(5);
+        platforms->StopFiring(5);
+        platforms->Update(0.1f);
+        ASSERT_EQ(platforms->IsFiring(5), platforms->IsFiring(6)) << "frame " << frame;
+    }
+    ASSERT_TRUE(platforms->IsFiring(6));
+    platforms->Update(0.1f);
+    ASSERT_EQ(flames(), 1);
+    // Burning: a start changes nothing, a stop lasts one update.
+    platforms->StartFiring(5);
+    EXPECT_TRUE(platforms->IsFiring(5));
+    EXPECT_EQ(flames(), 1);
+    platforms->StopFiring(5);
+    EXPECT_FALSE(platforms->IsFiring(5));
+    platforms->Update(0.1f);
+    EXPECT_TRUE(platforms->IsFiring(5)) << "lit again by its next update";
+    platforms->Update(0.1f);
+    EXPECT_EQ(flames(), 2) << "with flames of its own";
+    // A whole new burn: it outlasts the twin's, whose timer was armed two
+    // updates before its own.
+    int outlasts = 0;
+    for (int frame = 0; frame < 40 && platforms->IsFiring(5); ++frame) {
+        platforms->Update(0.1f);
+        outlasts += platforms->IsFiring(5) && !platforms->IsFiring(6);
+    }
+    EXPECT_FALSE(platforms->IsFiring(5));
+    EXPECT_EQ(outlasts, 2);
+    ParticlesManager::Destroy();
 }
 
 TEST_F(FirePlatformsTest, LightingAPlatformStartsItsFlamesOnTheAnchor) {
@@ -138,8 +172,15 @@ TEST_F(FirePlatformsTest, LightingAPlatformStartsItsFlamesOnTheAnchor) {
     platforms->StartFiring(2);
     EXPECT_EQ(Emitters(platforms->Find(2)), (Kinds{{"boiler_fire_platform", true}}));
     ParticlesManager::Instance()->Clear();
-    // A sequenced platform lights itself once on entering its burning state.
-    for (int frame = 0; frame < 5; ++frame) {
+    // A sequenced platform lights itself once on entering its burning
+    // state: with no rest it burns from its second update, its flames
+    // start on the third.
+    platforms->Update(0.1f);
+    EXPECT_FALSE(platforms->IsFiring(3));
+    platforms->Update(0.1f);
+    EXPECT_TRUE(platforms->IsFiring(3));
+    EXPECT_EQ(Emitters(platforms->Find(3)), Kinds{});
+    for (int frame = 0; frame < 3; ++frame) {
         platforms->Update(0.1f);
     }
     ASSERT_TRUE(platforms->IsFiring(3));

@@ -8,6 +8,7 @@
 #include "engine/app/GameConfig.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
+#include "engine/input/IOStatus.h"
 #include "engine/render/RenderGlobals.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/state/IGameState.h"
@@ -26,6 +27,7 @@
 #include "states/LostBoilerState.h"
 #include "states/PauseBoilerState.h"
 #include "states/StateNames.h"
+#include "support/FrameRecorders.h"
 #include "support/GameDriver.h"
 #include "support/RecordingState.h"
 #include "world/ai/BoilerBehaviour.h"
@@ -129,6 +131,50 @@ INSTANTIATE_TEST_SUITE_P(Distances, BoilerBurn,
                                          BurnCase{"OnTheGround", 26.0f, false, 0},
                                          BurnCase{"WithinButFallen", 22.9f, true, 0}),
                          [](const testing::TestParamInfo<BurnCase>& info) { return info.param.name; });
+
+// The player's controller (which reads the walk and jump input) and its
+// animation, each left out by its flags; only the start action pauses, with
+// the player's control out too.
+TEST_F(BoilerStates, ThePlayerRunsUnlessItsControlIsOutAndOnlyStartPauses) {
+    const std::vector<std::string> both = {"player", "player animation"};
+    const struct {
+        const char* name;
+        bool controlOut, controlOutButAnimation, animation, start, select;
+        std::vector<std::string> ran;  // of the player's controller and animation
+        const char* to;
+    } cases[] = {
+        {"free", false, false, true, false, false, both, "boiler_state"},
+        {"control out", true, false, true, false, false, {}, "boiler_state"},
+        {"control out but animation", false, true, true, false, false, {"player animation"}, "boiler_state"},
+        {"no animation", false, false, false, false, false, {"player"}, "boiler_state"},
+        {"start", false, false, true, true, false, both, "pause_boiler_state"},
+        {"select does not pause", false, false, true, false, true, both, "boiler_state"},
+        {"start with control out", true, false, true, true, false, {}, "pause_boiler_state"},
+        {"start with control out but animation", false, true, true, true, false, {"player animation"},
+         "pause_boiler_state"},
+    };
+    ASSERT_TRUE(EnterBoiler());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (currentState != &boilerState) {
+            boilerState.restartOnEnter = false;  // resumed
+            ChangeState(&boilerState);
+        }
+        std::vector<std::string> ran;
+        player->SetController(new PlayerRecorder(ran));
+        player->SetAnimationController(new AnimationRecorder(ran, "player"));
+        playerControlOutFlag = c.controlOut;
+        playerControlOutButAnimFlag = c.controlOutButAnimation;
+        animationEnabled = c.animation;
+        ioStatus.start.pressed = c.start;
+        ioStatus.select_option.pressed = c.select;
+        boilerState.Update(1.0f / 60);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(currentState->GetName(), c.to);
+        player->SetController(nullptr);  // before `ran` goes
+        player->SetAnimationController(nullptr);
+    }
+}
 
 TEST_F(BoilerStates, EnteringAFreshRunSetsTheFollowCameraTheSphereControllerAndRaisesTheInit) {
     driver->data.Write("script", "user_events/boiler_init.lua", "note(\"boiler_init\")\n");
@@ -270,7 +316,7 @@ TEST_F(BoilerStates, ScriptsSwitchTheAtmospheresOffInThePlayStateOnly) {
     currentCamera->UseDummyController();
     currentCamera->SetLookAt(boiler->position + D3DXVECTOR3(0, 0, 65), boiler->position);
     UpdateCameraAndView(0);
-    BoilerSceneLists::UpdateAtmospheres(0, false);
+    BoilerSceneLists::UpdateAtmospheresAndParticles(0, false);
     auto transparentDraws = [](IGameState& state) {
         const unsigned long long before = d3d9Counters.draws;
         state.RenderTransparent();

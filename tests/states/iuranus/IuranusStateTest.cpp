@@ -22,6 +22,7 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/harness/Harness.h"
 #include "states/IuranusState.h"
+#include "support/FrameRecorders.h"
 #include "support/GlobalReset.h"
 #include "support/RecordingState.h"
 #include "world/ai/ArachnidBehaviour.h"
@@ -66,25 +67,6 @@ struct CameraRecorder : ICameraController {
     }
 };
 
-struct PlayerRecorder : IPlayerController {
-    void Update(Player*, float) override { calls.push_back("player"); }
-};
-
-struct AnimationRecorder : IAnimationController {
-    explicit AnimationRecorder(std::string who) : who(std::move(who)) {}
-    void Update(AnimatedObject*, float) override { calls.push_back(who + " animation"); }
-    D3DXVECTOR3* GetPosition() override { return &position; }
-    D3DXQUATERNION* GetOrientation() override { return &orientation; }
-    const std::string& TypeName() const override {
-        static const std::string name = "animation_recorder";
-        return name;
-    }
-    void Slide(AnimatedObject*, const D3DXVECTOR3*, D3DXVECTOR3*) override { calls.push_back(who + " slide"); }
-    std::string who;
-    D3DXVECTOR3 position{0, 0, 0};
-    D3DXQUATERNION orientation{0, 0, 0, 1};
-};
-
 struct MindRecorder : IAIController {
     void Update(IntelligentObject*, float) override { calls.push_back("enemy ai"); }
     int GetState() const override { return 0; }
@@ -95,11 +77,6 @@ struct MindRecorder : IAIController {
     }
     void OnPlayerContact(IntelligentObject*) override { calls.push_back("enemy contact"); }
 };
-
-void ReplaceAnimation(AnimatedObject& object, IAnimationController* controller) {
-    delete object.animationController;
-    object.animationController = controller;
-}
 
 // The states the play state switches to, standing where the table walk
 // reaches them before the play state.
@@ -140,13 +117,13 @@ protected:
     IntelligentObject* InstallRecorders() {
         Player& player = *scene->player;
         perspectiveCamera.ReplaceController(new CameraRecorder);
-        player.SetController(new PlayerRecorder);
-        ReplaceAnimation(player, new AnimationRecorder("player"));
+        player.SetController(new PlayerRecorder(calls));
+        player.SetAnimationController(new AnimationRecorder(calls, "player"));
         IntelligentObject* enemy = scene->Spawn(scene->AheadOfPlayer(0.3f));
         if (!enemy) return nullptr;
         scene->Stand(*enemy, scene->AheadOfPlayer(0.3f));
         enemy->SetAIController(new MindRecorder);
-        ReplaceAnimation(*enemy, new AnimationRecorder("enemy"));
+        enemy->SetAnimationController(new AnimationRecorder(calls, "enemy"));
         return enemy;
     }
 
@@ -269,6 +246,7 @@ struct SwitchCase {
     const char* name;
     bool win, lose, timeout, start, select;
     const char* to;
+    bool* controlOut = nullptr;  // a flag that takes the player's control out, set too
 };
 
 class IuranusPlaySwitch : public IuranusPlay, public testing::WithParamInterface<SwitchCase> {};
@@ -281,6 +259,7 @@ TEST_P(IuranusPlaySwitch, TheFirstExitThatHoldsWins) {
     playerLoseTimeoutFlag = c.timeout;
     ioStatus.start.pressed = c.start;
     ioStatus.select_option.pressed = c.select;
+    if (c.controlOut) *c.controlOut = true;
     iuranusState.Update(1.0f / 60);
     EXPECT_EQ(currentState->GetName(), c.to);
 }
@@ -293,6 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"Timeout", false, false, true, false, false, "lost_iuranus_state"},
                     SwitchCase{"Start", false, false, false, true, false, "pause_iuranus_state"},
                     SwitchCase{"SelectDoesNotPause", false, false, false, false, true, "iuranus_state"},
+                    SwitchCase{"StartWithControlOut", false, false, false, true, false, "pause_iuranus_state",
+                               &playerControlOutFlag},
+                    SwitchCase{"StartWithControlOutButAnimation", false, false, false, true, false,
+                               "pause_iuranus_state", &playerControlOutButAnimFlag},
                     SwitchCase{"Nothing", false, false, false, false, false, "iuranus_state"}),
     [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 

@@ -4,12 +4,15 @@
 // from the second batch too, an index past the batches nowhere), and the
 // hit flash and landing ring show where their owners are, and an emitter
 // draws no more particles than its batch holds. The frame is left
-// as test-frames/particles_and_shadows.png.
+// as test-frames/particles_and_shadows.png. At "low" and "minimum" no
+// shadow is drawn at all.
 #include "engine/app/Game.h"
+#include "engine/app/GameConfig.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
 #include "engine/render/RenderGlobals.h"
 #include "engine/state/IGameState.h"
+#include "platform/d3d9/D3D9.h"
 #include "platform/harness/Harness.h"
 #include "support/TestData.h"
 #include "support/WorldTestKit.h"
@@ -194,6 +197,29 @@ TEST_F(ParticlesPicture, ShadowsDarkenTheGroundAndParticlesShowAboveTheirOwners)
     smallBatch.reset();
     Project(ringOwner.position + ringOwner.up * 0.2f + ringOwner.right * 0.3f, drawn, x, y);
     EXPECT_GT(Brightness(drawn, x, y), Brightness(plain, x, y) + 60);
+}
+
+// Draws counted without drawing: the player's shadow and one batch of
+// enemies' above "low", none at all at "low" and "minimum".
+TEST_F(ParticlesPicture, NoShadowIsDrawnAtLowAndMinimumNotEvenThePlayers) {
+    Player* player = Player::Instance();
+    Stand(*player, 0.0f, 0.12f);
+    AnimatedObject enemy;
+    Stand(enemy, -0.2f, 0.0f);
+    BlobShadowRenderer* shadows = BlobShadowRenderer::Instance();
+    harness::SetDrawing(false);
+    const struct {
+        const char* quality;
+        unsigned long long draws;
+    } cases[] = {{"high", 2}, {"medium", 2}, {"low", 0}, {"minimum", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        gameConfig.quality = c.quality;
+        for (int i = 0; i < 3; ++i) shadows->Queue(enemy, i);
+        const unsigned long long before = d3d9Counters.draws;
+        shadows->Render();
+        EXPECT_EQ(d3d9Counters.draws - before, c.draws);
+    }
 }
 
 }  // namespace
