@@ -270,14 +270,9 @@ void IuranusEnemyManager::ApplyPlayerAttack() {
             continue;
         }
         const D3DXVECTOR3 direction = Unit(toEnemy);
-        const float a = std::acos(std::clamp(D3DXVec3Dot(&player->front, &direction), -1.0f, 1.0f));
+        const float a = AngleBetween(player->front, direction);
         if (a < player->kickHalfAngle || (d < 0.5f && a < kHalfPi)) {
-            if (samplesEnabled) {
-                const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, 3.5f))), 1, 3);
-                char name[128];
-                std::snprintf(name, sizeof name, "enemy_hit_received_%d", n);
-                PlayEnabledSample(name);
-            }
+            PlayNumberedSample("enemy_hit_received_%d", 3);
             if (ParticlesManager* particles = ParticlesManager::Existing()) {
                 particles->AddEmitter("enemyHit", enemy, false, true);
             }

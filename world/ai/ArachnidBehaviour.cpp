@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 const std::string arachnidBehaviourTypeName = "arachnid_behaviour";
 bool runningAwayFromMouthPlayed = false;
@@ -27,11 +26,6 @@ static const RegisterClone<ArachnidBehaviour, IAIController> registered("arachni
 namespace {
 
 constexpr float kPi = 3.1415927f;
-
-// The angle between two unit vectors; rounding never takes it out of acos's domain.
-float Angle(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    return std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.0f, 1.0f));
-}
 
 // Not rising out of the ground, not in the air and playing no action: a
 // cycle of its own that a request for "idle" can leave.
@@ -65,22 +59,6 @@ D3DXVECTOR3 WorldPoint(const Object& holder, const D3DXVECTOR3& local) {
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &local, &holder.world);
     return out;
-}
-
-// One of the numbered samples "<pattern>" with n = floor(RandomFloat(1, top))
-// kept within 1..count.
-void FormatNumbered(char (&name)[128], const char* pattern, float top, int count) {
-    const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, top))), 1, count);
-    std::snprintf(name, sizeof name, pattern, n);
-}
-
-void PlayNumbered(const char* pattern, float top, int count) {
-    if (!samplesEnabled) {
-        return;
-    }
-    char name[128];
-    FormatNumbered(name, pattern, top, count);
-    PlayEnabledSample(name);
 }
 
 }  // namespace
@@ -178,7 +156,7 @@ bool ArachnidBehaviour::VisionCheck(IntelligentObject& owner) {
     }
     const float d = Distance(owner.position, player->position);
     const bool seen = d < vision_radius ||
-                      (d < vision_distance && Angle(owner.front, Unit(player->position - owner.position)) < vision_angle);
+                      (d < vision_distance && AngleBetween(owner.front, Unit(player->position - owner.position)) < vision_angle);
     if (seen) {
         entering = true;
         state = EnemyState::TakeAttackSlot;
@@ -525,10 +503,9 @@ void ArachnidBehaviour::PrepareAttackStep(IntelligentObject& owner, float dt) {
         dt,
         [&] {
             if (samplesEnabled) {
-                char name[128];
-                FormatNumbered(name, "enemy_attacking_%d", 4.5f, 4);
+                const std::string name = NumberedSampleName("enemy_attacking_%d", 4);
                 SoundManager* sound = SoundManager::Existing();
-                attackChannel = sound ? sound->PlaySampleChannel(name) : 0;
+                attackChannel = sound ? sound->PlaySampleChannel(name.c_str()) : 0;
             }
             RequestAnimation(&owner, "prepare_attack", 0, true);
             Player* player = Player::Existing();
@@ -593,7 +570,7 @@ void ArachnidBehaviour::FoolishedStep(IntelligentObject& owner) {
                 runningAwayFromMouthPlayed = true;
             }
         } else {
-            PlayNumbered("enemy_foolished_%d", 4.5f, 4);
+            PlayNumberedSample("enemy_foolished_%d", 4);
         }
         return;
     }
@@ -610,7 +587,7 @@ void ArachnidBehaviour::RunAwayStep(IntelligentObject& owner, float dt) {
     if (entering) {
         entering = false;
         runningAwayFromMouthPlayed = false;
-        PlayNumbered("enemy_running_away_%d", 3.5f, 3);
+        PlayNumberedSample("enemy_running_away_%d", 3);
         if (IEnemyFlock* flock = IEnemyFlock::Installed()) {
             flock->RemoveScaredEnemy(&owner);
         }
@@ -710,7 +687,7 @@ void ArachnidBehaviour::WanderStep(IntelligentObject& owner, float dt) {
 D3DXVECTOR3 ArachnidBehaviour::SidestepFromMouth(const IntelligentObject& owner) const {
     D3DXVECTOR3 side = RandomFloat(0, 1) < 0.5f ? owner.right : -owner.right;
     if (IntelligentObject* mouth = Element("mouth")) {
-        if (Angle(Unit(side), Unit(mouth->position - owner.position)) < kPi / 2) {
+        if (AngleBetween(Unit(side), Unit(mouth->position - owner.position)) < kPi / 2) {
             side = -side;
         }
     }
@@ -722,7 +699,7 @@ D3DXVECTOR3 ArachnidBehaviour::MouthDodgePoint(const IntelligentObject& owner, c
     D3DXVECTOR3 a = Unit(owner.position - player.position);
     if (mouth) {
         const D3DXVECTOR3 m = Unit(mouth->position - player.position);
-        if (Angle(a, m) < kPi) {
+        if (AngleBetween(a, m) < kPi) {
             a = Unit(Unit(owner.position - mouth->position) * 5 - a);
         } else {
             a = -a;
