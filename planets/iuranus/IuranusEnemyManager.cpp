@@ -52,9 +52,7 @@ IuranusEnemyManager::IuranusEnemyManager() : ObjectManager("enemy", "") {
 }
 
 IuranusEnemyManager::~IuranusEnemyManager() {
-    if (IEnemyFlock::Installed() == this) {
-        IEnemyFlock::Install(nullptr);
-    }
+    IEnemyFlock::Uninstall(this);
     ClearObjectMap(prototypes);
     Clear();
 }

@@ -55,6 +55,11 @@ ArachnidBehaviour* BehaviourOf(Object* enemy) {
     return other ? dynamic_cast<ArachnidBehaviour*>(other->aiController) : nullptr;
 }
 
+void Free(AISlot& slot) {
+    slot.occupant = nullptr;
+    slot.taken = -1;
+}
+
 D3DXVECTOR3 WorldPoint(const Object& holder, const D3DXVECTOR3& local) {
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &local, &holder.world);
@@ -228,7 +233,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
         case EnemyState::GoToPartner: {
             ArachnidBehaviour* other = slotKind == 2 ? BehaviourOf(slotOwner) : nullptr;
             if (!other) {
-                ReleasePartner();
+                ReleaseSlot();
                 state = EnemyState::ChooseIdle;
                 break;
             }
@@ -249,7 +254,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
                     RequestAnimation(&owner, "together", 0, false);
                 },
                 [&] {
-                    ReleasePartner();
+                    ReleaseSlot();  // the partner goes wandering
                     state = EnemyState::ChooseIdle;
                     entering = true;
                 });
@@ -282,7 +287,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
                 });
             break;
         case EnemyState::ReleaseMouthSlot:
-            ReleaseElementSlot();
+            ReleaseSlot();
             state = EnemyState::LeaveMouth;
             break;
         case EnemyState::GoToAss:
@@ -298,7 +303,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             AtElementSlot(owner, dt, [] { return EnemyState::ReleaseAssSlot; });
             break;
         case EnemyState::ReleaseAssSlot:
-            ReleaseElementSlot();
+            ReleaseSlot();
             state = EnemyState::Wander;
             break;
         case EnemyState::TakeAttackSlot:
@@ -414,7 +419,7 @@ void ArachnidBehaviour::GoToElementSlot(IntelligentObject& owner, const char* el
     IAISlotController* slots = SlotsOf(slotOwner);
     AISlot* slot = slots ? slots->SlotAt(slotIndex) : nullptr;
     if (!slot) {
-        ReleaseElementSlot();
+        ReleaseSlot();
         state = EnemyState::Wander;
         return;
     }
@@ -712,49 +717,33 @@ void ArachnidBehaviour::ReleaseSlot() {
 }
 
 void ArachnidBehaviour::ReleaseElementSlot() {
-    if (!slotOwner) {
-        return;
-    }
-    if (slotKind == 2 || slotKind == 3) {
-        // Not an element's place: freed by its own kind, so that nobody
-        // keeps pointing at this enemy.
-        ReleaseSlot();
-        return;
-    }
     if (IAISlotController* slots = SlotsOf(slotOwner)) {
         if (AISlot* slot = slots->SlotAt(slotIndex)) {
-            slot->occupant = nullptr;
-            slot->taken = -1;
+            Free(*slot);
         }
     }
-    slotIndex = -1;
-    slotOwner = nullptr;
+    ForgetPlace();
 }
 
 void ArachnidBehaviour::ReleasePlayerSlot() {
     Player* player = Player::Existing();
     if (player && slotOwner == player) {
         if (AISlot* slot = player->AttackSlotAt(slotIndex)) {
-            slot->occupant = nullptr;
-            slot->taken = -1;
+            Free(*slot);
         }
     }
-    slotIndex = -1;
-    slotOwner = nullptr;
+    ForgetPlace();
 }
 
 void ArachnidBehaviour::ReleasePartner() {
-    if (slotOwner && slotKind != 2) {
-        ReleaseSlot();  // not a partner: freed by its own kind
-        return;
+    if (ArachnidBehaviour* other = BehaviourOf(slotOwner)) {
+        other->ForgetPlace();
+        other->SetState(EnemyState::Wander);
     }
-    if (slotOwner) {
-        if (ArachnidBehaviour* other = BehaviourOf(slotOwner)) {
-            other->slotOwner = nullptr;
-            other->slotIndex = -1;
-            other->SetState(EnemyState::Wander);
-        }
-    }
+    ForgetPlace();
+}
+
+void ArachnidBehaviour::ForgetPlace() {
     slotIndex = -1;
     slotOwner = nullptr;
 }

@@ -80,7 +80,9 @@ public:
     // while it is still in the air).
     void OnPlayerContact(IntelligentObject* owner) override;
 
-    // Frees the place held, by its kind; then slotKind is 4.
+    // Frees the place held, by its kind; then slotKind is 4 (none). The
+    // steps free through this alone: a state forced from outside may come
+    // with a place of any kind.
     void ReleaseSlot();
 
     Object* slotOwner = nullptr;  // whose place is held: element, partner or player
@@ -139,9 +141,12 @@ private:
     float KickedSpeed(const Player& player) const;
 
     void TakeSlot(IntelligentObject& owner, AISlot* slot, Object* holder, int index, int kind);
+    // ReleaseSlot's three kinds: each frees its own and forgets it.
     void ReleaseElementSlot();
     void ReleasePlayerSlot();
+    // The partner forgets this enemy too and goes wandering.
     void ReleasePartner();
+    void ForgetPlace();
     void StopAttackSound();
 };
 
