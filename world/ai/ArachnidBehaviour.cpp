@@ -239,8 +239,12 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             }
             const D3DXVECTOR3 p = WorldPoint(*slotOwner, other->local_slot);
             if (Distance(owner.position, p) <= groupment_distance) {
+                // Each sets its own time together: a timer left from an
+                // earlier state would part them at once.
                 state = EnemyState::Together;
+                entering = true;
                 other->SetState(EnemyState::Together);
+                other->entering = true;
             } else {
                 WalkTowards(owner, p, walk_speed);
             }

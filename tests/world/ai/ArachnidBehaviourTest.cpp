@@ -4,11 +4,16 @@
 // leaps, is kicked only inside the kick window and flies off, keeps away
 // from the mouth, and leaves every place it holds when it dies.
 #include "EnemyScene.h"
+#include "engine/sound/SoundManager.h"
+#include "platform/bass/BassHarness.h"
+#include "world/particles/ParticleEmitter.h"
+#include "world/particles/ParticlesManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 using enemytest::EnemyScene;
@@ -37,8 +42,39 @@ protected:
         for (AISlot* slot : scene.player().attackSlots) n += slot->occupant != nullptr;
         return n;
     }
+    // It never sees the player, but still sees a scared enemy within its
+    // vision distance.
+    static void Blind(IntelligentObject& enemy) {
+        EnemyScene::Behaviour(enemy).vision_radius = 0;
+        EnemyScene::Behaviour(enemy).vision_angle = 0;
+    }
 
     EnemyScene scene;
+};
+
+// The states an enemy went through, each noted once in a row.
+class Trail {
+public:
+    void Note(const IntelligentObject& enemy) {
+        const int state = enemy.aiController->GetState();
+        if (states.empty() || states.back() != state) states.push_back(state);
+    }
+    // The states come in this order, others between them allowed.
+    bool Passes(const std::vector<int>& expected) const {
+        auto at = states.begin();
+        for (int state : expected) {
+            at = std::find(at, states.end(), state);
+            if (at == states.end()) return false;
+            ++at;
+        }
+        return true;
+    }
+    std::string Text() const {
+        std::string text;
+        for (int state : states) text += std::to_string(state) + " ";
+        return text;
+    }
+    std::vector<int> states;
 };
 
 TEST_F(ArachnidTest, NoticesThePlayerInsideItsVisionConeOrItsRadiusOnly) {
@@ -354,6 +390,47 @@ TEST_F(ArachnidTest, AnEatenEnemyLooksAtNothing) {
     for (int frame = 0; frame < 60; ++frame) eaten->aiController->Update(eaten, 1.0f / 60);
     EXPECT_EQ(eaten->aiController->GetState(), EnemyState::Eaten);
     EXPECT_EQ(OccupiedAttackSlots(), 0);
+    scene.enemies().Clear();
+}
+
+// Two enemies pair up, walk to each other's side and stand "together";
+// the first whose time is up sends its partner wandering and chooses
+// again, and neither keeps the other.
+TEST_F(ArachnidTest, PartnersStandTogetherUntilTheFirstWhoseTimeIsUpSendsTheOtherWandering) {
+    IntelligentObject* seeker = Enemy(scene.AroundPlayer(9.0f, 90), scene.player().position, EnemyState::SeekPartner);
+    IntelligentObject* found = Enemy(scene.AroundPlayer(10.5f, 95), scene.player().position, EnemyState::Wander);
+    ASSERT_TRUE(seeker && found);
+    Blind(*seeker);
+    Blind(*found);
+    ArachnidBehaviour& a = EnemyScene::Behaviour(*seeker);
+    ArachnidBehaviour& b = EnemyScene::Behaviour(*found);
+    auto together = [](const IntelligentObject& e) { return e.aiController->GetState() == EnemyState::Together; };
+    int framesTogether = 0;
+    int framesInTheCycle = 0;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
+        scene.EnemyFrame(1.0f / 60);
+        if (together(*seeker) && together(*found)) {
+            ++framesTogether;
+            framesInTheCycle += EnemyScene::Cycle(*seeker) == "together" && EnemyScene::Cycle(*found) == "together";
+            ASSERT_EQ(a.slotOwner, found);
+            ASSERT_EQ(b.slotOwner, seeker);
+        } else if (framesTogether > 0) {
+            break;  // the first one's time is up
+        }
+    }
+    ASSERT_GT(framesTogether, 0) << "they met";
+    // Each draws 2.5 to 4 s; the shorter ends it.
+    EXPECT_GE(framesTogether, 60 * 2.5 - 1);
+    EXPECT_LE(framesTogether, 60 * 4 + 1);
+    EXPECT_GT(framesInTheCycle, 60 * 2) << "both show it";
+    // The one whose time was up chooses again; the other was sent wandering
+    // (and, a wander just over, may already idle).
+    const bool seekerEnded = seeker->aiController->GetState() == EnemyState::ChooseIdle;
+    const int left = (seekerEnded ? found : seeker)->aiController->GetState();
+    EXPECT_TRUE(seekerEnded || found->aiController->GetState() == EnemyState::ChooseIdle);
+    EXPECT_TRUE(left == EnemyState::Wander || left == EnemyState::Idle) << "sent wandering, not " << left;
+    EXPECT_EQ(a.slotOwner, nullptr);
+    EXPECT_EQ(b.slotOwner, nullptr);
     scene.enemies().Clear();
 }
 
