@@ -393,6 +393,47 @@ TEST_F(ArachnidTest, AnEatenEnemyLooksAtNothing) {
     scene.enemies().Clear();
 }
 
+// A kicked enemy that lands scared frightens every enemy that is looking
+// about (states 1 to 18) within its vision distance: they run away too.
+// One farther off, or dancing its victory, carries on.
+TEST_F(ArachnidTest, AKickedEnemyFrightensTheWatchfulEnemiesWithinItsSight) {
+    struct Bystander {
+        const char* what;
+        float distance, degrees;  // from the player, off its front
+        int state;
+        bool frightened;
+    };
+    // The kicked one lands about two units ahead of the player; malo sees 7 far.
+    const Bystander bystanders[] = {{"idling on the right", 2.5f, 90, EnemyState::Idle, true},
+                                    {"on its way to the ass, on the left", 2.5f, -90, EnemyState::GoToAss, true},
+                                    {"idling far behind", 14, 180, EnemyState::Idle, false},
+                                    {"dancing its victory behind", 2.5f, 180, EnemyState::Celebrating, false}};
+    IntelligentObject* kicked = Enemy(scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Idle);
+    ASSERT_NE(kicked, nullptr);
+    std::vector<IntelligentObject*> others;
+    for (const Bystander& b : bystanders) {
+        const D3DXVECTOR3 p = scene.AroundPlayer(b.distance, b.degrees);
+        others.push_back(Enemy(p, p + (p - scene.player().position), b.state));
+        ASSERT_NE(others.back(), nullptr) << b.what;
+        Blind(*others.back());
+    }
+    scene.KickInsideTheWindow();
+    ASSERT_EQ(kicked->aiController->GetState(), EnemyState::Kicked);
+    std::vector<bool> ranAway(others.size(), false);
+    int after = -1;  // frames since the kicked one began its own run-away
+    for (int frame = 0; frame < 60 * 6 && after < 10; ++frame) {
+        scene.EnemyFrame(1.0f / 60);
+        for (size_t i = 0; i < others.size(); ++i) {
+            ranAway[i] = ranAway[i] || others[i]->aiController->GetState() == EnemyState::RunAway;
+        }
+        if (after >= 0 || kicked->aiController->GetState() == EnemyState::RunAway) ++after;
+    }
+    ASSERT_GE(after, 0) << "the kicked one landed scared and ran away";
+    for (size_t i = 0; i < others.size(); ++i) EXPECT_EQ(ranAway[i], bystanders[i].frightened) << bystanders[i].what;
+    EXPECT_TRUE(scene.enemies().scaredEnemies.empty()) << "each leaves the scared list as its run-away starts";
+    scene.enemies().Clear();
+}
+
 // Two enemies pair up, walk to each other's side and stand "together";
 // the first whose time is up sends its partner wandering and chooses
 // again, and neither keeps the other.
@@ -432,6 +473,128 @@ TEST_F(ArachnidTest, PartnersStandTogetherUntilTheFirstWhoseTimeIsUpSendsTheOthe
     EXPECT_EQ(a.slotOwner, nullptr);
     EXPECT_EQ(b.slotOwner, nullptr);
     scene.enemies().Clear();
+}
+
+// An enemy visits the mouth or the ass: walks up, waits, takes one of its
+// places, idles there, gives the place up and goes on its way.
+TEST_F(ArachnidTest, VisitsTheMouthAndTheAssThroughOneOfTheirPlaces) {
+    struct Visit {
+        const char* element;
+        int from;
+        std::vector<int> states;
+        int atPlace;
+    };
+    const Visit visits[] = {
+        {"mouth", EnemyState::GoToMouth,
+         {EnemyState::GoToMouth, EnemyState::WaitNearMouth, EnemyState::GoToMouthSlot, EnemyState::AtMouthSlot,
+          EnemyState::ReleaseMouthSlot, EnemyState::LeaveMouth, EnemyState::Wander},
+         EnemyState::AtMouthSlot},
+        {"ass", EnemyState::GoToAss,
+         {EnemyState::GoToAss, EnemyState::WaitNearAss, EnemyState::GoToAssSlot, EnemyState::AtAssSlot,
+          EnemyState::ReleaseAssSlot, EnemyState::Wander},
+         EnemyState::AtAssSlot},
+    };
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.element);
+        enemytest::StandInElements elements;
+        elements.mouth->SetPosition(scene.AroundPlayer(6.0f, 180));
+        elements.ass->SetPosition(scene.AroundPlayer(6.0f, 90));
+        IntelligentObject& element = *elements.Find(v.element);
+        IAISlotController& places = *dynamic_cast<IAISlotController*>(element.aiController);
+        IntelligentObject* enemy = Enemy(scene.AroundPlayer(1.0f, 0), element.position, v.from);
+        ASSERT_NE(enemy, nullptr);
+        Blind(*enemy);
+        Trail trail;
+        bool heldThePlace = false;
+        for (int frame = 0; frame < 60 * 40 && !trail.Passes(v.states); ++frame) {
+            scene.EnemyFrame(1.0f / 60);
+            trail.Note(*enemy);
+            if (enemy->aiController->GetState() == v.atPlace) {
+                heldThePlace = heldThePlace || places.SlotAt(0)->occupant == enemy;
+                EXPECT_LT(Length(enemy->position - element.position), 2.1f) << "at the place";
+            }
+        }
+        EXPECT_TRUE(trail.Passes(v.states)) << trail.Text();
+        EXPECT_TRUE(heldThePlace);
+        EXPECT_EQ(places.SlotAt(0)->occupant, nullptr) << "given up";
+        EXPECT_EQ(places.SlotAt(0)->taken, -1);
+        scene.enemies().Clear();
+    }
+}
+
+// The scripts' expulsions spit the enemies round the mouth or the ass out:
+// each flies off away from the element and lands dizzy (a dust puff only
+// out of the ass), then runs away; one spat out by the mouth heads back to
+// it, and of those the first alone cries "enemy_running_away_from_mouth".
+TEST_F(ArachnidTest, ExpelledEnemiesFlyOffAndRunAwayAndThoseFromTheMouthComeBack) {
+    struct Expulsion {
+        const char* element;
+        void (IuranusEnemyManager::*command)();
+        int expelled;
+        bool dust;
+        int afterwards;
+        int mouthCries;
+    };
+    const Expulsion expulsions[] = {
+        {"mouth", &IuranusEnemyManager::ExpelEnemiesAroundMouth, EnemyState::ExpelledFromMouth, false,
+         EnemyState::GoToMouth, 1},
+        {"ass", &IuranusEnemyManager::ExpelEnemiesAroundAss, EnemyState::ExpelledFromAss, true, EnemyState::Wander,
+         0},
+    };
+    SoundManager* sound = SoundManager::Existing();
+    ASSERT_NE(sound, nullptr);
+    const HSAMPLE mouthCry = sound->samples.at("enemy_running_away_from_mouth");
+    for (const Expulsion& x : expulsions) {
+        SCOPED_TRACE(x.element);
+        const IntelligentObject* element = IPlanetElements::Installed()->Find(x.element);
+        ASSERT_NE(element, nullptr);
+        std::vector<IntelligentObject*> two;
+        for (const D3DXVECTOR3& side : {element->right, -element->front}) {
+            const D3DXVECTOR3 p = element->position + side * 4.5f;
+            two.push_back(Enemy(p, element->position, EnemyState::Wander));
+            ASSERT_NE(two.back(), nullptr);
+            Blind(*two.back());
+        }
+        (scene.enemies().*x.command)();
+        struct Seen {
+            float before = 0, farthest = 0;
+            bool dust = false;
+            int afterwards = -1;  // the state its run-away ended in
+        };
+        std::vector<Seen> seen(two.size());
+        for (size_t i = 0; i < two.size(); ++i) {
+            ASSERT_EQ(two[i]->aiController->GetState(), x.expelled);
+            seen[i].before = seen[i].farthest = Length(two[i]->position - element->position);
+        }
+        const int criesBefore = BassHarness_ActiveVoices(mouthCry);
+        int mostCries = criesBefore;
+        for (int frame = 0; frame < 60 * 6; ++frame) {
+            std::vector<bool> ranAway;
+            for (IntelligentObject* enemy : two) ranAway.push_back(enemy->aiController->GetState() == EnemyState::RunAway);
+            scene.EnemyFrame(1.0f / 60);
+            mostCries = std::max(mostCries, BassHarness_ActiveVoices(mouthCry));
+            for (size_t i = 0; i < two.size(); ++i) {
+                IntelligentObject* enemy = two[i];
+                seen[i].farthest = std::max(seen[i].farthest, Length(enemy->position - element->position));
+                for (const ParticleEmitter* emitter : ParticlesManager::Instance()->Emitters()) {
+                    seen[i].dust |= emitter->owner == enemy && emitter->TypeName() == "enemyFoolished";
+                }
+                if (seen[i].afterwards < 0 && ranAway[i] && enemy->aiController->GetState() != EnemyState::RunAway) {
+                    seen[i].afterwards = enemy->aiController->GetState();
+                }
+            }
+        }
+        for (size_t i = 0; i < two.size(); ++i) {
+            EXPECT_GT(seen[i].farthest, seen[i].before + 2.0f) << "flew off, away from the " << x.element;
+            EXPECT_EQ(seen[i].dust, x.dust);
+            EXPECT_EQ(seen[i].afterwards, x.afterwards);
+            EXPECT_FALSE(EnemyScene::Behaviour(*two[i]).expelledFromMouth);
+            EXPECT_FALSE(EnemyScene::Animation(*two[i]).expelledFromMouth);
+        }
+        EXPECT_EQ(mostCries - criesBefore, x.mouthCries);
+        scene.enemies().Clear();
+        ParticlesManager::Instance()->Clear();
+    }
 }
 
 }  // namespace
