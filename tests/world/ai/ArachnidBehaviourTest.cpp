@@ -5,6 +5,7 @@
 // from the mouth, and leaves every place it holds when it dies.
 #include "EnemyScene.h"
 #include "engine/sound/SoundManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "platform/bass/BassHarness.h"
 #include "world/particles/ParticleEmitter.h"
 #include "world/particles/ParticlesManager.h"
@@ -473,6 +474,64 @@ TEST_F(ArachnidTest, PartnersStandTogetherUntilTheFirstWhoseTimeIsUpSendsTheOthe
     EXPECT_EQ(a.slotOwner, nullptr);
     EXPECT_EQ(b.slotOwner, nullptr);
     scene.enemies().Clear();
+}
+
+// Kicked at the planet's mouth, an enemy flies over the lips and is eaten
+// when it starts close enough for the player's pace and the kick points
+// near enough at the mouth's middle (its radius is 3).
+TEST_F(ArachnidTest, AKickDrivesTheEnemyIntoTheMouthFromCloseEnoughAndStraightEnough) {
+    struct Case {
+        const char* what;
+        const char* cycle;
+        float fromMiddle;   // where the enemy stands
+        float degreesOff;   // the kick's angle off the line to the middle
+        bool eaten;
+    };
+    const Case cases[] = {
+        {"jogging, from the rim, straight", "jog", 3, 0, true},
+        {"jogging, from the rim, 30 degrees off", "jog", 3, 30, true},
+        {"jogging, from the rim, 60 degrees off", "jog", 3, 60, false},
+        {"jogging, away from the mouth", "jog", 3, 180, false},
+        {"jogging, from two units off the rim", "jog", 5, 0, false},
+        {"standing, from the rim", "idle", 3, 0, false},
+        {"standing, from over the lips", "idle", 2, 0, true},
+    };
+    IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing();
+    ASSERT_NE(elements, nullptr);
+    const IntelligentObject& mouth = *elements->Find("mouth");
+    ASSERT_FLOAT_EQ(elements->GetRadius("mouth"), 3);
+    const AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find("player");
+    Player& player = scene.player();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const D3DXVECTOR3 at = scene.OnGround(mouth.position + mouth.right * c.fromMiddle);
+        const float a = c.degreesOff * 3.1415927f / 180;
+        const D3DXVECTOR3 kick = -mouth.right * std::cos(a) + mouth.front * std::sin(a);
+        // The player 0.7 behind the enemy, facing it.
+        const D3DXVECTOR3 from = scene.OnGround(at - kick * 0.7f);
+        const D3DXVECTOR3 up = Unit(from - scene.planet().position);
+        D3DXVECTOR3 ahead = at - from;
+        ahead = Unit(ahead - up * Dot(ahead, up));
+        D3DXMATRIX m = WithAxes(player.world, Unit(Cross(up, ahead)), up, ahead);
+        m._41 = from.x, m._42 = from.y, m._43 = from.z;
+        player.SetTransform(m);
+        scene.planet().GetPolarAngles(from, player.longitude, player.latitude);
+        player.animationState = FindAnimationState(graph, c.cycle, "");
+        IntelligentObject* enemy = Enemy(at, mouth.position, EnemyState::Idle);
+        ASSERT_NE(enemy, nullptr);
+        Blind(*enemy);
+        PolarAnglesPartitioner::Existing()->UpdateAll();
+        scene.KickInsideTheWindow();
+        ASSERT_EQ(enemy->aiController->GetState(), EnemyState::Kicked);
+        bool eaten = false;
+        for (int frame = 0; frame < 2 * 60 && !eaten; ++frame) {
+            scene.EnemyFrame(1.0f / 60);
+            elements->UpdateAI(1.0f / 60);
+            eaten = scene.enemies().IsEaten(enemy);
+        }
+        EXPECT_EQ(eaten, c.eaten);
+        scene.enemies().Clear();
+    }
 }
 
 // An enemy visits the mouth or the ass: walks up, waits, takes one of its
