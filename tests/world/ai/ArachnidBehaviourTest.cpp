@@ -1,8 +1,10 @@
 // The enemy's mind on the real iuranus scene with the player standing
 // still: it notices the player only inside its vision, takes one of the
 // player's attack places (never more than the kind allows), prepares and
-// leaps, is kicked only inside the kick window and flies off, keeps away
-// from the mouth, and leaves every place it holds when it dies.
+// leaps, is kicked only inside the kick window and flies off (into the
+// mouth when kicked from near enough), frightens the enemies that see it
+// scared, pairs up, visits the mouth and the ass, is spat out by them,
+// keeps away from the mouth, and leaves every place it holds when it dies.
 #include "EnemyScene.h"
 #include "engine/sound/SoundManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"

@@ -1,8 +1,9 @@
 // The iuranus enemy manager on the real data: prototypes of three kinds,
 // enemies cloned from them with their own collision object, model and mind,
 // spawned under the ground at the birth points, eaten enemies deleted only
-// once eaten, and a minute of thirty enemies at a smooth and a choppy frame
-// rate that keeps every one on the planet and no place held by the dead.
+// once eaten, the kick's reach and cone, the victory dance and the restart,
+// and a minute of thirty enemies at a smooth and a choppy frame rate that
+// keeps every one on the planet and no place held by the dead.
 #include "EnemyScene.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
