@@ -123,8 +123,8 @@ bool ArachnidBehaviour::VisionCheck(IntelligentObject& owner) {
         return false;
     }
     const float d = Distance(owner.position, player->position);
-    const bool seen = d < vision_radius ||
-                      (d < vision_distance && AngleBetween(owner.front, Unit(player->position - owner.position)) < vision_angle);
+    const float off = AngleBetween(owner.front, Unit(player->position - owner.position));
+    const bool seen = d < vision_radius || (d < vision_distance && off < vision_angle);
     if (seen) {
         entering = true;
         state = EnemyState::TakeAttackSlot;

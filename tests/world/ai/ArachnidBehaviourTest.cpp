@@ -631,7 +631,9 @@ TEST_F(ArachnidTest, ExpelledEnemiesFlyOffAndRunAwayAndThoseFromTheMouthComeBack
         int mostCries = criesBefore;
         for (int frame = 0; frame < 60 * 6; ++frame) {
             std::vector<bool> ranAway;
-            for (IntelligentObject* enemy : two) ranAway.push_back(enemy->aiController->GetState() == EnemyState::RunAway);
+            for (IntelligentObject* enemy : two) {
+                ranAway.push_back(enemy->aiController->GetState() == EnemyState::RunAway);
+            }
             scene.EnemyFrame(1.0f / 60);
             mostCries = std::max(mostCries, BassHarness_ActiveVoices(mouthCry));
             for (size_t i = 0; i < two.size(); ++i) {
