@@ -1,5 +1,6 @@
 #include "engine/math/MathUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,6 +59,10 @@ float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
 float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     const D3DXVECTOR3 d = a - b;
     return D3DXVec3Length(&d);
+}
+
+float AngleBetween(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.0f, 1.0f));
 }
 
 void Normalize(const D3DXVECTOR3& src, D3DXVECTOR3& dst) {

@@ -32,6 +32,9 @@ D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
 float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
 float Length(const D3DXVECTOR3& v);
 float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
+// The angle in [0, pi] between two unit vectors: acos of their dot product,
+// held within [-1, 1] so that rounding never leaves acos's domain.
+float AngleBetween(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
 
 // dst := src scaled to unit length; the zero vector gives the zero vector.
 void Normalize(const D3DXVECTOR3& src, D3DXVECTOR3& dst);

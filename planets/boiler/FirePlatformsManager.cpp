@@ -20,9 +20,7 @@ FirePlatformsManager::FirePlatformsManager() : ObjectManager("fire_platform", "p
 }
 
 FirePlatformsManager::~FirePlatformsManager() {
-    if (IFirePlatforms::Installed() == this) {
-        IFirePlatforms::Install(nullptr);
-    }
+    IFirePlatforms::Uninstall(this);
 }
 
 void FirePlatformsManager::ReadChild(IntelligentObject& anchor, const std::string& name, XMLAttributes& attributes) {

@@ -22,6 +22,9 @@
 class IuranusAnimatedObjectManager
     : public ObjectManager<IuranusAnimatedObjectManager, std::map<std::string, AnimatedObject*>> {
 public:
+    // The objects go before the key frames their controllers point at.
+    ~IuranusAnimatedObjectManager() override { DeleteObjects(); }
+
     // Every controller in name order; a rigid object whose key frames have
     // run out is left alone.
     void UpdateAnimations(float dt);

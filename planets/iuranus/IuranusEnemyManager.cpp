@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -45,15 +44,6 @@ __attribute__((no_sanitize("vptr"))) void ExecuteAction(CalModel* model, int id)
     model->getMixer()->executeAction(id, 0.2f, 0.2f, 1.0f, false);
 }
 
-D3DXVECTOR3 ReadVector(XMLAttributes& attributes, const char* name) {
-    D3DXVECTOR3 v(0, 0, 0);
-    const std::string text = GetStringAttribute(attributes, name, "");
-    if (std::sscanf(text.c_str(), "%f %f %f", &v.x, &v.y, &v.z) != 3) {
-        v = D3DXVECTOR3(0, 0, 0);
-    }
-    return v;
-}
-
 }  // namespace
 
 IuranusEnemyManager::IuranusEnemyManager() : ObjectManager("enemy", "") {
@@ -62,9 +52,7 @@ IuranusEnemyManager::IuranusEnemyManager() : ObjectManager("enemy", "") {
 }
 
 IuranusEnemyManager::~IuranusEnemyManager() {
-    if (IEnemyFlock::Installed() == this) {
-        IEnemyFlock::Install(nullptr);
-    }
+    IEnemyFlock::Uninstall(this);
     ClearObjectMap(prototypes);
     Clear();
 }
@@ -87,7 +75,7 @@ bool IuranusEnemyManager::ReadAtAnyLevel(const std::string& name, XMLAttributes&
         ReadMaterial(*prototype, attributes, "texture");
     } else if (name == "ai_controller") {
         if (GetStringAttribute(attributes, "type", "") == "arachnid_behaviour") {
-            ReadAIController(*prototype, attributes);
+            prototype->SetAIController(new ArachnidBehaviour(ArachnidTuning::Read(attributes)));
         }
     } else if (name == "animation_controller") {
         if (GetStringAttribute(attributes, "type", "") == "enemy_animation") {
@@ -129,30 +117,6 @@ void IuranusEnemyManager::ReadMesh(IntelligentObject& prototype, XMLAttributes& 
         prototype.SetCollisionObject(DT_CreateObject(&prototype, shape->shape));
         prototype.SetTransform(prototype.world);
     }
-}
-
-void IuranusEnemyManager::ReadAIController(IntelligentObject& prototype, XMLAttributes& a) {
-    ArachnidBehaviour::Tuning t;
-    t.local_slot = ReadVector(a, "local_slot");
-    t.mouth_idle_distance = GetFloatAttribute(a, "mouth_idle_distance", 0);
-    t.mouth_slotable_distance = GetFloatAttribute(a, "mouth_slotable_distance", 0);
-    t.ass_idle_distance = GetFloatAttribute(a, "ass_idle_distance", 0);
-    t.ass_slotable_distance = GetFloatAttribute(a, "ass_slotable_distance", 0);
-    t.attack_distance = GetFloatAttribute(a, "attack_distance", 0);
-    t.attack_direction = GetFloatAttribute(a, "attack_direction", 0);
-    t.groupment_distance = GetFloatAttribute(a, "groupment_distance", 0);
-    t.foolished_time = GetFloatAttribute(a, "foolished_time", 0);
-    t.walk_speed = GetFloatAttribute(a, "walk_speed", 0);
-    t.hit_speed = GetFloatAttribute(a, "hit_speed", 0);
-    t.prepare_attack_time = GetFloatAttribute(a, "prepare_attack_time", 0);
-    t.attack_speed = GetFloatAttribute(a, "attack_speed", 0);
-    t.runaway_speed = GetFloatAttribute(a, "runaway_speed", 0);
-    t.vision_distance = GetFloatAttribute(a, "vision_distance", 0);
-    t.vision_angle = GetFloatAttribute(a, "vision_angle", 0) * 3.1415927f / 360.0f;
-    t.vision_radius = GetFloatAttribute(a, "vision_radius", 0);
-    t.max_player_attacants = GetIntAttribute(a, "max_player_attacants", 0);
-    t.stop_following_player_distance = GetFloatAttribute(a, "stop_following_player_distance", 0);
-    prototype.SetAIController(new ArachnidBehaviour(t));
 }
 
 void IuranusEnemyManager::SpawnEnemy(const std::string& type, const D3DXVECTOR3& position) {
@@ -270,14 +234,9 @@ void IuranusEnemyManager::ApplyPlayerAttack() {
             continue;
         }
         const D3DXVECTOR3 direction = Unit(toEnemy);
-        const float a = std::acos(std::clamp(D3DXVec3Dot(&player->front, &direction), -1.0f, 1.0f));
+        const float a = AngleBetween(player->front, direction);
         if (a < player->kickHalfAngle || (d < 0.5f && a < kHalfPi)) {
-            if (samplesEnabled) {
-                const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, 3.5f))), 1, 3);
-                char name[128];
-                std::snprintf(name, sizeof name, "enemy_hit_received_%d", n);
-                PlayEnabledSample(name);
-            }
+            PlayNumberedSample("enemy_hit_received_%d", 3);
             if (ParticlesManager* particles = ParticlesManager::Existing()) {
                 particles->AddEmitter("enemyHit", enemy, false, true);
             }

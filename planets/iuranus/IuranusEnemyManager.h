@@ -78,7 +78,6 @@ private:
 
     IntelligentObject* CurrentPrototype() const;
     void ReadMesh(IntelligentObject& prototype, XMLAttributes& attributes);
-    void ReadAIController(IntelligentObject& prototype, XMLAttributes& attributes);
     // Out of the partition and the side lists, then deleted.
     void DeleteEnemy(IntelligentObject* enemy);
     void ExpelInside(const char* volume, int state);

@@ -21,12 +21,8 @@ IuranusPlanetElementsManager::IuranusPlanetElementsManager() : ObjectManager("el
 }
 
 IuranusPlanetElementsManager::~IuranusPlanetElementsManager() {
-    if (IPlanetElements::Installed() == this) {
-        IPlanetElements::Install(nullptr);
-    }
-    if (IEdibleEnemies::Installed() == this) {
-        IEdibleEnemies::Install(nullptr);
-    }
+    IPlanetElements::Uninstall(this);
+    IEdibleEnemies::Uninstall(this);
 }
 
 void IuranusPlanetElementsManager::ReadChild(IntelligentObject& element, const std::string& name,

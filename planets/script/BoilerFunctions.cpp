@@ -2,7 +2,6 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
-#include "engine/math/Random.h"
 #include "engine/state/IGameState.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
 #include "planets/boiler/BoilerEnemyManager.h"
@@ -22,9 +21,6 @@
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -139,10 +135,7 @@ int EnablePlayerFlicker(lua_State* state) {
     if (!playerFlickerFlag || !samplesEnabled) {
         return 0;
     }
-    const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, 2.5f))), 1, 2);
-    char name[128];
-    std::snprintf(name, sizeof name, "after_player_burned_%d", n);
-    PlayEnabledSample(name);
+    PlayNumberedSample("after_player_burned_%d", 2);
     PlayEnabledSample("player_clothes_burned");
     return 0;
 }

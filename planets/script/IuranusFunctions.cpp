@@ -1,6 +1,5 @@
 #include "planets/script/IuranusFunctions.h"
 
-#include "engine/math/Random.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
@@ -10,10 +9,6 @@
 #include "world/objects/GameFlags.h"
 #include "world/particles/ParticlesManager.h"
 #include "world/player/Player.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -160,13 +155,7 @@ int TakePlayerControlOutButAnim(lua_State* state) { return SetFlagNative(state, 
 
 // "player_expeled_by_ass_1" to "_3"; no number is drawn while samples are off.
 int PlayPlayerExpelSampleRand(lua_State*) {
-    if (!samplesEnabled) {
-        return 0;
-    }
-    const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, 3.5f))), 1, 3);
-    char name[128];
-    std::snprintf(name, sizeof name, "player_expeled_by_ass_%d", n);
-    PlayEnabledSample(name);
+    PlayNumberedSample("player_expeled_by_ass_%d", 3);
     return 0;
 }
 

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 const std::string arachnidBehaviourTypeName = "arachnid_behaviour";
 bool runningAwayFromMouthPlayed = false;
@@ -27,11 +26,6 @@ static const RegisterClone<ArachnidBehaviour, IAIController> registered("arachni
 namespace {
 
 constexpr float kPi = 3.1415927f;
-
-// The angle between two unit vectors; rounding never takes it out of acos's domain.
-float Angle(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    return std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.0f, 1.0f));
-}
 
 // Not rising out of the ground, not in the air and playing no action: a
 // cycle of its own that a request for "idle" can leave.
@@ -61,26 +55,15 @@ ArachnidBehaviour* BehaviourOf(Object* enemy) {
     return other ? dynamic_cast<ArachnidBehaviour*>(other->aiController) : nullptr;
 }
 
+void Free(AISlot& slot) {
+    slot.occupant = nullptr;
+    slot.taken = -1;
+}
+
 D3DXVECTOR3 WorldPoint(const Object& holder, const D3DXVECTOR3& local) {
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &local, &holder.world);
     return out;
-}
-
-// One of the numbered samples "<pattern>" with n = floor(RandomFloat(1, top))
-// kept within 1..count.
-void FormatNumbered(char (&name)[128], const char* pattern, float top, int count) {
-    const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, top))), 1, count);
-    std::snprintf(name, sizeof name, pattern, n);
-}
-
-void PlayNumbered(const char* pattern, float top, int count) {
-    if (!samplesEnabled) {
-        return;
-    }
-    char name[128];
-    FormatNumbered(name, pattern, top, count);
-    PlayEnabledSample(name);
 }
 
 }  // namespace
@@ -105,54 +88,17 @@ D3DXVECTOR3 RandomWanderPoint() {
     return centre + D3DXVECTOR3(x, y, z);
 }
 
-ArachnidBehaviour::ArachnidBehaviour(const Tuning& t)
-    : local_slot(t.local_slot),
-      mouth_idle_distance(t.mouth_idle_distance),
-      mouth_slotable_distance(t.mouth_slotable_distance),
-      ass_idle_distance(t.ass_idle_distance),
-      ass_slotable_distance(t.ass_slotable_distance),
-      attack_distance(t.attack_distance),
-      attack_direction(t.attack_direction),
-      groupment_distance(t.groupment_distance),
-      foolished_time(t.foolished_time),
-      walk_speed(t.walk_speed),
-      prepare_attack_time(t.prepare_attack_time),
-      attack_speed(t.attack_speed),
-      hit_speed(t.hit_speed),
-      runaway_speed(t.runaway_speed),
-      vision_distance(t.vision_distance),
-      vision_angle(t.vision_angle),
-      vision_radius(t.vision_radius),
-      max_player_attacants(t.max_player_attacants),
-      stop_following_player_distance(t.stop_following_player_distance) {}
+ArachnidBehaviour::ArachnidBehaviour(const ArachnidTuning& tuning) : ArachnidTuning(tuning) {}
 
 ArachnidBehaviour::ArachnidBehaviour(const ArachnidBehaviour& p)
     : IAIController(p),
-      local_slot(p.local_slot),
+      ArachnidTuning(p),
       state(p.state),
       wanderElapsed(p.wanderElapsed),
       wanderDuration(p.wanderDuration),
       wanderTarget(p.wanderTarget),
       timer(p.timer),
-      mouth_idle_distance(p.mouth_idle_distance),
-      mouth_slotable_distance(p.mouth_slotable_distance),
-      ass_idle_distance(p.ass_idle_distance),
-      ass_slotable_distance(p.ass_slotable_distance),
-      attack_distance(p.attack_distance),
-      attack_direction(p.attack_direction),
-      groupment_distance(p.groupment_distance),
-      foolished_time(p.foolished_time),
       expelledFromMouth(p.expelledFromMouth),
-      walk_speed(p.walk_speed),
-      prepare_attack_time(p.prepare_attack_time),
-      attack_speed(p.attack_speed),
-      hit_speed(p.hit_speed),
-      runaway_speed(p.runaway_speed),
-      vision_distance(p.vision_distance),
-      vision_angle(p.vision_angle),
-      vision_radius(p.vision_radius),
-      max_player_attacants(p.max_player_attacants),
-      stop_following_player_distance(p.stop_following_player_distance),
       entering(p.entering),
       runawayTarget(p.runawayTarget),
       kickDirection(p.kickDirection) {}
@@ -177,8 +123,8 @@ bool ArachnidBehaviour::VisionCheck(IntelligentObject& owner) {
         return false;
     }
     const float d = Distance(owner.position, player->position);
-    const bool seen = d < vision_radius ||
-                      (d < vision_distance && Angle(owner.front, Unit(player->position - owner.position)) < vision_angle);
+    const float off = AngleBetween(owner.front, Unit(player->position - owner.position));
+    const bool seen = d < vision_radius || (d < vision_distance && off < vision_angle);
     if (seen) {
         entering = true;
         state = EnemyState::TakeAttackSlot;
@@ -287,14 +233,18 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
         case EnemyState::GoToPartner: {
             ArachnidBehaviour* other = slotKind == 2 ? BehaviourOf(slotOwner) : nullptr;
             if (!other) {
-                ReleasePartner();
+                ReleaseSlot();
                 state = EnemyState::ChooseIdle;
                 break;
             }
             const D3DXVECTOR3 p = WorldPoint(*slotOwner, other->local_slot);
             if (Distance(owner.position, p) <= groupment_distance) {
+                // Each sets its own time together: a timer left from an
+                // earlier state would part them at once.
                 state = EnemyState::Together;
+                entering = true;
                 other->SetState(EnemyState::Together);
+                other->entering = true;
             } else {
                 WalkTowards(owner, p, walk_speed);
             }
@@ -308,7 +258,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
                     RequestAnimation(&owner, "together", 0, false);
                 },
                 [&] {
-                    ReleasePartner();
+                    ReleaseSlot();  // the partner goes wandering
                     state = EnemyState::ChooseIdle;
                     entering = true;
                 });
@@ -341,7 +291,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
                 });
             break;
         case EnemyState::ReleaseMouthSlot:
-            ReleaseElementSlot();
+            ReleaseSlot();
             state = EnemyState::LeaveMouth;
             break;
         case EnemyState::GoToAss:
@@ -357,7 +307,7 @@ void ArachnidBehaviour::Step(IntelligentObject& owner, float dt) {
             AtElementSlot(owner, dt, [] { return EnemyState::ReleaseAssSlot; });
             break;
         case EnemyState::ReleaseAssSlot:
-            ReleaseElementSlot();
+            ReleaseSlot();
             state = EnemyState::Wander;
             break;
         case EnemyState::TakeAttackSlot:
@@ -473,7 +423,7 @@ void ArachnidBehaviour::GoToElementSlot(IntelligentObject& owner, const char* el
     IAISlotController* slots = SlotsOf(slotOwner);
     AISlot* slot = slots ? slots->SlotAt(slotIndex) : nullptr;
     if (!slot) {
-        ReleaseElementSlot();
+        ReleaseSlot();
         state = EnemyState::Wander;
         return;
     }
@@ -525,10 +475,9 @@ void ArachnidBehaviour::PrepareAttackStep(IntelligentObject& owner, float dt) {
         dt,
         [&] {
             if (samplesEnabled) {
-                char name[128];
-                FormatNumbered(name, "enemy_attacking_%d", 4.5f, 4);
+                const std::string name = NumberedSampleName("enemy_attacking_%d", 4);
                 SoundManager* sound = SoundManager::Existing();
-                attackChannel = sound ? sound->PlaySampleChannel(name) : 0;
+                attackChannel = sound ? sound->PlaySampleChannel(name.c_str()) : 0;
             }
             RequestAnimation(&owner, "prepare_attack", 0, true);
             Player* player = Player::Existing();
@@ -593,7 +542,7 @@ void ArachnidBehaviour::FoolishedStep(IntelligentObject& owner) {
                 runningAwayFromMouthPlayed = true;
             }
         } else {
-            PlayNumbered("enemy_foolished_%d", 4.5f, 4);
+            PlayNumberedSample("enemy_foolished_%d", 4);
         }
         return;
     }
@@ -610,7 +559,7 @@ void ArachnidBehaviour::RunAwayStep(IntelligentObject& owner, float dt) {
     if (entering) {
         entering = false;
         runningAwayFromMouthPlayed = false;
-        PlayNumbered("enemy_running_away_%d", 3.5f, 3);
+        PlayNumberedSample("enemy_running_away_%d", 3);
         if (IEnemyFlock* flock = IEnemyFlock::Installed()) {
             flock->RemoveScaredEnemy(&owner);
         }
@@ -710,7 +659,7 @@ void ArachnidBehaviour::WanderStep(IntelligentObject& owner, float dt) {
 D3DXVECTOR3 ArachnidBehaviour::SidestepFromMouth(const IntelligentObject& owner) const {
     D3DXVECTOR3 side = RandomFloat(0, 1) < 0.5f ? owner.right : -owner.right;
     if (IntelligentObject* mouth = Element("mouth")) {
-        if (Angle(Unit(side), Unit(mouth->position - owner.position)) < kPi / 2) {
+        if (AngleBetween(Unit(side), Unit(mouth->position - owner.position)) < kPi / 2) {
             side = -side;
         }
     }
@@ -722,7 +671,7 @@ D3DXVECTOR3 ArachnidBehaviour::MouthDodgePoint(const IntelligentObject& owner, c
     D3DXVECTOR3 a = Unit(owner.position - player.position);
     if (mouth) {
         const D3DXVECTOR3 m = Unit(mouth->position - player.position);
-        if (Angle(a, m) < kPi) {
+        if (AngleBetween(a, m) < kPi) {
             a = Unit(Unit(owner.position - mouth->position) * 5 - a);
         } else {
             a = -a;
@@ -772,49 +721,33 @@ void ArachnidBehaviour::ReleaseSlot() {
 }
 
 void ArachnidBehaviour::ReleaseElementSlot() {
-    if (!slotOwner) {
-        return;
-    }
-    if (slotKind == 2 || slotKind == 3) {
-        // Not an element's place: freed by its own kind, so that nobody
-        // keeps pointing at this enemy.
-        ReleaseSlot();
-        return;
-    }
     if (IAISlotController* slots = SlotsOf(slotOwner)) {
         if (AISlot* slot = slots->SlotAt(slotIndex)) {
-            slot->occupant = nullptr;
-            slot->taken = -1;
+            Free(*slot);
         }
     }
-    slotIndex = -1;
-    slotOwner = nullptr;
+    ForgetPlace();
 }
 
 void ArachnidBehaviour::ReleasePlayerSlot() {
     Player* player = Player::Existing();
     if (player && slotOwner == player) {
         if (AISlot* slot = player->AttackSlotAt(slotIndex)) {
-            slot->occupant = nullptr;
-            slot->taken = -1;
+            Free(*slot);
         }
     }
-    slotIndex = -1;
-    slotOwner = nullptr;
+    ForgetPlace();
 }
 
 void ArachnidBehaviour::ReleasePartner() {
-    if (slotOwner && slotKind != 2) {
-        ReleaseSlot();  // not a partner: freed by its own kind
-        return;
+    if (ArachnidBehaviour* other = BehaviourOf(slotOwner)) {
+        other->ForgetPlace();
+        other->SetState(EnemyState::Wander);
     }
-    if (slotOwner) {
-        if (ArachnidBehaviour* other = BehaviourOf(slotOwner)) {
-            other->slotOwner = nullptr;
-            other->slotIndex = -1;
-            other->SetState(EnemyState::Wander);
-        }
-    }
+    ForgetPlace();
+}
+
+void ArachnidBehaviour::ForgetPlace() {
     slotIndex = -1;
     slotOwner = nullptr;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/bass/Bass.h"
+#include "world/ai/ArachnidTuning.h"
 #include "world/ai/Countdown.h"
 #include "world/objects/IAIController.h"
 
@@ -58,32 +59,10 @@ struct EnemyState {
     };
 };
 
-class ArachnidBehaviour : public IAIController {
+// The tuning fields are the kind's, copied from its prototype.
+class ArachnidBehaviour : public IAIController, public ArachnidTuning {
 public:
-    // The tuning of a kind, named as the enemy file's attributes.
-    struct Tuning {
-        D3DXVECTOR3 local_slot{0, 0, 0};
-        float mouth_idle_distance = 0;
-        float mouth_slotable_distance = 0;
-        float ass_idle_distance = 0;
-        float ass_slotable_distance = 0;
-        float attack_distance = 0;
-        float attack_direction = 0;
-        float groupment_distance = 0;
-        float foolished_time = 0;
-        float walk_speed = 0;
-        float hit_speed = 0;
-        float prepare_attack_time = 0;
-        float attack_speed = 0;
-        float runaway_speed = 0;
-        float vision_distance = 0;
-        float vision_angle = 0;  // half-angle, radians
-        float vision_radius = 0;
-        int max_player_attacants = 0;
-        float stop_following_player_distance = 0;
-    };
-
-    explicit ArachnidBehaviour(const Tuning& tuning);
+    explicit ArachnidBehaviour(const ArachnidTuning& tuning);
     // Every field but the place held and the attack cry's channel: a copy
     // holds no place (its death would free the original's) and has not
     // cried.
@@ -101,36 +80,19 @@ public:
     // while it is still in the air).
     void OnPlayerContact(IntelligentObject* owner) override;
 
-    // Frees the place held, by its kind; then slotKind is 4.
+    // Frees the place held, by its kind; then slotKind is 4 (none). The
+    // steps free through this alone: a state forced from outside may come
+    // with a place of any kind.
     void ReleaseSlot();
 
     Object* slotOwner = nullptr;  // whose place is held: element, partner or player
     int slotIndex = -1;
-    D3DXVECTOR3 local_slot;  // where a partner comes to stand, in our frame
     int state = EnemyState::Start;
     float wanderElapsed = 0;
     float wanderDuration = 0;
     D3DXVECTOR3 wanderTarget{0, 0, 0};
     Countdown timer;
-    float mouth_idle_distance;
-    float mouth_slotable_distance;
-    float ass_idle_distance;
-    float ass_slotable_distance;
-    float attack_distance;
-    float attack_direction;
-    float groupment_distance;
-    float foolished_time;
     bool expelledFromMouth = false;
-    float walk_speed;
-    float prepare_attack_time;
-    float attack_speed;
-    float hit_speed;
-    float runaway_speed;
-    float vision_distance;
-    float vision_angle;
-    float vision_radius;
-    int max_player_attacants;
-    float stop_following_player_distance;
     bool entering = true;
     int slotKind = 4;  // 0 mouth, 1 ass, 2 partner, 3 player, 4 none
     D3DXVECTOR3 runawayTarget{0, 1, 0};
@@ -179,9 +141,12 @@ private:
     float KickedSpeed(const Player& player) const;
 
     void TakeSlot(IntelligentObject& owner, AISlot* slot, Object* holder, int index, int kind);
+    // ReleaseSlot's three kinds: each frees its own and forgets it.
     void ReleaseElementSlot();
     void ReleasePlayerSlot();
+    // The partner forgets this enemy too and goes wandering.
     void ReleasePartner();
+    void ForgetPlace();
     void StopAttackSound();
 };
 

@@ -3,18 +3,17 @@
 // installs it; with none installed the mouth eats nothing.
 #pragma once
 
+#include "world/ai/Installable.h"
+
 #include <vector>
 
 class IntelligentObject;
 
-class IEdibleEnemies {
+class IEdibleEnemies : public Installable<IEdibleEnemies> {
 public:
     virtual ~IEdibleEnemies() = default;
     // In the enemies' list order; empty without the mouth's volume.
     virtual std::vector<IntelligentObject*> EnemiesToEat() = 0;
     // Out of the scared enemies, into the eaten ones.
     virtual void MarkEaten(IntelligentObject* enemy) = 0;
-
-    static IEdibleEnemies* Installed();
-    static void Install(IEdibleEnemies* enemies);
 };

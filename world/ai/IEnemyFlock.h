@@ -3,10 +3,12 @@
 // an enemy finds no partner and is never frightened.
 #pragma once
 
+#include "world/ai/Installable.h"
+
 class Object;
 class IntelligentObject;
 
-class IEnemyFlock {
+class IEnemyFlock : public Installable<IEnemyFlock> {
 public:
     virtual ~IEnemyFlock() = default;
     // The nearest other enemy free to pair up, or null.
@@ -16,8 +18,4 @@ public:
     virtual void AddScaredEnemy(IntelligentObject* enemy) = 0;
     // Every entry of that enemy leaves the scared list.
     virtual void RemoveScaredEnemy(IntelligentObject* enemy) = 0;
-
-    // The installed flock (null = none).
-    static IEnemyFlock* Installed();
-    static void Install(IEnemyFlock* flock);
 };

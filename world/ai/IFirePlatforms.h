@@ -3,15 +3,13 @@
 // installs itself; with none installed the boss's zones light nothing.
 #pragma once
 
-class IFirePlatforms {
+#include "world/ai/Installable.h"
+
+class IFirePlatforms : public Installable<IFirePlatforms> {
 public:
     virtual ~IFirePlatforms() = default;
     // Lights the platform (a fixed one that is not burning starts its flames).
     virtual void StartFiring(int platformId) = 0;
     // Puts the platform out.
     virtual void StopFiring(int platformId) = 0;
-
-    // The installed platforms (null = none).
-    static IFirePlatforms* Installed();
-    static void Install(IFirePlatforms* platforms);
 };

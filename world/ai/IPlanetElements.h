@@ -4,17 +4,16 @@
 // installed there is no mouth or ass to go to.
 #pragma once
 
+#include "world/ai/Installable.h"
+
 #include <string>
 
 class IntelligentObject;
 
-class IPlanetElements {
+class IPlanetElements : public Installable<IPlanetElements> {
 public:
     virtual ~IPlanetElements() = default;
     // The element of that name, or null.
     virtual IntelligentObject* Find(const std::string& name) = 0;
     virtual float GetRadius(const std::string& name) = 0;
-
-    static IPlanetElements* Installed();
-    static void Install(IPlanetElements* elements);
 };

@@ -11,11 +11,7 @@ const std::string mouthBehaviourTypeName = "mouth_behaviour";
 
 namespace {
 const RegisterClone<MouthBehaviour, IAIController> registered("mouth_behaviour");
-IEdibleEnemies* installedEdible = nullptr;
 }  // namespace
-
-IEdibleEnemies* IEdibleEnemies::Installed() { return installedEdible; }
-void IEdibleEnemies::Install(IEdibleEnemies* enemies) { installedEdible = enemies; }
 
 MouthBehaviour::MouthBehaviour(int numSlots) {
     for (int i = 0; i < numSlots; ++i) {

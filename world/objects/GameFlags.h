@@ -5,6 +5,8 @@
 // on entering a planet or the menu; scripts and a few states do.
 #pragma once
 
+#include <string>
+
 extern bool collisionsEnabled;
 extern bool iaEnabled;
 extern bool animationEnabled;
@@ -25,3 +27,9 @@ extern bool cameraVibrationFlag;
 // Plays the named sample while samplesEnabled is set; nothing without a
 // sound manager.
 void PlayEnabledSample(const char* name);
+// The sample name `pattern` ("..._%d") with n = floor(RandomFloat(1, count
+// + 0.5)) kept within 1..count: the last number comes half as often.
+std::string NumberedSampleName(const char* pattern, int count);
+// PlayEnabledSample of a NumberedSampleName; no number is drawn while the
+// samples are off.
+void PlayNumberedSample(const char* pattern, int count);

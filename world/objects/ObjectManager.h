@@ -105,13 +105,7 @@ public:
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
 
-    // Deletes an object still open (a file cut short) and every filed one:
-    // maps in key order, vectors and lists from the back.
-    ~ObjectManager() override {
-        delete current;
-        current = nullptr;
-        Clear();
-    }
+    ~ObjectManager() override { DeleteObjects(); }
 
     void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
         if (ReadAtAnyLevel(name, attributes)) {
@@ -202,6 +196,15 @@ public:
     }
 
 protected:
+    // Deletes an object still open (a file cut short) and every filed one:
+    // maps in key order, vectors and lists from the back. A manager whose
+    // objects point at its own members calls it from its destructor.
+    void DeleteObjects() {
+        delete current;
+        current = nullptr;
+        Clear();
+    }
+
     // keyAttribute: the opening element's attribute that gives a map's key
     // (a name or an int id); empty for vectors and lists.
     ObjectManager(std::string openingElement, std::string keyAttribute)

@@ -1,6 +1,5 @@
 #include "world/player/PlayerAnimation.h"
 
-#include "engine/math/Random.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/GameFlags.h"
 #include "world/objects/UserEvents.h"
@@ -11,8 +10,6 @@
 #include "world/player/PlayerMotion.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 const std::string playerAnimationTypeName = "player_animation";
 
@@ -21,18 +18,6 @@ namespace {
 const RegisterClone<PlayerAnimation, IAnimationController> registered("player_animation");
 
 constexpr float kPi = 3.1415927f;
-
-// "name_1" or "name_2", evenly; nothing (and no number drawn) while the
-// samples are off.
-void PlayOneOfTwo(const char* format) {
-    if (!samplesEnabled) {
-        return;
-    }
-    const int n = std::clamp(static_cast<int>(std::floor(RandomFloat(1, 2.5f))), 1, 2);
-    char name[64];
-    std::snprintf(name, sizeof name, format, n);
-    PlayEnabledSample(name);
-}
 
 // Through the particles manager of the game (none is made here).
 void AddParticles(const std::string& kind, AnimatedObject& owner, bool detach, bool follow) {
@@ -81,7 +66,7 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         EndThrow();
     }
     if (cycle == "jumping" && jumpPhase == 0) {
-        PlayOneOfTwo("player_jumping_%d");
+        PlayNumberedSample("player_jumping_%d", 2);
     }
 
     float limit = maxSpeed;
@@ -210,5 +195,5 @@ void PlayerAnimation::Hit(const D3DXVECTOR3* direction, Player* player, PlayerAn
     if (player->pendingRelation && player->pendingRelation->target->cycle == "thrown") return;
     controller->hitDirection = *direction;
     RequestAnimation(player, "hit", 1, true);
-    PlayOneOfTwo("player_hit_received_%d");
+    PlayNumberedSample("player_hit_received_%d", 2);
 }

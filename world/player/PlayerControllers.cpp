@@ -1,6 +1,7 @@
 #include "world/player/PlayerControllers.h"
 
 #include "engine/input/IOStatus.h"
+#include "engine/math/MathUtil.h"
 #include "platform/win32/Win32.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/planet/PlanetManager.h"
@@ -34,8 +35,7 @@ float InitialHeading(const D3DXVECTOR3& front, const D3DXVECTOR3& up, const D3DX
         n = right;
     }
     D3DXVec3Normalize(&n, &n);
-    const float cosine = std::clamp(D3DXVec3Dot(&front, &n), -1.0f, 1.0f);
-    float heading = std::acos(cosine);
+    float heading = AngleBetween(front, n);
     D3DXVECTOR3 side;
     D3DXVec3Cross(&side, &up, &n);
     if (D3DXVec3Dot(&side, &front) < 0) {

@@ -119,6 +119,17 @@ TEST(VectorValueForms, AgreeWithTheirDefinitions) {
     EXPECT_FLOAT_EQ(Distance({3, 5, 9}, {1, 2, 3}), 7.0f);
 }
 
+TEST(AngleBetween, ReachesZeroAndPiAndNeverLeavesAcossDomain) {
+    const D3DXVECTOR3 x(1, 0, 0), y(0, 1, 0);
+    EXPECT_FLOAT_EQ(AngleBetween(x, y), kPi / 2);
+    EXPECT_FLOAT_EQ(AngleBetween(x, -x), kPi);
+    // Unit vectors a rounding over length 1: their dot passes 1 (or -1).
+    const D3DXVECTOR3 over(1.0000001f, 0, 0);
+    ASSERT_GT(Dot(over, over), 1.0f);
+    EXPECT_EQ(AngleBetween(over, over), 0.0f) << "not NaN";
+    EXPECT_FLOAT_EQ(AngleBetween(over, -over), kPi);
+}
+
 TEST(CanLookAt, NeedsTwoPointsAndAnUpAcrossTheSight) {
     const float nan = std::nanf("");
     const struct {

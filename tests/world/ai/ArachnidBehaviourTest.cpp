@@ -1,14 +1,22 @@
 // The enemy's mind on the real iuranus scene with the player standing
 // still: it notices the player only inside its vision, takes one of the
 // player's attack places (never more than the kind allows), prepares and
-// leaps, is kicked only inside the kick window and flies off, keeps away
-// from the mouth, and leaves every place it holds when it dies.
+// leaps, is kicked only inside the kick window and flies off (into the
+// mouth when kicked from near enough), frightens the enemies that see it
+// scared, pairs up, visits the mouth and the ass, is spat out by them,
+// keeps away from the mouth, and leaves every place it holds when it dies.
 #include "EnemyScene.h"
+#include "engine/sound/SoundManager.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "platform/bass/BassHarness.h"
+#include "world/particles/ParticleEmitter.h"
+#include "world/particles/ParticlesManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 using enemytest::EnemyScene;
@@ -37,8 +45,39 @@ protected:
         for (AISlot* slot : scene.player().attackSlots) n += slot->occupant != nullptr;
         return n;
     }
+    // It never sees the player, but still sees a scared enemy within its
+    // vision distance.
+    static void Blind(IntelligentObject& enemy) {
+        EnemyScene::Behaviour(enemy).vision_radius = 0;
+        EnemyScene::Behaviour(enemy).vision_angle = 0;
+    }
 
     EnemyScene scene;
+};
+
+// The states an enemy went through, each noted once in a row.
+class Trail {
+public:
+    void Note(const IntelligentObject& enemy) {
+        const int state = enemy.aiController->GetState();
+        if (states.empty() || states.back() != state) states.push_back(state);
+    }
+    // The states come in this order, others between them allowed.
+    bool Passes(const std::vector<int>& expected) const {
+        auto at = states.begin();
+        for (int state : expected) {
+            at = std::find(at, states.end(), state);
+            if (at == states.end()) return false;
+            ++at;
+        }
+        return true;
+    }
+    std::string Text() const {
+        std::string text;
+        for (int state : states) text += std::to_string(state) + " ";
+        return text;
+    }
+    std::vector<int> states;
 };
 
 TEST_F(ArachnidTest, NoticesThePlayerInsideItsVisionConeOrItsRadiusOnly) {
@@ -355,6 +394,270 @@ TEST_F(ArachnidTest, AnEatenEnemyLooksAtNothing) {
     EXPECT_EQ(eaten->aiController->GetState(), EnemyState::Eaten);
     EXPECT_EQ(OccupiedAttackSlots(), 0);
     scene.enemies().Clear();
+}
+
+// A kicked enemy that lands scared frightens every enemy that is looking
+// about (states 1 to 18) within its vision distance: they run away too.
+// One farther off, or dancing its victory, carries on.
+TEST_F(ArachnidTest, AKickedEnemyFrightensTheWatchfulEnemiesWithinItsSight) {
+    struct Bystander {
+        const char* what;
+        float distance, degrees;  // from the player, off its front
+        int state;
+        bool frightened;
+    };
+    // The kicked one lands about two units ahead of the player; malo sees 7 far.
+    const Bystander bystanders[] = {{"idling on the right", 2.5f, 90, EnemyState::Idle, true},
+                                    {"on its way to the ass, on the left", 2.5f, -90, EnemyState::GoToAss, true},
+                                    {"idling far behind", 14, 180, EnemyState::Idle, false},
+                                    {"dancing its victory behind", 2.5f, 180, EnemyState::Celebrating, false}};
+    IntelligentObject* kicked = Enemy(scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Idle);
+    ASSERT_NE(kicked, nullptr);
+    std::vector<IntelligentObject*> others;
+    for (const Bystander& b : bystanders) {
+        const D3DXVECTOR3 p = scene.AroundPlayer(b.distance, b.degrees);
+        others.push_back(Enemy(p, p + (p - scene.player().position), b.state));
+        ASSERT_NE(others.back(), nullptr) << b.what;
+        Blind(*others.back());
+    }
+    scene.KickInsideTheWindow();
+    ASSERT_EQ(kicked->aiController->GetState(), EnemyState::Kicked);
+    std::vector<bool> ranAway(others.size(), false);
+    int after = -1;  // frames since the kicked one began its own run-away
+    for (int frame = 0; frame < 60 * 6 && after < 10; ++frame) {
+        scene.EnemyFrame(1.0f / 60);
+        for (size_t i = 0; i < others.size(); ++i) {
+            ranAway[i] = ranAway[i] || others[i]->aiController->GetState() == EnemyState::RunAway;
+        }
+        if (after >= 0 || kicked->aiController->GetState() == EnemyState::RunAway) ++after;
+    }
+    ASSERT_GE(after, 0) << "the kicked one landed scared and ran away";
+    for (size_t i = 0; i < others.size(); ++i) EXPECT_EQ(ranAway[i], bystanders[i].frightened) << bystanders[i].what;
+    EXPECT_TRUE(scene.enemies().scaredEnemies.empty()) << "each leaves the scared list as its run-away starts";
+    scene.enemies().Clear();
+}
+
+// Two enemies pair up, walk to each other's side and stand "together";
+// the first whose time is up sends its partner wandering and chooses
+// again, and neither keeps the other.
+TEST_F(ArachnidTest, PartnersStandTogetherUntilTheFirstWhoseTimeIsUpSendsTheOtherWandering) {
+    IntelligentObject* seeker = Enemy(scene.AroundPlayer(9.0f, 90), scene.player().position, EnemyState::SeekPartner);
+    IntelligentObject* found = Enemy(scene.AroundPlayer(10.5f, 95), scene.player().position, EnemyState::Wander);
+    ASSERT_TRUE(seeker && found);
+    Blind(*seeker);
+    Blind(*found);
+    ArachnidBehaviour& a = EnemyScene::Behaviour(*seeker);
+    ArachnidBehaviour& b = EnemyScene::Behaviour(*found);
+    auto together = [](const IntelligentObject& e) { return e.aiController->GetState() == EnemyState::Together; };
+    int framesTogether = 0;
+    int framesInTheCycle = 0;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
+        scene.EnemyFrame(1.0f / 60);
+        if (together(*seeker) && together(*found)) {
+            ++framesTogether;
+            framesInTheCycle += EnemyScene::Cycle(*seeker) == "together" && EnemyScene::Cycle(*found) == "together";
+            ASSERT_EQ(a.slotOwner, found);
+            ASSERT_EQ(b.slotOwner, seeker);
+        } else if (framesTogether > 0) {
+            break;  // the first one's time is up
+        }
+    }
+    ASSERT_GT(framesTogether, 0) << "they met";
+    // Each draws 2.5 to 4 s; the shorter ends it.
+    EXPECT_GE(framesTogether, 60 * 2.5 - 1);
+    EXPECT_LE(framesTogether, 60 * 4 + 1);
+    EXPECT_GT(framesInTheCycle, 60 * 2) << "both show it";
+    // The one whose time was up chooses again; the other was sent wandering
+    // (and, a wander just over, may already idle).
+    const bool seekerEnded = seeker->aiController->GetState() == EnemyState::ChooseIdle;
+    const int left = (seekerEnded ? found : seeker)->aiController->GetState();
+    EXPECT_TRUE(seekerEnded || found->aiController->GetState() == EnemyState::ChooseIdle);
+    EXPECT_TRUE(left == EnemyState::Wander || left == EnemyState::Idle) << "sent wandering, not " << left;
+    EXPECT_EQ(a.slotOwner, nullptr);
+    EXPECT_EQ(b.slotOwner, nullptr);
+    scene.enemies().Clear();
+}
+
+// Kicked at the planet's mouth, an enemy flies over the lips and is eaten
+// when it starts close enough for the player's pace and the kick points
+// near enough at the mouth's middle (its radius is 3).
+TEST_F(ArachnidTest, AKickDrivesTheEnemyIntoTheMouthFromCloseEnoughAndStraightEnough) {
+    struct Case {
+        const char* what;
+        const char* cycle;
+        float fromMiddle;   // where the enemy stands
+        float degreesOff;   // the kick's angle off the line to the middle
+        bool eaten;
+    };
+    const Case cases[] = {
+        {"jogging, from the rim, straight", "jog", 3, 0, true},
+        {"jogging, from the rim, 30 degrees off", "jog", 3, 30, true},
+        {"jogging, from the rim, 60 degrees off", "jog", 3, 60, false},
+        {"jogging, away from the mouth", "jog", 3, 180, false},
+        {"jogging, from two units off the rim", "jog", 5, 0, false},
+        {"standing, from the rim", "idle", 3, 0, false},
+        {"standing, from over the lips", "idle", 2, 0, true},
+    };
+    IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing();
+    ASSERT_NE(elements, nullptr);
+    const IntelligentObject& mouth = *elements->Find("mouth");
+    ASSERT_FLOAT_EQ(elements->GetRadius("mouth"), 3);
+    const AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find("player");
+    Player& player = scene.player();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const D3DXVECTOR3 at = scene.OnGround(mouth.position + mouth.right * c.fromMiddle);
+        const float a = c.degreesOff * 3.1415927f / 180;
+        const D3DXVECTOR3 kick = -mouth.right * std::cos(a) + mouth.front * std::sin(a);
+        // The player 0.7 behind the enemy, facing it.
+        const D3DXVECTOR3 from = scene.OnGround(at - kick * 0.7f);
+        const D3DXVECTOR3 up = Unit(from - scene.planet().position);
+        D3DXVECTOR3 ahead = at - from;
+        ahead = Unit(ahead - up * Dot(ahead, up));
+        D3DXMATRIX m = WithAxes(player.world, Unit(Cross(up, ahead)), up, ahead);
+        m._41 = from.x, m._42 = from.y, m._43 = from.z;
+        player.SetTransform(m);
+        scene.planet().GetPolarAngles(from, player.longitude, player.latitude);
+        player.animationState = FindAnimationState(graph, c.cycle, "");
+        IntelligentObject* enemy = Enemy(at, mouth.position, EnemyState::Idle);
+        ASSERT_NE(enemy, nullptr);
+        Blind(*enemy);
+        PolarAnglesPartitioner::Existing()->UpdateAll();
+        scene.KickInsideTheWindow();
+        ASSERT_EQ(enemy->aiController->GetState(), EnemyState::Kicked);
+        bool eaten = false;
+        for (int frame = 0; frame < 2 * 60 && !eaten; ++frame) {
+            scene.EnemyFrame(1.0f / 60);
+            elements->UpdateAI(1.0f / 60);
+            eaten = scene.enemies().IsEaten(enemy);
+        }
+        EXPECT_EQ(eaten, c.eaten);
+        scene.enemies().Clear();
+    }
+}
+
+// An enemy visits the mouth or the ass: walks up, waits, takes one of its
+// places, idles there, gives the place up and goes on its way.
+TEST_F(ArachnidTest, VisitsTheMouthAndTheAssThroughOneOfTheirPlaces) {
+    struct Visit {
+        const char* element;
+        int from;
+        std::vector<int> states;
+        int atPlace;
+    };
+    const Visit visits[] = {
+        {"mouth", EnemyState::GoToMouth,
+         {EnemyState::GoToMouth, EnemyState::WaitNearMouth, EnemyState::GoToMouthSlot, EnemyState::AtMouthSlot,
+          EnemyState::ReleaseMouthSlot, EnemyState::LeaveMouth, EnemyState::Wander},
+         EnemyState::AtMouthSlot},
+        {"ass", EnemyState::GoToAss,
+         {EnemyState::GoToAss, EnemyState::WaitNearAss, EnemyState::GoToAssSlot, EnemyState::AtAssSlot,
+          EnemyState::ReleaseAssSlot, EnemyState::Wander},
+         EnemyState::AtAssSlot},
+    };
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.element);
+        enemytest::StandInElements elements;
+        elements.mouth->SetPosition(scene.AroundPlayer(6.0f, 180));
+        elements.ass->SetPosition(scene.AroundPlayer(6.0f, 90));
+        IntelligentObject& element = *elements.Find(v.element);
+        IAISlotController& places = *dynamic_cast<IAISlotController*>(element.aiController);
+        IntelligentObject* enemy = Enemy(scene.AroundPlayer(1.0f, 0), element.position, v.from);
+        ASSERT_NE(enemy, nullptr);
+        Blind(*enemy);
+        Trail trail;
+        bool heldThePlace = false;
+        for (int frame = 0; frame < 60 * 40 && !trail.Passes(v.states); ++frame) {
+            scene.EnemyFrame(1.0f / 60);
+            trail.Note(*enemy);
+            if (enemy->aiController->GetState() == v.atPlace) {
+                heldThePlace = heldThePlace || places.SlotAt(0)->occupant == enemy;
+                EXPECT_LT(Length(enemy->position - element.position), 2.1f) << "at the place";
+            }
+        }
+        EXPECT_TRUE(trail.Passes(v.states)) << trail.Text();
+        EXPECT_TRUE(heldThePlace);
+        EXPECT_EQ(places.SlotAt(0)->occupant, nullptr) << "given up";
+        EXPECT_EQ(places.SlotAt(0)->taken, -1);
+        scene.enemies().Clear();
+    }
+}
+
+// The scripts' expulsions spit the enemies round the mouth or the ass out:
+// each flies off away from the element and lands dizzy (a dust puff only
+// out of the ass), then runs away; one spat out by the mouth heads back to
+// it, and of those the first alone cries "enemy_running_away_from_mouth".
+TEST_F(ArachnidTest, ExpelledEnemiesFlyOffAndRunAwayAndThoseFromTheMouthComeBack) {
+    struct Expulsion {
+        const char* element;
+        void (IuranusEnemyManager::*command)();
+        int expelled;
+        bool dust;
+        int afterwards;
+        int mouthCries;
+    };
+    const Expulsion expulsions[] = {
+        {"mouth", &IuranusEnemyManager::ExpelEnemiesAroundMouth, EnemyState::ExpelledFromMouth, false,
+         EnemyState::GoToMouth, 1},
+        {"ass", &IuranusEnemyManager::ExpelEnemiesAroundAss, EnemyState::ExpelledFromAss, true, EnemyState::Wander,
+         0},
+    };
+    SoundManager* sound = SoundManager::Existing();
+    ASSERT_NE(sound, nullptr);
+    const HSAMPLE mouthCry = sound->samples.at("enemy_running_away_from_mouth");
+    for (const Expulsion& x : expulsions) {
+        SCOPED_TRACE(x.element);
+        const IntelligentObject* element = IPlanetElements::Installed()->Find(x.element);
+        ASSERT_NE(element, nullptr);
+        std::vector<IntelligentObject*> two;
+        for (const D3DXVECTOR3& side : {element->right, -element->front}) {
+            const D3DXVECTOR3 p = element->position + side * 4.5f;
+            two.push_back(Enemy(p, element->position, EnemyState::Wander));
+            ASSERT_NE(two.back(), nullptr);
+            Blind(*two.back());
+        }
+        (scene.enemies().*x.command)();
+        struct Seen {
+            float before = 0, farthest = 0;
+            bool dust = false;
+            int afterwards = -1;  // the state its run-away ended in
+        };
+        std::vector<Seen> seen(two.size());
+        for (size_t i = 0; i < two.size(); ++i) {
+            ASSERT_EQ(two[i]->aiController->GetState(), x.expelled);
+            seen[i].before = seen[i].farthest = Length(two[i]->position - element->position);
+        }
+        const int criesBefore = BassHarness_ActiveVoices(mouthCry);
+        int mostCries = criesBefore;
+        for (int frame = 0; frame < 60 * 6; ++frame) {
+            std::vector<bool> ranAway;
+            for (IntelligentObject* enemy : two) {
+                ranAway.push_back(enemy->aiController->GetState() == EnemyState::RunAway);
+            }
+            scene.EnemyFrame(1.0f / 60);
+            mostCries = std::max(mostCries, BassHarness_ActiveVoices(mouthCry));
+            for (size_t i = 0; i < two.size(); ++i) {
+                IntelligentObject* enemy = two[i];
+                seen[i].farthest = std::max(seen[i].farthest, Length(enemy->position - element->position));
+                for (const ParticleEmitter* emitter : ParticlesManager::Instance()->Emitters()) {
+                    seen[i].dust |= emitter->owner == enemy && emitter->TypeName() == "enemyFoolished";
+                }
+                if (seen[i].afterwards < 0 && ranAway[i] && enemy->aiController->GetState() != EnemyState::RunAway) {
+                    seen[i].afterwards = enemy->aiController->GetState();
+                }
+            }
+        }
+        for (size_t i = 0; i < two.size(); ++i) {
+            EXPECT_GT(seen[i].farthest, seen[i].before + 2.0f) << "flew off, away from the " << x.element;
+            EXPECT_EQ(seen[i].dust, x.dust);
+            EXPECT_EQ(seen[i].afterwards, x.afterwards);
+            EXPECT_FALSE(EnemyScene::Behaviour(*two[i]).expelledFromMouth);
+            EXPECT_FALSE(EnemyScene::Animation(*two[i]).expelledFromMouth);
+        }
+        EXPECT_EQ(mostCries - criesBefore, x.mouthCries);
+        scene.enemies().Clear();
+        ParticlesManager::Instance()->Clear();
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The iuranus enemy manager on the real data: prototypes of three kinds,
 // enemies cloned from them with their own collision object, model and mind,
 // spawned under the ground at the birth points, eaten enemies deleted only
-// once eaten, and a minute of thirty enemies at a smooth and a choppy frame
-// rate that keeps every one on the planet and no place held by the dead.
+// once eaten, the kick's reach and cone, the victory dance and the restart,
+// and a minute of thirty enemies at a smooth and a choppy frame rate that
+// keeps every one on the planet and no place held by the dead.
 #include "EnemyScene.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
@@ -197,15 +198,111 @@ TEST_F(EnemyManagerTest, EveryEnemyDrawnQueuesItsShadowInDrawingOrder) {
     shadows->counts = {};
 }
 
-TEST_F(EnemyManagerTest, MassCommandsForceTheStatesOfEveryEnemy) {
-    for (int i = 0; i < 4; ++i) scene.Spawn("bueno", scene.AroundPlayer(6, 90.0f * i));
+// The victory dance: every enemy gives up what it holds, jumps for joy
+// once and stays on the ground; a restart brings each back to its life.
+TEST_F(EnemyManagerTest, TheVictoryDanceJumpsEveryEnemyOnceAndARestartBringsThemBackToLife) {
+    std::vector<IntelligentObject*> four;
+    for (int i = 0; i < 4; ++i) {
+        const D3DXVECTOR3 p = scene.AroundPlayer(3, 90.0f * i);
+        four.push_back(scene.Spawn("bueno", p));
+        ASSERT_NE(four.back(), nullptr);
+        scene.Place(*four.back(), p, scene.player().position, EnemyState::Idle);
+    }
+    scene.enemies().UpdateAI(1.0f / 60);  // they see the player: three take its attack places
+    auto heldPlaces = [&] {
+        int held = 0;
+        for (AISlot* slot : scene.player().attackSlots) held += slot->occupant != nullptr;
+        return held;
+    };
+    ASSERT_EQ(heldPlaces(), 3);
+    scene.enemies().AddScaredEnemy(four[3]);
+
     scene.enemies().AnimEnemiesVictory();
-    for (IntelligentObject* e : scene.enemies()) EXPECT_EQ(e->aiController->GetState(), EnemyState::Victory);
+    std::vector<float> ground, highest;
+    for (IntelligentObject* e : four) {
+        ground.push_back(scene.GroundBelow(e->position));
+        highest.push_back(0);
+    }
+    std::vector<int> landings(four.size(), 0);
+    std::vector<bool> wasFoolished(four.size(), false);
+    for (int frame = 0; frame < 60 * 4; ++frame) {
+        scene.EnemyFrame(1.0f / 60);
+        for (size_t i = 0; i < four.size(); ++i) {
+            highest[i] = std::max(highest[i], Length(four[i]->position - scene.planet().position) - ground[i]);
+            const bool foolished = EnemyScene::Action(*four[i]) == "foolished";
+            landings[i] += foolished && !wasFoolished[i];
+            wasFoolished[i] = foolished;
+        }
+    }
+    for (size_t i = 0; i < four.size(); ++i) {
+        EXPECT_EQ(four[i]->aiController->GetState(), EnemyState::Celebrating) << i;
+        EXPECT_GT(highest[i], 0.5f) << i << " jumped";
+        EXPECT_EQ(landings[i], 1) << i << " once";
+        EXPECT_NEAR(Length(four[i]->position - scene.planet().position), scene.GroundBelow(four[i]->position), 0.3f)
+            << i << " back on the ground";
+    }
+    EXPECT_EQ(heldPlaces(), 0);
+    EXPECT_TRUE(scene.enemies().scaredEnemies.empty());
+
     scene.enemies().ResetEnemiesStates();
-    for (IntelligentObject* e : scene.enemies()) EXPECT_EQ(e->aiController->GetState(), EnemyState::Start);
-    // Without the volumes on the planet the expulsions leave everyone alone.
-    scene.enemies().ExpelEnemiesAroundAss();
-    for (IntelligentObject* e : scene.enemies()) EXPECT_EQ(e->aiController->GetState(), EnemyState::Start);
+    for (int frame = 0; frame < 60 * 3; ++frame) scene.EnemyFrame(1.0f / 60);
+    for (IntelligentObject* e : four) {
+        const int state = e->aiController->GetState();
+        EXPECT_TRUE(state != EnemyState::Start && state != EnemyState::Celebrating) << "still at " << state;
+    }
+    scene.enemies().Clear();
+}
+
+// The kick hits what is within its reach and inside its cone, and what is
+// very close (under 0.5) anywhere in front of the player. The player's kick
+// reaches 1.5 with a cone of 22.5 degrees each side.
+TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFront) {
+    struct Case {
+        const char* what;
+        float distance, degrees;
+        float halfAngleDegrees;  // 0: the player's own
+        bool hit;
+    };
+    const Case cases[] = {
+        {"ahead", 1.0f, 0, 0, true},
+        {"inside the cone", 1.0f, 20, 0, true},
+        {"outside the cone", 1.0f, 30, 0, false},
+        {"beyond the reach", 1.6f, 0, 0, false},
+        {"very close, far off the front", 0.4f, 80, 0, true},
+        {"close, far off the front", 0.6f, 80, 0, false},
+        {"close, far off the front of a wider kick", 0.6f, 80, 85, true},
+        {"very close, behind", 0.4f, 100, 0, false},
+    };
+    Player& player = scene.player();
+    const float halfAngle = player.kickHalfAngle;
+    ASSERT_NEAR(halfAngle, 3.1415927f / 8, 1e-6f);
+    ASSERT_FLOAT_EQ(player.kickDistance, 1.5f);
+    auto kickAt = [&](const D3DXVECTOR3& at) {
+        IntelligentObject* enemy = scene.Spawn("malo", at);
+        scene.Place(*enemy, at, player.position, EnemyState::Idle);
+        enemy->SetPosition(at);  // off the ground: the distance is exact
+        PolarAnglesPartitioner::Existing()->UpdateDynamic(enemy);
+        scene.KickInsideTheWindow();
+        const bool hit = enemy->aiController->GetState() == EnemyState::Kicked;
+        scene.enemies().Clear();
+        return hit;
+    };
+    for (const Case& c : cases) {
+        player.kickHalfAngle = c.halfAngleDegrees > 0 ? c.halfAngleDegrees * 3.1415927f / 180 : halfAngle;
+        const float a = c.degrees * 3.1415927f / 180;
+        EXPECT_EQ(kickAt(player.position + (player.front * std::cos(a) + player.right * std::sin(a)) * c.distance),
+                  c.hit)
+            << c.what;
+    }
+    player.kickHalfAngle = halfAngle;
+    // Exactly at the reach is out of it.
+    const D3DXVECTOR3 ahead = player.position + player.front * 1.2f;
+    const float d = Length(ahead - player.position);
+    player.kickDistance = d;
+    EXPECT_FALSE(kickAt(ahead)) << "at the reach";
+    player.kickDistance = std::nextafter(d, 2.0f);
+    EXPECT_TRUE(kickAt(ahead)) << "just inside it";
+    player.kickDistance = 1.5f;
 }
 
 // Thirty enemies at the birth points for a minute.
