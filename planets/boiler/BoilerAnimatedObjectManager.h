@@ -20,6 +20,9 @@
 class BoilerAnimatedObjectManager
     : public ObjectManager<BoilerAnimatedObjectManager, std::map<std::string, AnimatedObject*>> {
 public:
+    // The door's controller points at the door animations: the objects go first.
+    ~BoilerAnimatedObjectManager() override { DeleteObjects(); }
+
     // The door's next step: a key-framed motion over the short or the long
     // door animation started at the door's pose (the old controller
     // deleted), with its two samples while samples are enabled. Nothing
