@@ -9,6 +9,7 @@
 // keeps nothing of the run. Drawing is on only for the frames whose
 // pictures are saved.
 #include "IuranusKeySteering.h"
+#include "IuranusRun.h"
 
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "world/collision/PolarAnglesPartitioner.h"
@@ -18,35 +19,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using iuranustest::PlayScene;
 using iuranustest::WinIuranusWithTheKeys;
 using Names = std::vector<std::string>;
 
 constexpr int kFrameMs = StateWalk::kFrameMs;
 constexpr int kSecond = StateWalk::kSecond;
 
-class IuranusKeysOnly : public testing::Test, protected StateWalk {
+class IuranusKeysOnly : public IuranusRun {
 protected:
-    IuranusKeysOnly() : StateWalk("iuranus-keys") {}
-
-    void SetUp() override {
-        scene = std::make_unique<PlayScene>("high", 320, 240);
-        ASSERT_TRUE(scene->Start());
-        rules = IuranusPlanetLogic::Existing();
-        ASSERT_NE(rules, nullptr);
-        Note();
-    }
-    void TearDown() override {
-        TakeLastPictures();
-        harness::ReleaseAllKeys();
-        scene.reset();
-    }
+    IuranusKeysOnly() : IuranusRun("iuranus-keys") {}
 
     // One turn of the main loop at 20 ms, counting the most enemies seen on
     // the planet at once.
@@ -71,8 +57,6 @@ protected:
         Milestone("2-play");
     }
 
-    std::unique_ptr<PlayScene> scene;
-    IuranusPlanetLogic* rules = nullptr;
     int mostEnemies = 0;
 };
 

@@ -4,7 +4,7 @@
 // flight to the boiler; losses by time with their continues until only
 // the menu is left; pause and exit. Every run that follows another must
 // start as the first did. A picture is saved at every change of state.
-#include "planets/iuranus/IuranusPlayScene.h"
+#include "IuranusRun.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
@@ -19,13 +19,11 @@
 #include "states/MenuState.h"
 #include "states/PauseIuranusState.h"
 #include "world/objects/GameFlags.h"
-#include "support/StateWalk.h"
 #include "world/particles/ParticlesManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,22 +64,9 @@ RunSnapshot Snapshot(const PlayScene& scene) {
     return s;
 }
 
-class IuranusPlaythrough : public testing::Test, protected StateWalk {
+class IuranusPlaythrough : public IuranusRun {
 protected:
-    IuranusPlaythrough() : StateWalk("iuranus-play") {}
-
-    void SetUp() override {
-        scene = std::make_unique<PlayScene>("high", 320, 240);
-        ASSERT_TRUE(scene->Start());
-        rules = IuranusPlanetLogic::Existing();
-        ASSERT_NE(rules, nullptr);
-        Note();
-    }
-    void TearDown() override {
-        TakeLastPictures();
-        harness::ReleaseAllKeys();
-        scene.reset();
-    }
+    IuranusPlaythrough() : IuranusRun("iuranus-play") {}
 
     // A fresh run: the scripts' first enemies and chain, one time-out, the
     // follow camera, nothing carried over.
@@ -162,9 +147,6 @@ protected:
         harness::AdvanceClock(kFrameMs);
         return scene->game.RunFrame();
     }
-
-    std::unique_ptr<PlayScene> scene;
-    IuranusPlanetLogic* rules = nullptr;
 };
 
 TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeftThroughThePause) {
