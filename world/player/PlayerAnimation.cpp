@@ -65,6 +65,12 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         inThrow = false;
         EndThrow();
     }
+    if (cycle == "jumping") {
+        inJump = true;
+    } else if (inJump) {
+        inJump = false;
+        EndJump();
+    }
     if (cycle == "jumping" && jumpPhase == 0) {
         PlayNumberedSample("player_jumping_%d", 2);
     }
@@ -128,6 +134,16 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         }
     } else if (action == "burn") {
         owner->timeScale = 1.8f;
+    }
+}
+
+void PlayerAnimation::EndJump() {
+    if (jumpRadius != 0) {
+        // Cut short in the air (a hit, a burn, the throw): the next jump
+        // starts its own arc from where the player then stands.
+        jumpRadius = 0;
+        takeOffRadius = 0;
+        jumpPhase = 0;
     }
 }
 
