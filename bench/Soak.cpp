@@ -48,6 +48,7 @@
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
 #include "states/TwoChoiceState.h"
+#include "world/animation/AnimationStateGraph.h"
 #include "world/objects/GameFlags.h"
 #include "world/planet/Planet.h"
 #include "world/planet/PlanetManager.h"
@@ -494,35 +495,45 @@ std::optional<std::string> CheckTransforms() {
     return std::nullopt;
 }
 
-// The extremes of the offsets from the ground, per planet and kind.
-struct Extremes {
+// The extremes of a figure.
+struct Range {
     float low = 1e9f, high = -1e9f;
-    long checks = 0;
     void Take(float v) {
         low = std::min(low, v);
         high = std::max(high, v);
-        ++checks;
     }
 };
 
 class SurfaceCheck {
 public:
     // The player (while it walks on its own: not swallowed by the ass) and
-    // every live iuranus enemy, against the current planet's band.
-    std::optional<std::string> Run() {
+    // every live iuranus enemy, each against the band of the way it came on
+    // the current planet. A body's way starts again after frames that were
+    // not checked (the other states move bodies as they will) and on
+    // another planet.
+    std::optional<std::string> Run(long frame, long gameMs) {
         Planet* planet = CurrentPlanet();
         if (!planet) return std::nullopt;
-        const SurfaceBand& band = BandOf(*planet);
+        if (frame != lastFrame + 1 || planet->name != lastPlanet) bands.clear();
+        lastFrame = frame;
+        lastPlanet = planet->name;
+        const float now = static_cast<float>(gameMs) / 1000.0f;
+        std::set<const void*> seen;
         if (const Player* player = Player::Existing(); player && !playerInsideAssFlag && !deepPlayerIntoAssFlag) {
-            if (auto fault = One(*planet, band, "the player", *player, extremes[planet->name + " player"])) return fault;
+            seen.insert(player);
+            if (auto fault = One(*planet, bands[player], now, "the player", *player,
+                                 extremes[planet->name + " player"])) {
+                return fault;
+            }
         }
         if (planet->name == "iuranus") {
             if (const IuranusEnemyManager* enemies = IuranusEnemyManager::Existing()) {
                 int index = 0;
                 for (const IntelligentObject* enemy : *enemies) {
                     if (enemy) {
-                        if (auto fault = One(*planet, band, "iuranus enemy #" + std::to_string(index), *enemy,
-                                             extremes["iuranus enemies"])) {
+                        seen.insert(enemy);
+                        if (auto fault = One(*planet, bands[enemy], now, "iuranus enemy #" + std::to_string(index),
+                                             *enemy, extremes["iuranus enemies"])) {
                             return fault;
                         }
                     }
@@ -530,44 +541,55 @@ public:
                 }
             }
         }
+        // The ways of bodies gone (an enemy eaten, the player swallowed).
+        std::erase_if(bands, [&seen](const auto& entry) { return !seen.count(entry.first); });
         return std::nullopt;
     }
 
     void Print() const {
-        for (const auto& [name, band] : bands) {
-            std::printf("  surface band of %s: %.2f below to %.2f above the ground (grid step %.3f, slope %.3f)\n",
-                        name.c_str(), band.below, band.above, band.groundStep, band.groundSlope);
-        }
+        const SurfaceLimits limits;
+        std::printf("  surface band: from %.2f below the lowest to %.2f above the highest ground of each body's way "
+                    "over the last %.1f s (at least %d moves over the ground), %.2f more either way\n",
+                    limits.emergeDepth, limits.highestArc, limits.memory, limits.memoryFrames, limits.margin);
         for (const auto& [name, e] : extremes) {
             if (e.checks) {
-                std::printf("  %s: %ld checks, offset from the ground %.3f to %.3f\n", name.c_str(), e.checks, e.low,
-                            e.high);
+                std::printf("  %s: %ld checks, offset from the ground under it %.3f to %.3f, from its way's lowest "
+                            "ground %.3f at the least, from its highest %.3f at the most\n",
+                            name.c_str(), e.checks, e.ground.low, e.ground.high, e.lowest.low, e.highest.high);
             }
         }
     }
 
 private:
-    const SurfaceBand& BandOf(const Planet& planet) {
-        auto found = bands.find(planet.name);
-        if (found == bands.end()) found = bands.emplace(planet.name, SurfaceBand(planet, SurfaceLimits{})).first;
-        return found->second;
-    }
+    struct Extremes {
+        Range ground, lowest, highest;
+        long checks = 0;
+    };
 
-    static std::optional<std::string> One(const Planet& planet, const SurfaceBand& band, const std::string& who,
-                                          const Object& o, Extremes& extremes) {
-        const SurfaceBand::Reading r = band.Check(planet, o.position);
-        if (std::isfinite(r.offset)) extremes.Take(r.offset);
+    static std::optional<std::string> One(const Planet& planet, SurfaceBand& band, float now, const std::string& who,
+                                          const AnimatedObject& o, Extremes& extremes) {
+        const SurfaceBand::Reading r = band.Take(planet, o.position, now);
+        if (std::isfinite(r.distance)) {
+            extremes.ground.Take(r.distance - r.ground);
+            extremes.lowest.Take(r.below);
+            extremes.highest.Take(r.above);
+            ++extremes.checks;
+        }
         if (r.inside) return std::nullopt;
-        char text[256];
+        char text[384];
         std::snprintf(text, sizeof text,
-                      "%s is off the surface of %s: %.3f from the centre over ground at %.3f (offset %.3f, the "
-                      "band is -%.2f..+%.2f)",
-                      who.c_str(), planet.name.c_str(), r.distance, r.ground, r.offset, band.below, band.above);
+                      "%s is off the surface of %s: %.3f from the centre over ground at %.3f, the ground of its "
+                      "way from %.3f to %.3f (the band is %.2f below to %.2f above), in the cycle \"%s\"",
+                      who.c_str(), planet.name.c_str(), r.distance, r.ground, r.lowest, r.highest,
+                      band.limits.emergeDepth + band.limits.margin, band.limits.highestArc + band.limits.margin,
+                      o.animationState ? o.animationState->cycle.c_str() : "");
         return std::string(text);
     }
 
-    std::map<std::string, SurfaceBand> bands;
+    std::map<const void*, SurfaceBand> bands;
     std::map<std::string, Extremes> extremes;
+    long lastFrame = -2;
+    std::string lastPlanet;
 };
 
 // The C heap's bytes in use and the Lua state's, to tell a growing heap
@@ -808,7 +830,7 @@ int Run(const Options& options) {
                 break;
             }
             if (IsPlayState(after)) {
-                if (auto bad = surface.Run()) {
+                if (auto bad = surface.Run(frame, gameMs)) {
                     failure = *bad + " " + Where(after, frame, gameMs);
                     break;
                 }

@@ -1,15 +1,19 @@
-// The soak's surface check: how far from its planet's centre a walking,
-// jumping or emerging body may be, measured against the ground under it.
+// The soak's surface check for one body on one planet: how far from the
+// planet's centre the body may be, against the ground it has crossed lately.
 //
-// The game keeps a body at the ground's distance with a lag (each frame the
-// kept height moves a fifth of the way to the ground), lifts it at most one
-// arc above its take-off height, and starts a new enemy one unit below the
-// ground. So a body is sound while
-//   ground - (emergeDepth + lag) <= distance <= ground + highestArc + airDrop + lag
-// with lag = 4 x the most the ground can rise in one frame (the filter's
-// steady error) and airDrop the most the ground can fall away under a
-// whole arc. Both come from the planet's own grid: its largest step between
-// neighbouring cells and its steepest slope.
+// The game sets a walking body at a blend of the ground where it stood and
+// the ground where it steps (four fifths and one fifth), lifts it at most
+// one arc above that, and starts a new enemy one unit below the ground. So
+// a body is sound while
+//   lowest - emergeDepth <= distance <= highest + highestArc
+// (within `margin`), lowest and highest being the extremes of the
+// ground along the way the body came over the last `memory` seconds and at
+// least the last `memoryFrames` moves over the ground (a body that stands,
+// or only rises and falls, keeps the way of its last walk, where the game's
+// blend left it). That covers the step it stands between, a jump's
+// take-off, and the several moves of one frame, which the check sees only at
+// the frame's end. A cliff or a pit therefore widens the band only for the
+// body that crosses it, and only until it has walked on.
 #pragma once
 
 #include "world/planet/Planet.h"
@@ -17,13 +21,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 struct SurfaceLimits {
-    float emergeDepth = 1.0f;   // below the ground at birth
-    float highestArc = 2.5f;    // the highest jump or throw of any body
-    float topSpeed = 12.0f;     // along the surface, units a second
-    float longestStep = 0.1f;   // the longest frame, seconds
-    float airTime = 0.6f;       // one arc, seconds
+    float emergeDepth = 1.0f;  // below the ground at birth
+    float highestArc = 2.5f;   // the highest jump or throw of any body
+    float memory = 1.0f;       // seconds of the way kept
+    int memoryFrames = 3;      // and at least this many moves
+    float spacing = 0.1f;      // of the ground's samples along the way
+    // What the arcs and the blend leave out: a push during an arc carries a
+    // body along its tangent, away from the centre, and a body pushed while
+    // it stands still keeps the ground of where it last walked.
+    float margin = 0.3f;
 };
 
 class SurfaceBand {
@@ -31,67 +40,99 @@ public:
     struct Reading {
         float distance = 0;  // from the planet's centre
         float ground = 0;    // the ground's distance under the body
-        float offset = 0;    // distance - ground
+        float lowest = 0;    // the ground's extremes along the way kept
+        float highest = 0;
+        float below = 0;     // distance - lowest (what emergeDepth bounds, negated)
+        float above = 0;     // distance - highest (what highestArc bounds)
         bool inside = false; // within the band (never for a position that is not finite)
     };
 
-    SurfaceBand(const Planet& planet, const SurfaceLimits& limits) { Measure(planet, limits); }
+    explicit SurfaceBand(const SurfaceLimits& limits = SurfaceLimits{}) : limits(limits) {}
 
-    Reading Check(const Planet& planet, const D3DXVECTOR3& position) const {
+    // The body at `position` at game time `now` (seconds): the ground crossed
+    // since the last reading joins the way kept, and the reading tells
+    // whether the body lies in the band.
+    Reading Take(const Planet& planet, const D3DXVECTOR3& position, float now) {
         Reading r;
         const D3DXVECTOR3 fromCentre = position - planet.position;
         r.distance = D3DXVec3Length(&fromCentre);
-        float longitude = 0;
-        float latitude = 0;
-        planet.GetPolarAngles(position, longitude, latitude);
-        r.ground = GroundHeight(planet, longitude, latitude);
-        r.offset = r.distance - r.ground;
-        // Written so that a NaN anywhere fails.
-        r.inside = std::isfinite(r.distance) && std::isfinite(r.ground) && r.offset >= -below && r.offset <= above;
+        r.ground = GroundUnder(planet, position);
+        if (!std::isfinite(r.distance) || !std::isfinite(r.ground)) {
+            return r;  // written so that a NaN anywhere fails
+        }
+        // Only a move over the ground adds to the way: a body that stands, or
+        // only rises and falls, keeps the ground it last walked over (the
+        // game's blend stays where that walk left it).
+        if (!hasLast || Moved(planet, last, position)) {
+            Crossed step{now, r.ground, r.ground};
+            if (hasLast) Cross(planet, last, position, step);
+            last = position;
+            hasLast = true;
+            way.push_back(step);
+            while (static_cast<int>(way.size()) > limits.memoryFrames && now - way.front().time > limits.memory) {
+                way.pop_front();
+            }
+        }
+        r.lowest = r.highest = r.ground;
+        for (const Crossed& c : way) {
+            r.lowest = std::min(r.lowest, c.lowest);
+            r.highest = std::max(r.highest, c.highest);
+        }
+        r.below = r.distance - r.lowest;
+        r.above = r.distance - r.highest;
+        r.inside = r.below >= -(limits.emergeDepth + limits.margin) && r.above <= limits.highestArc + limits.margin;
         return r;
     }
 
-    float below = 0;        // allowed under the ground
-    float above = 0;        // allowed over the ground
-    float groundStep = 0;   // largest difference of neighbouring cells
-    float groundSlope = 0;  // steepest rise per unit of surface
+    const SurfaceLimits limits;
 
 private:
-    void Measure(const Planet& planet, const SurfaceLimits& limits) {
-        const int rows = planet.HeightRows();
-        const int columns = planet.HeightColumns();
-        if (planet.HasHeightGrid() && rows >= 2 && columns >= 2) {
-            const float pi = 3.14159265f;
-            const float r = std::max(planet.radius, 1.0f);
-            const float latitudeArc = r * pi / static_cast<float>(rows - 1);
-            for (int row = 0; row < rows; ++row) {
-                const float latitude = -pi / 2 + pi * static_cast<float>(row) / static_cast<float>(rows - 1);
-                // Near the poles the columns crowd together: their spacing is
-                // taken no shorter than half a latitude step.
-                const float longitudeArc = std::max(
-                    r * std::cos(latitude) * 2 * pi / static_cast<float>(columns - 1), latitudeArc / 2);
-                for (int column = 0; column < columns; ++column) {
-                    const float h = Ground(planet, row, column);
-                    if (row + 1 < rows) Take(std::fabs(Ground(planet, row + 1, column) - h), latitudeArc);
-                    if (column + 1 < columns) Take(std::fabs(Ground(planet, row, column + 1) - h), longitudeArc);
-                }
-            }
+    struct Crossed {
+        float time;
+        float lowest;
+        float highest;
+    };
+
+    static float GroundUnder(const Planet& planet, const D3DXVECTOR3& position) {
+        float longitude = 0;
+        float latitude = 0;
+        planet.GetPolarAngles(position, longitude, latitude);
+        return GroundHeight(planet, longitude, latitude);
+    }
+
+    // Whether the two points stand over different ground points.
+    static bool Moved(const Planet& planet, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+        D3DXVECTOR3 a = from - planet.position;
+        D3DXVECTOR3 b = to - planet.position;
+        D3DXVECTOR3 across;
+        D3DXVec3Cross(&across, &a, &b);
+        return D3DXVec3LengthSq(&across) > 1e-10f * D3DXVec3LengthSq(&a) * D3DXVec3LengthSq(&b) ||
+               D3DXVec3Dot(&a, &b) <= 0;
+    }
+
+    // The ground along the great circle from `from` to `to`, sampled every
+    // `spacing` of the surface (at most 256 samples: a body sent across the
+    // planet widens its band more coarsely).
+    void Cross(const Planet& planet, const D3DXVECTOR3& from, const D3DXVECTOR3& to, Crossed& step) const {
+        D3DXVECTOR3 a = from - planet.position;
+        D3DXVECTOR3 b = to - planet.position;
+        if (D3DXVec3LengthSq(&a) == 0 || D3DXVec3LengthSq(&b) == 0) return;
+        D3DXVec3Normalize(&a, &a);
+        D3DXVec3Normalize(&b, &b);
+        const float angle = std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.0f, 1.0f));
+        const float arc = angle * std::max(planet.radius, 1.0f);
+        const int samples = std::clamp(static_cast<int>(std::ceil(arc / limits.spacing)), 1, 256);
+        for (int i = 0; i < samples; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(samples);
+            D3DXVECTOR3 u = a * (1 - t) + b * t;
+            if (D3DXVec3LengthSq(&u) == 0) continue;  // straight through the centre: nothing to stand on
+            const float h = GroundUnder(planet, planet.position + u);
+            step.lowest = std::min(step.lowest, h);
+            step.highest = std::max(step.highest, h);
         }
-        const float frameRise = groundStep + groundSlope * limits.topSpeed * limits.longestStep;
-        const float lag = 4 * frameRise;
-        const float airDrop = groundSlope * limits.topSpeed * limits.airTime;
-        below = limits.emergeDepth + lag;
-        above = limits.highestArc + airDrop + lag;
     }
 
-    // A zero cell stands for the planet's radius, as the game reads it.
-    static float Ground(const Planet& planet, int row, int column) {
-        const float h = planet.HeightAt(row, column);
-        return h == 0 ? planet.radius : h;
-    }
-
-    void Take(float step, float arc) {
-        groundStep = std::max(groundStep, step);
-        groundSlope = std::max(groundSlope, step / arc);
-    }
+    std::deque<Crossed> way;
+    D3DXVECTOR3 last{0, 0, 0};
+    bool hasLast = false;
 };

@@ -1,7 +1,8 @@
-// The soak's surface band: a flat planet gives the bare emerging depth and
-// arc height, a bumpy grid widens the band by what the game's height lag and
-// arcs over falling ground allow, zero cells stand for the radius, and a
-// position that is not finite never passes.
+// The soak's surface band of one body: on flat ground it is the bare
+// emerging depth below and one arc above; a step the body crosses widens it
+// for that body, while it stands there and until it has walked on; zero
+// cells stand for the radius, and a position that is not finite never
+// passes.
 #include "bench/SurfaceBand.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -19,18 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A planet of radius 15 at (5, 0, 0) with a rows x columns grid of one
-// height, cell (bumpRow, 0) raised by `bump`.
+// A planet of radius 15 at (5, 0, 0) with a rows x columns grid whose
+// cells of each row stand at `height(row)`.
 class GridPlanet {
 public:
-    GridPlanet(int rows, int columns, float height, int bumpRow = -1, float bump = 0)
+    GridPlanet(int rows, int columns, const std::function<float(int)>& height)
         : path(fs::temp_directory_path() / ("surface-band-" + std::to_string(getpid()) + ".hmap")) {
         std::vector<char> bytes(4 + 4 * static_cast<size_t>(rows) * columns);
         const int16_t counts[2] = {static_cast<int16_t>(rows), static_cast<int16_t>(columns)};
         std::memcpy(bytes.data(), counts, 4);
         for (int r = 0; r < rows; ++r) {
+            const float h = height(r);
             for (int c = 0; c < columns; ++c) {
-                const float h = height + (r == bumpRow && (c == 0 || c == columns - 1) ? bump : 0);
                 std::memcpy(bytes.data() + 4 + 4 * (static_cast<size_t>(r) * columns + c), &h, 4);
             }
         }
@@ -40,6 +42,7 @@ public:
         planet.SetPosition(D3DXVECTOR3(5, 0, 0));
         loaded = planet.LoadHeightMap(path.string());
     }
+    GridPlanet(int rows, int columns, float height) : GridPlanet(rows, columns, [height](int) { return height; }) {}
     ~GridPlanet() { fs::remove(path); }
 
     fs::path path;
@@ -51,81 +54,104 @@ public:
 // longitude 0: column 0 of the middle row).
 D3DXVECTOR3 Along(const Planet& planet, float distance) { return planet.position + D3DXVECTOR3(0, 0, distance); }
 
+// A point at this distance from the centre, `degrees` from +Z towards +Y
+// (along longitude 0, over the rows).
+D3DXVECTOR3 Over(const Planet& planet, float degrees, float distance) {
+    const float a = degrees * 3.14159265f / 180;
+    return planet.position + D3DXVECTOR3(0, std::sin(a), std::cos(a)) * distance;
+}
+
 TEST(SurfaceBand, FlatGroundAllowsTheEmergingDepthBelowAndOneArcAbove) {
     GridPlanet flat(9, 17, 16);
     ASSERT_TRUE(flat.loaded);
-    const SurfaceBand band(flat.planet, SurfaceLimits{});
-    EXPECT_FLOAT_EQ(band.groundStep, 0);
-    EXPECT_FLOAT_EQ(band.below, 1.0f);
-    EXPECT_FLOAT_EQ(band.above, 2.5f);
+    const SurfaceLimits limits;
     struct Case {
         float distance;
         bool inside;
     } cases[] = {
-        {16, true},     // on the ground
-        {15.0f, true},  // just out of the birth depth
-        {14.9f, false}, // below it
-        {18.5f, true},  // the top of the highest arc
-        {18.6f, false}, // above it
-        {0, false},     // at the centre: through the planet
-        {60, false},    // flown off
+        {16, true},                                    // on the ground
+        {15.0f - limits.margin + 0.01f, true},         // just out of the birth depth
+        {15.0f - limits.margin - 0.01f, false},        // below it
+        {18.5f + limits.margin - 0.01f, true},         // the top of the highest arc
+        {18.5f + limits.margin + 0.01f, false},        // above it
+        {0.5f, false},                                 // near the centre: through the planet
+        {60, false},                                   // flown off
     };
     for (const Case& c : cases) {
-        const SurfaceBand::Reading r = band.Check(flat.planet, Along(flat.planet, c.distance));
+        SurfaceBand band;
+        band.Take(flat.planet, Along(flat.planet, 16), 0);
+        const SurfaceBand::Reading r = band.Take(flat.planet, Along(flat.planet, c.distance), 0.02f);
         EXPECT_EQ(r.inside, c.inside) << "distance " << c.distance;
         EXPECT_FLOAT_EQ(r.ground, 16) << "distance " << c.distance;
+        EXPECT_FLOAT_EQ(r.lowest, 16) << "distance " << c.distance;
+        EXPECT_FLOAT_EQ(r.highest, 16) << "distance " << c.distance;
     }
 }
 
 TEST(SurfaceBand, PositionsThatAreNotFiniteNeverPass) {
     GridPlanet flat(9, 17, 16);
-    const SurfaceBand band(flat.planet, SurfaceLimits{});
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     for (const D3DXVECTOR3& p : {D3DXVECTOR3(nan, 0, 16), D3DXVECTOR3(5, nan, 16), D3DXVECTOR3(5, 0, inf),
                                  D3DXVECTOR3(-inf, 0, 0)}) {
-        EXPECT_FALSE(band.Check(flat.planet, p).inside) << p.x << " " << p.y << " " << p.z;
+        SurfaceBand band;
+        EXPECT_TRUE(band.Take(flat.planet, Along(flat.planet, 16), 0).inside);
+        EXPECT_FALSE(band.Take(flat.planet, p, 0.02f).inside) << p.x << " " << p.y << " " << p.z;
+        // And it leaves the way as it was.
+        EXPECT_TRUE(band.Take(flat.planet, Along(flat.planet, 16), 0.04f).inside);
     }
 }
 
 TEST(SurfaceBand, ZeroCellsAndAMissingGridStandForTheRadius) {
     GridPlanet zeros(9, 17, 0);
     ASSERT_TRUE(zeros.loaded);
-    const SurfaceBand zeroBand(zeros.planet, SurfaceLimits{});
-    EXPECT_FLOAT_EQ(zeroBand.groundStep, 0);
-    EXPECT_TRUE(zeroBand.Check(zeros.planet, Along(zeros.planet, 15)).inside);
-    EXPECT_FLOAT_EQ(zeroBand.Check(zeros.planet, Along(zeros.planet, 15)).ground, 15);
+    SurfaceBand onZeros;
+    const SurfaceBand::Reading r = onZeros.Take(zeros.planet, Along(zeros.planet, 15), 0);
+    EXPECT_TRUE(r.inside);
+    EXPECT_FLOAT_EQ(r.ground, 15);
 
     Planet bare;
     bare.radius = 15;
-    const SurfaceBand bareBand(bare, SurfaceLimits{});
-    EXPECT_FLOAT_EQ(bareBand.below, 1.0f);
-    EXPECT_TRUE(bareBand.Check(bare, D3DXVECTOR3(0, 15.5f, 0)).inside);
-    EXPECT_FALSE(bareBand.Check(bare, D3DXVECTOR3(0, 13.5f, 0)).inside);
+    SurfaceBand onBare;
+    EXPECT_TRUE(onBare.Take(bare, D3DXVECTOR3(0, 15.5f, 0), 0).inside);
+    EXPECT_FALSE(onBare.Take(bare, D3DXVECTOR3(0, 13.5f, 0), 0.02f).inside);
 }
 
-TEST(SurfaceBand, ABumpWidensTheBandByTheLagAndTheFallUnderAnArc) {
-    GridPlanet bumpy(9, 17, 16, 4, 0.5f);
-    ASSERT_TRUE(bumpy.loaded);
-    SurfaceLimits limits;
-    const SurfaceBand band(bumpy.planet, limits);
-    EXPECT_FLOAT_EQ(band.groundStep, 0.5f);
-    EXPECT_GT(band.groundSlope, 0);
-    // The kept height trails a rising ground by up to four frames' rise.
-    const float lag = 4 * (0.5f + band.groundSlope * limits.topSpeed * limits.longestStep);
-    EXPECT_NEAR(band.below, 1.0f + lag, 1e-4);
-    EXPECT_NEAR(band.above, 2.5f + band.groundSlope * limits.topSpeed * limits.airTime + lag, 1e-4);
-    // The raised cell is the ground there: standing on it passes, and the
-    // offset is measured from it.
-    const SurfaceBand::Reading on = band.Check(bumpy.planet, Along(bumpy.planet, 16.5f));
-    EXPECT_FLOAT_EQ(on.ground, 16.5f);
-    EXPECT_NEAR(on.offset, 0, 1e-5);
-    EXPECT_TRUE(on.inside);
-    // Shorter frames and slower bodies keep the band narrower.
-    SurfaceLimits calm = limits;
-    calm.topSpeed = 1;
-    calm.longestStep = 0.01f;
-    EXPECT_LT(SurfaceBand(bumpy.planet, calm).below, band.below);
+// A grid of nine rows (22.5 degrees apart) whose northern rows stand 4
+// higher: a cliff between the equator and 22.5 degrees.
+TEST(SurfaceBand, ACliffWidensTheBandOfTheBodyThatCrossesItUntilItHasWalkedOn) {
+    GridPlanet cliff(9, 17, [](int row) { return row >= 5 ? 20.0f : 16.0f; });
+    ASSERT_TRUE(cliff.loaded);
+    const Planet& planet = cliff.planet;
+
+    const SurfaceLimits limits;
+    SurfaceBand climber;
+    // Below the cliff, then at its top but still at the lower ground's
+    // height (the game's blend catches up over a few frames).
+    EXPECT_TRUE(climber.Take(planet, Over(planet, -10, 16), 0).inside);
+    const SurfaceBand::Reading up = climber.Take(planet, Over(planet, 30, 16.8f), 0.02f);
+    EXPECT_FLOAT_EQ(up.ground, 20);
+    EXPECT_FLOAT_EQ(up.lowest, 16);
+    EXPECT_FLOAT_EQ(up.highest, 20);
+    EXPECT_TRUE(up.inside) << "the lower ground it came from is on its way";
+    // A body that was never below the cliff may not stand that far into it.
+    SurfaceBand stranger;
+    EXPECT_FALSE(stranger.Take(planet, Over(planet, 30, 16.8f), 0).inside);
+    // Standing there, however long, it keeps the way it walked: the game's
+    // blend stays where the walk left it.
+    EXPECT_TRUE(climber.Take(planet, Over(planet, 30, 16.8f), 5.0f).inside);
+    // Once it has walked on over the upper ground for a second (and three
+    // moves), its band is the upper ground's alone.
+    EXPECT_TRUE(climber.Take(planet, Over(planet, 35, 20), 5.5f).inside);
+    EXPECT_TRUE(climber.Take(planet, Over(planet, 40, 20), 6.1f).inside);
+    EXPECT_FALSE(climber.Take(planet, Over(planet, 45, 16.8f), 6.2f).inside);
+    EXPECT_FLOAT_EQ(climber.Take(planet, Over(planet, 50, 20), 6.3f).lowest, 20);
+    // Jumping off the top: over the lower ground it may still be one arc
+    // above the upper ground while that is remembered.
+    SurfaceBand jumper;
+    EXPECT_TRUE(jumper.Take(planet, Over(planet, 30, 20), 0).inside);
+    EXPECT_TRUE(jumper.Take(planet, Over(planet, -10, 22.4f), 0.3f).inside);
+    EXPECT_FALSE(jumper.Take(planet, Over(planet, -10, 20 + limits.highestArc + limits.margin + 0.1f), 0.4f).inside);
 }
 
 }  // namespace
