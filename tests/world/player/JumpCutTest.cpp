@@ -80,12 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 Request(s.player(), "thrown", 0);
                                 playerControlOutButAnimFlag = true;
                             }}),
-    [](const testing::TestParamInfo<CutCase>& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c; ++c) {
-            if (*c != ' ' && *c != '\'') name += *c;
-        }
-        return name;
-    });
+    [](const testing::TestParamInfo<CutCase>& info) { return playtest::CaseName(info.param.name); });
 
 }  // namespace

@@ -99,4 +99,13 @@ private:
     SSPlayerCameraController* camera_ = nullptr;
 };
 
+// A table case's words as a test name: run together, without apostrophes.
+inline std::string CaseName(const char* words) {
+    std::string name;
+    for (const char* c = words; *c; ++c) {
+        if (*c != ' ' && *c != '\'') name += *c;
+    }
+    return name;
+}
+
 }  // namespace playtest

@@ -71,12 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   }
                               },
                               false}),
-    [](const testing::TestParamInfo<ThrowCase>& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c; ++c) {
-            if (*c != ' ' && *c != '\'') name += *c;
-        }
-        return name;
-    });
+    [](const testing::TestParamInfo<ThrowCase>& info) { return playtest::CaseName(info.param.name); });
 
 }  // namespace
