@@ -9,6 +9,7 @@
 #include "planets/boiler/BoilerFixedParticlesManager.h"
 #include "planets/boiler/CanonsManager.h"
 #include "planets/boiler/LeversManager.h"
+#include "states/AtmospheresAndEmitters.h"
 #include "states/BoilerState.h"
 #include "states/MenuFlight.h"
 #include "states/ScenePasses.h"
@@ -20,10 +21,7 @@
 #include "world/shadows/BlobShadowRenderer.h"
 
 void BoilerSceneLists::UpdateAtmospheresAndParticles(float dt, bool withEmitters) {
-    if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
-    if (withEmitters) {
-        if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
-    }
+    UpdateAtmospheresAndEmitters(dt, withEmitters);
     if (BoilerFixedParticlesManager* fixed = BoilerFixedParticlesManager::Existing()) fixed->Update(dt);
 }
 

@@ -6,6 +6,7 @@
 #include "planets/iuranus/IuranusEnemyManager.h"
 #include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "states/AtmospheresAndEmitters.h"
 #include "states/MenuFlight.h"
 #include "states/ScenePasses.h"
 #include "world/collision/PolarAnglesPartitioner.h"
@@ -18,10 +19,7 @@
 #include "world/shadows/BlobShadowRenderer.h"
 
 void IuranusSceneLists::UpdateAtmospheresAndParticles(float dt, bool withEmitters) {
-    if (PlanetAtmosphereManager* atmospheres = PlanetAtmosphereManager::Existing()) atmospheres->Update();
-    if (withEmitters) {
-        if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Update(dt);
-    }
+    UpdateAtmospheresAndEmitters(dt, withEmitters);
     if (IuranusFixedParticlesManager* fixed = IuranusFixedParticlesManager::Existing()) fixed->Update(dt);
 }
 
