@@ -65,11 +65,12 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         inThrow = false;
         EndThrow();
     }
-    if (cycle == "jumping") {
-        inJump = true;
-    } else if (inJump) {
-        inJump = false;
-        EndJump();
+    if (cycle != "jumping" && jumpRadius != 0) {
+        // The jump was cut short in the air (a hit, a burn, the throw): the
+        // next jump starts its own arc from where the player then stands.
+        jumpRadius = 0;
+        takeOffRadius = 0;
+        jumpPhase = 0;
     }
     if (cycle == "jumping" && jumpPhase == 0) {
         PlayNumberedSample("player_jumping_%d", 2);
@@ -134,16 +135,6 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         }
     } else if (action == "burn") {
         owner->timeScale = 1.8f;
-    }
-}
-
-void PlayerAnimation::EndJump() {
-    if (jumpRadius != 0) {
-        // Cut short in the air (a hit, a burn, the throw): the next jump
-        // starts its own arc from where the player then stands.
-        jumpRadius = 0;
-        takeOffRadius = 0;
-        jumpPhase = 0;
     }
 }
 

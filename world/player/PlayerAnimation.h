@@ -57,11 +57,8 @@ public:
     float throwRadius = 0;
     float throwTakeOffRadius = 0;
     bool inThrow = false;  // the last frame ended in the "thrown" cycle
-    bool inJump = false;   // and in the "jumping" cycle
 
 private:
-    // Out of the jump however it ended: its arc forgotten.
-    void EndJump();
     // Out of the throw however it ended: control back, its arc forgotten.
     void EndThrow();
     // One frame of the jump's or the throw's arc over the planet (radius and
