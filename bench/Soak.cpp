@@ -571,8 +571,8 @@ private:
         const SurfaceBand::Reading r = band.Take(planet, o.position, now);
         if (std::isfinite(r.distance)) {
             extremes.ground.Take(r.distance - r.ground);
-            extremes.lowest.Take(r.below);
-            extremes.highest.Take(r.above);
+            extremes.lowest.Take(r.distance - r.lowest);
+            extremes.highest.Take(r.distance - r.highest);
             ++extremes.checks;
         }
         if (r.inside) return std::nullopt;

@@ -42,8 +42,6 @@ public:
         float ground = 0;    // the ground's distance under the body
         float lowest = 0;    // the ground's extremes along the way kept
         float highest = 0;
-        float below = 0;     // distance - lowest (what emergeDepth bounds, negated)
-        float above = 0;     // distance - highest (what highestArc bounds)
         bool inside = false; // within the band (never for a position that is not finite)
     };
 
@@ -63,13 +61,11 @@ public:
         // Only a move over the ground adds to the way: a body that stands, or
         // only rises and falls, keeps the ground it last walked over (the
         // game's blend stays where that walk left it).
-        if (!hasLast || Moved(planet, last, position)) {
-            Crossed step{now, r.ground, r.ground};
-            if (hasLast) Cross(planet, last, position, step);
-            last = position;
-            hasLast = true;
+        Crossed step{now, position, r.ground, r.ground};
+        if (way.empty() || Cross(planet, way.back().at, step)) {
             way.push_back(step);
-            while (static_cast<int>(way.size()) > limits.memoryFrames && now - way.front().time > limits.memory) {
+            while (way.size() > static_cast<size_t>(std::max(limits.memoryFrames, 1)) &&
+                   now - way.front().time > limits.memory) {
                 way.pop_front();
             }
         }
@@ -78,17 +74,19 @@ public:
             r.lowest = std::min(r.lowest, c.lowest);
             r.highest = std::max(r.highest, c.highest);
         }
-        r.below = r.distance - r.lowest;
-        r.above = r.distance - r.highest;
-        r.inside = r.below >= -(limits.emergeDepth + limits.margin) && r.above <= limits.highestArc + limits.margin;
+        r.inside = r.distance - r.lowest >= -(limits.emergeDepth + limits.margin) &&
+                   r.distance - r.highest <= limits.highestArc + limits.margin;
         return r;
     }
 
     const SurfaceLimits limits;
 
 private:
+    // A move over the ground: when it ended, where, and the ground's
+    // extremes along it.
     struct Crossed {
         float time;
+        D3DXVECTOR3 at;
         float lowest;
         float highest;
     };
@@ -100,39 +98,30 @@ private:
         return GroundHeight(planet, longitude, latitude);
     }
 
-    // Whether the two points stand over different ground points.
-    static bool Moved(const Planet& planet, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
-        D3DXVECTOR3 a = from - planet.position;
-        D3DXVECTOR3 b = to - planet.position;
+    // The ground along the great circle from `from` to the step's end, sampled
+    // every `spacing` of the surface (at most 256 samples: a body sent across
+    // the planet widens its band more coarsely), taken into the step's
+    // extremes. False, and nothing taken, when both stand over the same
+    // ground point.
+    bool Cross(const Planet& planet, const D3DXVECTOR3& from, Crossed& step) const {
+        const D3DXVECTOR3 a = from - planet.position;
+        const D3DXVECTOR3 b = step.at - planet.position;
         D3DXVECTOR3 across;
         D3DXVec3Cross(&across, &a, &b);
-        return D3DXVec3LengthSq(&across) > 1e-10f * D3DXVec3LengthSq(&a) * D3DXVec3LengthSq(&b) ||
-               D3DXVec3Dot(&a, &b) <= 0;
-    }
-
-    // The ground along the great circle from `from` to `to`, sampled every
-    // `spacing` of the surface (at most 256 samples: a body sent across the
-    // planet widens its band more coarsely).
-    void Cross(const Planet& planet, const D3DXVECTOR3& from, const D3DXVECTOR3& to, Crossed& step) const {
-        D3DXVECTOR3 a = from - planet.position;
-        D3DXVECTOR3 b = to - planet.position;
-        if (D3DXVec3LengthSq(&a) == 0 || D3DXVec3LengthSq(&b) == 0) return;
-        D3DXVec3Normalize(&a, &a);
-        D3DXVec3Normalize(&b, &b);
-        const float angle = std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.0f, 1.0f));
+        const float angle = std::atan2(D3DXVec3Length(&across), D3DXVec3Dot(&a, &b));
+        if (!(angle > 1e-5f)) return false;
         const float arc = angle * std::max(planet.radius, 1.0f);
         const int samples = std::clamp(static_cast<int>(std::ceil(arc / limits.spacing)), 1, 256);
         for (int i = 0; i < samples; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(samples);
-            D3DXVECTOR3 u = a * (1 - t) + b * t;
+            const D3DXVECTOR3 u = a * (1 - t) + b * t;
             if (D3DXVec3LengthSq(&u) == 0) continue;  // straight through the centre: nothing to stand on
             const float h = GroundUnder(planet, planet.position + u);
             step.lowest = std::min(step.lowest, h);
             step.highest = std::max(step.highest, h);
         }
+        return true;
     }
 
     std::deque<Crossed> way;
-    D3DXVECTOR3 last{0, 0, 0};
-    bool hasLast = false;
 };
