@@ -43,6 +43,7 @@
 #include "platform/bass/BassHarness.h"
 #include "platform/dinput/JoystickHarness.h"
 #include "platform/harness/Harness.h"
+#include "platform/harness/LeakCheck.h"
 #include "platform/xinput/PadHarness.h"
 #include "states/GameState.h"
 #include "states/MenuState.h"
@@ -72,10 +73,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -892,11 +889,5 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) return 2;
-    const int status = Run(options);
-#if defined(__SANITIZE_ADDRESS__)
-    // Leaks are checked while the driver's and the mixer's threads are still
-    // parked, not while exit tears them down.
-    __lsan_do_leak_check();
-#endif
-    return status;
+    harness::ExitCheckingLeaks(Run(options), argv);
 }

@@ -38,7 +38,7 @@ function(game_test_suite name)
   endif()
   if(NOT TARGET game_test_main)
     add_library(game_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
-    target_link_libraries(game_test_main PUBLIC GTest::gtest)
+    target_link_libraries(game_test_main PUBLIC GTest::gtest platform_harness)
     # The tests' own code is not optimised: it is most of what the suite
     # compiles, and the game it calls keeps the build's optimisation.
     target_compile_options(game_test_main PUBLIC -O0)

@@ -1,18 +1,14 @@
-// The test binaries' main: GoogleTest's, plus the leak check of the
-// sanitizer build run while every thread is still parked. At exit the GL
-// driver joins its shader-cache thread just before the checker stops the
-// world, and a thread caught in its last moments can crash the checker.
+// The test binaries' main: GoogleTest's, then the sanitizer build's leak
+// check before exit.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include <vector>
+
+#include "platform/harness/LeakCheck.h"
 
 int main(int argc, char** argv) {
+    // GoogleTest takes its own flags out of argv; a second run needs them.
+    std::vector<char*> arguments(argv, argv + argc + 1);
     testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_do_leak_check();
-#endif
-    return result;
+    harness::ExitCheckingLeaks(RUN_ALL_TESTS(), arguments.data());
 }
