@@ -65,13 +65,8 @@ void PlayerAnimation::Update(AnimatedObject* owner, float dt) {
         inThrow = false;
         EndThrow();
     }
-    if (cycle != "jumping" && jumpRadius != 0) {
-        // The jump was cut short in the air (a hit, a burn, the throw): the
-        // next jump starts its own arc from where the player then stands.
-        jumpRadius = 0;
-        takeOffRadius = 0;
-        jumpPhase = 0;
-    }
+    // A jump cut short in the air: a hit, a burn, the throw.
+    if (cycle != "jumping" && jumpRadius != 0) ForgetArc(jumpRadius, takeOffRadius);
     if (cycle == "jumping" && jumpPhase == 0) {
         PlayNumberedSample("player_jumping_%d", 2);
     }
@@ -142,12 +137,13 @@ void PlayerAnimation::EndThrow() {
     // The control the ass's throw took comes back with its end, whatever
     // ended it: only its landing would give it back otherwise.
     playerControlOutButAnimFlag = false;
-    if (throwRadius != 0) {
-        // Cut short in the air: the next throw starts from the ground.
-        throwRadius = 0;
-        throwTakeOffRadius = 0;
-        jumpPhase = 0;
-    }
+    if (throwRadius != 0) ForgetArc(throwRadius, throwTakeOffRadius);
+}
+
+void PlayerAnimation::ForgetArc(float& radius, float& takeOff) {
+    radius = 0;
+    takeOff = 0;
+    jumpPhase = 0;
 }
 
 void PlayerAnimation::Arc(AnimatedObject& owner, const Planet& planet, float dt, float& radius, float& takeOff,

@@ -67,4 +67,7 @@ private:
     // otherwise the phase advances and the owner rises along its up axis.
     void Arc(AnimatedObject& owner, const Planet& planet, float dt, float& radius, float& takeOff,
              bool landsPastTopOnly);
+    // An arc cut short in the air is forgotten: the next one takes off from
+    // where the owner then stands.
+    void ForgetArc(float& radius, float& takeOff);
 };
