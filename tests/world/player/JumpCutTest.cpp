@@ -21,12 +21,6 @@ struct CutCase {
 
 void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
-// Asks the player's graph for a cycle or an action, as the game's own
-// callers do.
-void Request(Player& player, const char* name, int isAction) {
-    player.pendingRelation = FindAnimationRelation(player.animationState, name, isAction, true);
-}
-
 class JumpCut : public testing::TestWithParam<CutCase> {};
 
 TEST_P(JumpCut, TheNextJumpTakesOffWhereThePlayerStands) {
@@ -37,7 +31,7 @@ TEST_P(JumpCut, TheNextJumpTakesOffWhereThePlayerStands) {
     PlayerAnimation& jump = scene.animation();
 
     // Up to the top of a jump, then cut.
-    Request(player, "prepare_jump", 1);
+    ASSERT_TRUE(RequestAnimation(&player, "prepare_jump", 1, true));
     for (int i = 0; i < 60 && !(scene.Cycle() == "jumping" && jump.jumpPhase > 1.2f); ++i) scene.Step(60);
     ASSERT_EQ(scene.Cycle(), "jumping");
     ASSERT_GT(scene.Distance(), scene.Ground() + 1.5f) << "high in the air";
@@ -53,7 +47,7 @@ TEST_P(JumpCut, TheNextJumpTakesOffWhereThePlayerStands) {
     // its arc.
     scene.Run(0.5f, 60);
     const float ground = scene.Distance();
-    Request(player, "prepare_jump", 1);
+    ASSERT_TRUE(RequestAnimation(&player, "prepare_jump", 1, true));
     for (int i = 0; i < 60 && scene.Cycle() != "jumping"; ++i) scene.Step(60);
     ASSERT_EQ(scene.Cycle(), "jumping");
     EXPECT_NEAR(jump.takeOffRadius, ground, 0.05f);
@@ -74,10 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 const D3DXVECTOR3 from = s.player().front;
                                 PlayerAnimation::Hit(&from, &s.player(), &s.animation());
                             }},
-                    CutCase{"a burn", [](playtest::PlayableScene& s) { Request(s.player(), "burn", 1); }},
+                    CutCase{"a burn",
+                            [](playtest::PlayableScene& s) {
+                                EXPECT_TRUE(RequestAnimation(&s.player(), "burn", 1, true));
+                            }},
                     CutCase{"the ass's throw",
                             [](playtest::PlayableScene& s) {
-                                Request(s.player(), "thrown", 0);
+                                EXPECT_TRUE(RequestAnimation(&s.player(), "thrown", 0, true));
                                 playerControlOutButAnimFlag = true;
                             }}),
     [](const testing::TestParamInfo<CutCase>& info) { return playtest::CaseName(info.param.name); });
