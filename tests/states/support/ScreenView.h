@@ -1,0 +1,131 @@
+// What the perspective camera shows, for the tests that steer or judge the
+// player from the picture: where a point of the world falls on the screen,
+// which way a move there goes on the screen, and the eight directions the
+// arrow keys name on the screen.
+//
+// Screen coordinates are the camera's normalised device coordinates with x
+// stretched by the aspect ratio, so that angles on the screen are true: x to
+// the right, y up, the screen's centre at (0, 0) and its top and bottom edges
+// at y = 1 and -1.
+#pragma once
+
+#include "engine/camera/Camera.h"
+#include "platform/d3dx9/math/D3DXMath.h"
+#include "platform/harness/Harness.h"
+#include "platform/win32/Win32.h"
+
+#include <cmath>
+
+namespace screenview {
+
+constexpr float kPi = 3.1415927f;
+
+struct ScreenPoint {
+    float x = 0;
+    float y = 0;
+    bool inFront = false;  // before the camera, not behind it
+};
+
+// The aspect ratio of the camera's projection (x scale over y scale).
+inline float Aspect(const ICamera& camera) {
+    return camera.projection._11 != 0 ? camera.projection._22 / camera.projection._11 : 1.0f;
+}
+
+inline ScreenPoint Project(const ICamera& camera, const D3DXVECTOR3& world) {
+    D3DXVECTOR4 viewPoint;
+    D3DXVec3Transform(&viewPoint, &world, &camera.view);
+    const D3DXVECTOR3 v(viewPoint.x, viewPoint.y, viewPoint.z);
+    D3DXVECTOR4 clip;
+    D3DXVec3Transform(&clip, &v, &camera.projection);
+    ScreenPoint out;
+    out.inFront = clip.w > 1e-4f;
+    if (!out.inFront) return out;
+    out.x = clip.x / clip.w * Aspect(camera);
+    out.y = clip.y / clip.w;
+    return out;
+}
+
+// Whether a projected point lies within the picture.
+inline bool OnScreen(const ICamera& camera, const ScreenPoint& p) {
+    return p.inFront && std::fabs(p.y) <= 1.0f && std::fabs(p.x) <= Aspect(camera);
+}
+
+// The screen move of a world move from `from` to `to`, both seen by the
+// same view.
+inline D3DXVECTOR2 ScreenMove(const ICamera& camera, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+    const ScreenPoint a = Project(camera, from);
+    const ScreenPoint b = Project(camera, to);
+    if (!a.inFront || !b.inFront) return D3DXVECTOR2(0, 0);
+    return D3DXVECTOR2(b.x - a.x, b.y - a.y);
+}
+
+// An angle on the screen, counter-clockwise from the right, in (-pi, pi].
+inline float AngleOf(const D3DXVECTOR2& v) { return std::atan2(v.y, v.x); }
+inline float AngleBetween(float a, float b) { return std::fabs(std::remainder(a - b, 2 * kPi)); }
+inline float Degrees(float radians) { return radians * 180.0f / kPi; }
+
+// The arrow keys held for one of the eight screen directions: 0 is right,
+// 2 up, 4 left, 6 down, odd ones the diagonals between.
+struct Arrows {
+    int first = 0;   // a virtual key, 0 for none
+    int second = 0;  // the other key of a diagonal, else 0
+};
+inline Arrows ArrowsFor(int direction) {
+    switch (direction & 7) {
+        case 0: return {VK_RIGHT, 0};
+        case 1: return {VK_UP, VK_RIGHT};
+        case 2: return {VK_UP, 0};
+        case 3: return {VK_UP, VK_LEFT};
+        case 4: return {VK_LEFT, 0};
+        case 5: return {VK_DOWN, VK_LEFT};
+        case 6: return {VK_DOWN, 0};
+        default: return {VK_DOWN, VK_RIGHT};
+    }
+}
+inline float DirectionAngle(int direction) { return (direction & 7) * kPi / 4; }
+inline const char* DirectionName(int direction) {
+    static const char* const names[8] = {"right", "up-right", "up", "up-left", "left", "down-left", "down", "down-right"};
+    return names[direction & 7];
+}
+// The screen direction nearest to an angle on the screen.
+inline int NearestDirection(float angle) {
+    const int d = static_cast<int>(std::lround(angle / (kPi / 4)));
+    return ((d % 8) + 8) % 8;
+}
+// Holds the arrows of a direction (-1: none) and lets go of the others.
+inline void HoldArrows(int direction) {
+    const Arrows held = direction >= 0 ? ArrowsFor(direction) : Arrows{};
+    for (int key : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT}) {
+        harness::SetKey(key, key == held.first || key == held.second);
+    }
+}
+
+// The camera's roll between two views: the angle, about the later line of
+// sight, between the later up axis and the earlier one carried over by the
+// least rotation that turns the earlier line of sight into the later one.
+inline float Roll(const D3DXVECTOR3& forwardBefore, const D3DXVECTOR3& upBefore, const D3DXVECTOR3& forwardAfter,
+                  const D3DXVECTOR3& upAfter) {
+    D3DXVECTOR3 f0, f1;
+    D3DXVec3Normalize(&f0, &forwardBefore);
+    D3DXVec3Normalize(&f1, &forwardAfter);
+    D3DXVECTOR3 axis;
+    D3DXVec3Cross(&axis, &f0, &f1);
+    const float s = D3DXVec3Length(&axis);
+    const float c = D3DXVec3Dot(&f0, &f1);
+    D3DXVECTOR3 carried = upBefore;
+    if (s > 1e-6f) {
+        D3DXMATRIX turn;
+        D3DXMatrixRotationAxis(&turn, &axis, std::atan2(s, c));
+        D3DXVec3TransformNormal(&carried, &upBefore, &turn);
+    }
+    // Both up axes on the plane across the later line of sight.
+    D3DXVECTOR3 a = carried - f1 * D3DXVec3Dot(&carried, &f1);
+    D3DXVECTOR3 b = upAfter - f1 * D3DXVec3Dot(&upAfter, &f1);
+    D3DXVec3Normalize(&a, &a);
+    D3DXVec3Normalize(&b, &b);
+    D3DXVECTOR3 cross;
+    D3DXVec3Cross(&cross, &a, &b);
+    return std::atan2(D3DXVec3Dot(&cross, &f1), D3DXVec3Dot(&a, &b));
+}
+
+}  // namespace screenview
