@@ -74,8 +74,9 @@ void BoilerState::Enter() {
         return;
     }
     Planet* c = CurrentPlanet();
+    Player* player = Player::Existing();
     if (currentCamera) {
-        currentCamera->up = D3DXVECTOR3(0, 1, 0);
+        currentCamera->up = player ? ArrowReferenceAxis(player->up) : D3DXVECTOR3(0, 1, 0);
         if (c) currentCamera->SetLookAt(currentCamera->eye, c->position);
         currentCamera->UseDefaultSSPlayerController();
         if (auto* follow = dynamic_cast<SSPlayerCameraController*>(currentCamera->GetController())) {
@@ -84,9 +85,11 @@ void BoilerState::Enter() {
             follow->targetRate = 3.35f;
         }
     }
-    if (Player* player = Player::Existing()) {
+    if (player) {
+        // The heading from the player's axes, read against the axis the
+        // camera's up was just given: the up arrow walks up the screen
+        // whichever way the landing left the player facing.
         auto* sphere = new SpherePlayerController(*player);
-        sphere->heading = 1.5707964f;
         sphere->airborneFirstFrame = true;
         sphere->airborneHeadingOffset = 0;
         player->SetController(sphere);

@@ -31,3 +31,10 @@ void RequestPlayerIdle() {
         player->pendingRelation = idle;
     }
 }
+
+void PlaceViewOverPlayer(float distance) {
+    Player* player = Player::Existing();
+    if (!currentCamera || !player) return;
+    currentCamera->up = ArrowReferenceAxis(player->up);
+    currentCamera->SetLookAt(player->position + player->up * distance, player->position);
+}

@@ -13,3 +13,7 @@ bool CameraControllerFinished();
 bool PlayerControllerFinished();
 // The player's animation request "idle", when its graph has one.
 void RequestPlayerIdle();
+// The camera `distance` above the player along its up axis, looking straight
+// down at it, its up along the arrows' reference axis there: the view a run
+// starts from, so the up arrow walks the player up the screen at once.
+void PlaceViewOverPlayer(float distance);

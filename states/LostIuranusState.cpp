@@ -63,6 +63,10 @@ void LostIuranusState::SwitchAway() {
     }
     if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("iuranus_restart_planet");
     if (continuesLeft > 0) --continuesLeft;
+    // The restart has put the player back at the start: the view comes
+    // back over it at once, rather than glide (and roll) across the planet
+    // from wherever the run was lost.
+    PlaceViewOverPlayer(16);
     UseFollowCamera(12, 1.8f, 16);
     RequestPlayerIdle();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();

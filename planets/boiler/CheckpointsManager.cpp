@@ -21,17 +21,6 @@ constexpr float kEyeHeight = 27.0f;
 constexpr float kTargetHeight = 23.0f;
 constexpr float kRespawnHeading = 1.5707964f;
 constexpr float kSettleStep = 1.0f / 60.0f;
-// Below this |n x Y| the normal counts as lying along Y.
-constexpr float kAlongY = 1e-4f;
-
-// The axis the respawn frame and the camera's up are taken from: world Y,
-// or world Z for a normal along Y, where Y gives no right axis and no view.
-D3DXVECTOR3 ReferenceAxis(const D3DXVECTOR3& normal) {
-    const D3DXVECTOR3 y(0, 1, 0);
-    D3DXVECTOR3 side;
-    D3DXVec3Cross(&side, &normal, &y);
-    return D3DXVec3Length(&side) < kAlongY ? D3DXVECTOR3(0, 0, 1) : y;
-}
 
 void SetPendingRelation(AnimatedObject& object, const std::string& name, int nameIsAction) {
     if (AnimationRelation* relation = FindAnimationRelation(object.animationState, name, nameIsAction, true)) {
@@ -102,7 +91,8 @@ bool CheckpointsManager::RespawnPlayer() {
     }
     D3DXVECTOR3 n;
     Normalize(fromCentre, n);
-    const D3DXVECTOR3 reference = ReferenceAxis(n);
+    // The player's frame and the camera's up from the arrows' one axis.
+    const D3DXVECTOR3 reference = ArrowReferenceAxis(n);
 
     if (currentCamera) {
         currentCamera->up = reference;

@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
+// Below this |Y x up| the normal counts as lying along Y.
+constexpr float kAlongY = 1e-4f;
 
 bool Held(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
@@ -29,11 +31,18 @@ void RailXZPlayerController::Update(Player* player, float dt) {
     player->SetPosition(player->position + step * (speed * dt));
 }
 
-float InitialHeading(const D3DXVECTOR3& front, const D3DXVECTOR3& up, const D3DXVECTOR3& right) {
-    D3DXVECTOR3 n(up.z, 0, -up.x);
-    if (D3DXVec3Length(&n) < 1e-6f) {
-        n = right;
-    }
+D3DXVECTOR3 ArrowReferenceAxis(const D3DXVECTOR3& up) {
+    const D3DXVECTOR3 y(0, 1, 0);
+    D3DXVECTOR3 unitUp, side;
+    D3DXVec3Normalize(&unitUp, &up);
+    D3DXVec3Cross(&side, &y, &unitUp);
+    return D3DXVec3Length(&side) < kAlongY ? D3DXVECTOR3(0, 0, 1) : y;
+}
+
+float InitialHeading(const D3DXVECTOR3& front, const D3DXVECTOR3& up) {
+    const D3DXVECTOR3 reference = ArrowReferenceAxis(up);
+    D3DXVECTOR3 n;
+    D3DXVec3Cross(&n, &reference, &up);
     D3DXVec3Normalize(&n, &n);
     float heading = AngleBetween(front, n);
     D3DXVECTOR3 side;
@@ -44,8 +53,7 @@ float InitialHeading(const D3DXVECTOR3& front, const D3DXVECTOR3& up, const D3DX
     return heading;
 }
 
-SpherePlayerController::SpherePlayerController(const Player& player)
-    : heading(InitialHeading(player.front, player.up, player.right)) {}
+SpherePlayerController::SpherePlayerController(const Player& player) : heading(InitialHeading(player.front, player.up)) {}
 
 void TurnTowards(const D3DXVECTOR2& stick, Player* player, SpherePlayerController* controller, float rate, float dt) {
     float target = std::atan2(stick.y, stick.x);

@@ -55,10 +55,17 @@ public:
     KeyFramedROA animation;
 };
 
-// The signed angle about up from the tangent n = unit(Y x up) to front. With
-// up along world Y the right axis stands in for n; the cosine is clamped so
-// rounding never gives NaN.
-float InitialHeading(const D3DXVECTOR3& front, const D3DXVECTOR3& up, const D3DXVECTOR3& right);
+// The world axis the arrows are read against where the ground's normal is
+// `up`: world Y, or world Z where the normal lies along Y (there Y points
+// nowhere along the ground). A new play controller's up arrow walks towards
+// it, and every view placed anew over the player keeps its up along it, so
+// that the up arrow walks the player up the screen.
+D3DXVECTOR3 ArrowReferenceAxis(const D3DXVECTOR3& up);
+
+// The signed angle about up from the tangent n = unit(A x up) to front, A
+// the arrows' reference axis at up; the cosine is clamped so rounding never
+// gives NaN.
+float InitialHeading(const D3DXVECTOR3& front, const D3DXVECTOR3& up);
 
 // Turns the heading towards the stick's angle by the fraction
 // min(dt x rate, 1) of the remaining difference, the shorter way round, and

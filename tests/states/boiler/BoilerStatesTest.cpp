@@ -176,7 +176,7 @@ TEST_F(BoilerStates, ThePlayerRunsUnlessItsControlIsOutAndOnlyStartPauses) {
     }
 }
 
-TEST_F(BoilerStates, EnteringAFreshRunSetsTheFollowCameraTheSphereControllerAndRaisesTheInit) {
+TEST_F(BoilerStates, EnteringAFreshRunSetsTheFollowCameraASphereControllerWhoseUpArrowWalksUpTheViewAndRaisesTheInit) {
     driver->data.Write("script", "user_events/boiler_init.lua", "note(\"boiler_init\")\n");
     ASSERT_TRUE(driver->Start());
     lua_register(LuaVM::Instance()->state, "note", logictest::Note);
@@ -197,7 +197,14 @@ TEST_F(BoilerStates, EnteringAFreshRunSetsTheFollowCameraTheSphereControllerAndR
     EXPECT_FLOAT_EQ(follow->targetRate, 3.35f);
     auto* sphere = dynamic_cast<SpherePlayerController*>(Player::Instance()->controller);
     ASSERT_NE(sphere, nullptr);
-    EXPECT_FLOAT_EQ(sphere->heading, 1.5707964f);
+    // The up arrow (a heading of pi/2) walks along the camera's up.
+    const Player& player = *Player::Instance();
+    D3DXMATRIX turn;
+    D3DXMatrixRotationAxis(&turn, &player.up, 1.5707964f - sphere->heading);
+    D3DXVECTOR3 upArrow, cameraUp = currentCamera->up - player.up * D3DXVec3Dot(&currentCamera->up, &player.up);
+    D3DXVec3TransformNormal(&upArrow, &player.front, &turn);
+    D3DXVec3Normalize(&cameraUp, &cameraUp);
+    EXPECT_GT(D3DXVec3Dot(&upArrow, &cameraUp), 0.999f);
     EXPECT_TRUE(sphere->airborneFirstFrame);
     // Standing on top of the planet: latitude a quarter turn.
     EXPECT_NEAR(Player::Instance()->latitude, std::numbers::pi_v<float> / 2, 1e-3f);

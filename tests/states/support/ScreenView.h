@@ -20,6 +20,15 @@ namespace screenview {
 
 constexpr float kPi = 3.1415927f;
 
+// A view as it was drawn: enough to project through it later.
+struct View {
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    D3DXVECTOR3 forward{0, 0, -1};  // the line of sight
+    D3DXVECTOR3 up{0, 1, 0};        // the screen's up in the world
+    static View Of(const ICamera& camera) { return {camera.view, camera.projection, camera.forward, camera.cameraUp}; }
+};
+
 struct ScreenPoint {
     float x = 0;
     float y = 0;
@@ -27,11 +36,11 @@ struct ScreenPoint {
 };
 
 // The aspect ratio of the camera's projection (x scale over y scale).
-inline float Aspect(const ICamera& camera) {
+inline float Aspect(const View& camera) {
     return camera.projection._11 != 0 ? camera.projection._22 / camera.projection._11 : 1.0f;
 }
 
-inline ScreenPoint Project(const ICamera& camera, const D3DXVECTOR3& world) {
+inline ScreenPoint Project(const View& camera, const D3DXVECTOR3& world) {
     D3DXVECTOR4 viewPoint;
     D3DXVec3Transform(&viewPoint, &world, &camera.view);
     const D3DXVECTOR3 v(viewPoint.x, viewPoint.y, viewPoint.z);
@@ -46,13 +55,13 @@ inline ScreenPoint Project(const ICamera& camera, const D3DXVECTOR3& world) {
 }
 
 // Whether a projected point lies within the picture.
-inline bool OnScreen(const ICamera& camera, const ScreenPoint& p) {
+inline bool OnScreen(const View& camera, const ScreenPoint& p) {
     return p.inFront && std::fabs(p.y) <= 1.0f && std::fabs(p.x) <= Aspect(camera);
 }
 
 // The screen move of a world move from `from` to `to`, both seen by the
 // same view.
-inline D3DXVECTOR2 ScreenMove(const ICamera& camera, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+inline D3DXVECTOR2 ScreenMove(const View& camera, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
     const ScreenPoint a = Project(camera, from);
     const ScreenPoint b = Project(camera, to);
     if (!a.inFront || !b.inFront) return D3DXVECTOR2(0, 0);
@@ -100,11 +109,22 @@ inline void HoldArrows(int direction) {
     }
 }
 
+// The same through the camera as it stands now.
+inline float Aspect(const ICamera& camera) { return Aspect(View::Of(camera)); }
+inline ScreenPoint Project(const ICamera& camera, const D3DXVECTOR3& world) { return Project(View::Of(camera), world); }
+inline bool OnScreen(const ICamera& camera, const ScreenPoint& p) { return OnScreen(View::Of(camera), p); }
+inline D3DXVECTOR2 ScreenMove(const ICamera& camera, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+    return ScreenMove(View::Of(camera), from, to);
+}
+
 // The camera's roll between two views: the angle, about the later line of
 // sight, between the later up axis and the earlier one carried over by the
 // least rotation that turns the earlier line of sight into the later one.
-inline float Roll(const D3DXVECTOR3& forwardBefore, const D3DXVECTOR3& upBefore, const D3DXVECTOR3& forwardAfter,
-                  const D3DXVECTOR3& upAfter) {
+inline float Roll(const View& before, const View& after) {
+    const D3DXVECTOR3& forwardBefore = before.forward;
+    const D3DXVECTOR3& upBefore = before.up;
+    const D3DXVECTOR3& forwardAfter = after.forward;
+    const D3DXVECTOR3& upAfter = after.up;
     D3DXVECTOR3 f0, f1;
     D3DXVec3Normalize(&f0, &forwardBefore);
     D3DXVec3Normalize(&f1, &forwardAfter);

@@ -182,18 +182,42 @@ TEST_F(PlayerFixture, ResetRestoresThePoseTheAnglesAndAFreshSphereController) {
     EXPECT_FLOAT_EQ(player->latitude, latitude);
     auto* sphere = dynamic_cast<SpherePlayerController*>(player->controller);
     ASSERT_NE(sphere, nullptr);
-    EXPECT_NEAR(sphere->heading, InitialHeading(player->front, player->up, player->right), 1e-6f);
+    EXPECT_NEAR(sphere->heading, InitialHeading(player->front, player->up), 1e-6f);
 }
 
 TEST(InitialHeading, IsTheSignedAngleFromTheTangentToFront) {
     // up +Z: n = (1, 0, 0), up x n = (0, 1, 0).
     const D3DXVECTOR3 up(0, 0, 1);
-    EXPECT_NEAR(InitialHeading({1, 0, 0}, up, {0, 1, 0}), 0.0f, 1e-6f);
-    EXPECT_NEAR(InitialHeading({0, 1, 0}, up, {1, 0, 0}), kPi / 2, 1e-6f);
-    EXPECT_NEAR(InitialHeading({0, -1, 0}, up, {1, 0, 0}), -kPi / 2, 1e-6f);
-    // Rounding beyond 1 and an up along world Y give numbers, not NaN.
-    EXPECT_FALSE(std::isnan(InitialHeading({1.0000001f, 0, 0}, up, {0, 1, 0})));
-    EXPECT_FALSE(std::isnan(InitialHeading({0, 0, 1}, {0, 1, 0}, {1, 0, 0})));
+    EXPECT_NEAR(InitialHeading({1, 0, 0}, up), 0.0f, 1e-6f);
+    EXPECT_NEAR(InitialHeading({0, 1, 0}, up), kPi / 2, 1e-6f);
+    EXPECT_NEAR(InitialHeading({0, -1, 0}, up), -kPi / 2, 1e-6f);
+    // Rounding beyond 1 gives a number, not NaN.
+    EXPECT_FALSE(std::isnan(InitialHeading({1.0000001f, 0, 0}, up)));
+}
+
+// The up arrow (heading pi/2) walks towards the arrows' reference axis along
+// the ground: world Y, and world Z on the two poles of Y, where Y points
+// nowhere along the ground.
+TEST(InitialHeading, TheUpArrowWalksTowardsTheReferenceAxisPolesIncluded) {
+    struct Case {
+        D3DXVECTOR3 up;
+        D3DXVECTOR3 reference;
+        D3DXVECTOR3 towardsIt;  // the reference along the ground there
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, {0, 1, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 1, 0}},
+        {{0, 0.6f, 0.8f}, {0, 1, 0}, {0, 0.8f, -0.6f}},
+        {{0, 1, 0}, {0, 0, 1}, {0, 0, 1}},
+        {{0, -1, 0}, {0, 0, 1}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "up " << c.up.x << " " << c.up.y << " " << c.up.z);
+        EXPECT_EQ(ArrowReferenceAxis(c.up), c.reference);
+        EXPECT_NEAR(InitialHeading(c.towardsIt, c.up), kPi / 2, 1e-5f);
+        EXPECT_NEAR(std::fabs(InitialHeading(-c.towardsIt, c.up)), kPi / 2, 1e-5f);
+        EXPECT_LT(InitialHeading(-c.towardsIt, c.up), 0.0f);
+    }
 }
 
 // A player object on its own, for the turning tests (no file).
@@ -224,7 +248,7 @@ TEST_F(TurningFixture, HeadingStaysEqualToTheAxesAfterManyTurns) {
         ASSERT_GT(controller.heading, -kPi - 1e-5f);
         ASSERT_LE(controller.heading, kPi + 1e-5f);
     }
-    const float fromAxes = InitialHeading(player->front, player->up, player->right);
+    const float fromAxes = InitialHeading(player->front, player->up);
     float difference = std::fabs(fromAxes - controller.heading);
     difference = std::min(difference, 2 * kPi - difference);
     EXPECT_LT(difference, 1e-3f);
