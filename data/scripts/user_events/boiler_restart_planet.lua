@@ -21,6 +21,10 @@ boss_hit_4 = false
 door_parts_waiting = nil
 door_moving = nil
 door_steps_played = nil
+-- Whether the way has put out zone 2's and zone 3's entries (zone 1's is
+-- out from the start): a burn's respawn puts them out again.
+entry_2_opened = nil
+entry_3_opened = nil
 
 if camera_saved then
 	restore_camera()

@@ -4,3 +4,4 @@ shoot_ball(1)
 open_next_zone_to(2)
 enable_camera_vibration(0.3)
 reset_boiler_camera_position()
+entry_3_opened = true

@@ -5,3 +5,4 @@ open_next_zone_to(1)
 set_camera_distance(34)
 delete_timer("end_door_view")
 create_timer("end_door_view", 4)
+entry_2_opened = true

@@ -153,6 +153,7 @@ protected:
     std::vector<D3DXVECTOR3> CentreLine(const D3DXVECTOR3& landing) const {
         std::vector<D3DXVECTOR3> marks = {landing};
         for (const auto& [id, zone] : BoilerPlanetLogic::Instance()->zones) {
+            if (zone->platformEnterZone == 0) continue;  // the landing's, with no fire
             marks.push_back(Gate(zone->platformEnterZone, zone->platformEnterMid));
             marks.push_back(Ground(Sphere("zone_" + std::to_string(id)).center));
             marks.push_back(Gate(zone->platformExitMid, zone->platformExitZone));
@@ -247,6 +248,7 @@ TEST_F(BoilerLevel, NoZonesOwnVolumeReachesItsEntryGateWhichComesBeforeIt) {
         return -1;
     };
     for (const auto& [id, zone] : BoilerPlanetLogic::Instance()->zones) {
+        if (zone->platformEnterZone == 0) continue;  // the landing's, with no fire
         SCOPED_TRACE("zone " + std::to_string(id));
         const LogicSphere& own = Sphere("zone_" + std::to_string(id));
         const int entered = FirstInside(own);

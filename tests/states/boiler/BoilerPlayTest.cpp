@@ -82,6 +82,27 @@ TEST_F(BoilerPlay, ABurnSendsThePlayerBackToStandStillWhileItFlickersSoAHeldKeyD
     EXPECT_EQ(Rules().firedCount, 1) << "not burnt again straight away";
 }
 
+// Burnt inside zone 1, whose entry lit behind the player: back at the
+// landing, the entry is out again, so the way on is open as it was; going
+// in lights it once more.
+TEST_F(BoilerPlay, ABurnInsideAZoneSendsThePlayerBackWithTheZonesEntryOpenAgain) {
+    ASSERT_TRUE(Land());
+    WalkTo(AlongOf("zone_1"));
+    ASSERT_TRUE(Firing(1) && Firing(2)) << "the entry lit behind the player";
+    const float gate = AlongOf("plat_3");
+    for (int frame = 0; frame < 10 * kSecond && Rules().firedCount == 0 && !HasFatalFailure(); ++frame) {
+        steering.Towards(Hero(), OnLine(gate + 3));
+        Frame();
+    }
+    steering.Stop();
+    ASSERT_EQ(Rules().firedCount, 1) << "burnt in the exit";
+    ASSERT_TRUE(RunUntil([] { return !playerFlickerFlag; }, 4 * kSecond));
+    EXPECT_FALSE(Firing(1) || Firing(2)) << "the way from the landing is open";
+    WalkTo(AlongOf("zone_1"));
+    EXPECT_TRUE(Firing(1) && Firing(2)) << "and lights again behind the player";
+    EXPECT_EQ(Rules().firedCount, 1);
+}
+
 // Off the causeway into the lava beside it: burnt there.
 TEST_F(BoilerPlay, AStepIntoTheLavaBesideTheCausewayBurns) {
     ASSERT_TRUE(Land());
