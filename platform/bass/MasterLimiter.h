@@ -30,6 +30,7 @@ public:
     // picture. How the stream is cut into calls does not change it.
     void Process(float* stereo, size_t frames);
 
+    // Frames the output lags the input by.
     size_t DelayFrames() const { return delay_; }
     // The gain of the last frame put out.
     double Gain() const { return gain_; }
@@ -41,7 +42,7 @@ private:
     size_t delay_;     // frames
     size_t window_;    // delay_ + 1: the frames each need is looked for over
     size_t frame_ = 0; // frames gone in so far
-    std::vector<float> line_; // the last D frames gone in, stereo, a ring
+    std::vector<float> line_; // the last delay_ frames gone in, stereo, a ring
     // Every frame's need (the most gain that keeps it at the threshold); the
     // smallest of the last `window_` is the front of a queue that holds only
     // the needs that can still become the smallest (a ring of frame, need).
