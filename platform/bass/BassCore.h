@@ -110,8 +110,8 @@ void StartSlide(Channel& channel, Attribute attribute, double target, int64_t fr
 void StopChannel(Channel& channel);
 
 // Renders frames of every playing channel into out (overwritten), through
-// the limiter, and moves positions and slides on by that much time. Caller
-// holds core.lock.
+// the limiter (so its look-ahead later), and moves positions and slides on
+// by that much time. Caller holds core.lock.
 void Mix(Core& core, int16_t* out, size_t frames);
 
 } // namespace bass_core

@@ -47,6 +47,13 @@ std::vector<int16_t> BassHarness_LastMix()
     return core.lastMix;
 }
 
+size_t BassHarness_OutputDelayFrames()
+{
+    Core& core = TheCore();
+    std::lock_guard<std::mutex> guard(core.lock);
+    return core.initialised ? core.limiter.DelayFrames() : 0;
+}
+
 void BassTest_FreeSounds()
 {
     FreeSounds(TheCore(), [] {});

@@ -4,6 +4,7 @@
 
 #include "platform/bass/Bass.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,10 @@ void BassTest_FreeSounds();
 // What the last BassTest_Advance sent to the device: interleaved left/right
 // 16-bit frames (all zero on the no-sound device).
 std::vector<int16_t> BassHarness_LastMix();
+
+// Frames the output lags the sounds by (the limiter's look-ahead): what
+// plays at a frame comes out this many frames later. 0 when not initialised.
+size_t BassHarness_OutputDelayFrames();
 
 // -1 before BASS_Init (and after BASS_Free), else the device number opened.
 int BassHarness_Device();

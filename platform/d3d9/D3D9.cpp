@@ -1,7 +1,6 @@
 #include "platform/d3d9/D3D9.h"
 
 #include "platform/harness/Harness.h"
-#include "platform/winmm/WinMM.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -327,7 +326,8 @@ HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND window, DWORD behaviour,
 
 IDirect3DDevice9::IDirect3DDevice9(HWND window, void* context, const D3DPRESENT_PARAMETERS& parameters, bool hardware)
     : window(window), context(context), hardware(hardware), presentInterval(parameters.PresentationInterval) {
-    SDL_GL_SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    const int swapInterval = parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
+    swapIntervalTaken = SDL_GL_SetSwapInterval(swapInterval) == 0 && SDL_GL_GetSwapInterval() == swapInterval;
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(Win32_SdlWindow(window), &w, &h);
@@ -441,18 +441,18 @@ int DisplayRefreshRate(SDL_Window* window) {
 }  // namespace
 
 HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*) {
-    DWORD swapMilliseconds = 0;
-    if (harness::IsDrawing()) {
+    const bool swapping = harness::IsDrawing();
+    if (swapping) {
         if (harness::IsCapturingFrames()) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
             glReadBuffer(GL_BACK);
             harness::StoreFrame(harness::ReadBackBuffer(static_cast<int>(backWidth), static_cast<int>(backHeight)));
         }
-        const DWORD swapStart = timeGetTime();
         SDL_GL_SwapWindow(Win32_SdlWindow(window));
-        swapMilliseconds = timeGetTime() - swapStart;
     }
-    pacer.AfterSwap(presentInterval, swapMilliseconds, DisplayRefreshRate(Win32_SdlWindow(window)));
+    pacer.AfterSwap(presentInterval,
+                    swapping && swapIntervalTaken ? FramePacer::Swap::MayWait : FramePacer::Swap::DoesNotWait,
+                    DisplayRefreshRate(Win32_SdlWindow(window)));
     harness::OnFramePresented();
     return D3D_OK;
 }

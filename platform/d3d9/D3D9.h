@@ -283,7 +283,8 @@ public:
     HRESULT BeginScene();
     HRESULT EndScene();
     // Shows the back buffer; with one frame per refresh asked for, a swap
-    // that does not wait for the refresh is paced to it (FramePacer).
+    // that does not wait for the refresh (the driver refused the interval,
+    // or the frames show it) is paced to it (FramePacer).
     HRESULT Present(const void* sourceRect, const void* destRect, HWND window, const void* dirtyRegion);
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value);
@@ -328,6 +329,7 @@ private:
     void* context;
     bool hardware;
     UINT presentInterval;
+    bool swapIntervalTaken = false;  // the driver took the swap interval asked for
     FramePacer pacer;
     UINT backWidth = 0;
     UINT backHeight = 0;

@@ -59,11 +59,14 @@ std::vector<int16_t> FileAsMix(const std::string& path) {
 }
 
 // Values of `mix` that differ from `file` (repeated when it loops, else
-// followed by silence).
+// followed by silence), which starts in it the limiter's look-ahead late:
+// what comes out before is what was in the look-ahead.
 size_t Differences(const std::vector<int16_t>& mix, const std::vector<int16_t>& file, bool loops) {
+    const size_t late = 2 * BassHarness_OutputDelayFrames();
     size_t differences = 0;
-    for (size_t i = 0; i < mix.size(); ++i) {
-        const int16_t expected = loops ? file[i % file.size()] : i < file.size() ? file[i] : 0;
+    for (size_t i = late; i < mix.size(); ++i) {
+        const size_t j = i - late;
+        const int16_t expected = loops ? file[j % file.size()] : j < file.size() ? file[j] : 0;
         differences += mix[i] != expected;
     }
     return differences;

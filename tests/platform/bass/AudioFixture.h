@@ -177,19 +177,23 @@ private:
     bool hadDriver_ = false;
 };
 
-// The left and right values of frame i of the last mix.
+// The left and right values that frame i of the last advance's sounds came
+// out with: the limiter's look-ahead later in the last mix.
 inline std::pair<int, int> MixFrame(size_t i)
 {
     const std::vector<int16_t> mix = BassHarness_LastMix();
-    if (2 * i + 1 >= mix.size())
+    const size_t at = i + BassHarness_OutputDelayFrames();
+    if (2 * at + 1 >= mix.size())
         return {INT32_MIN, INT32_MIN};
-    return {mix[2 * i], mix[2 * i + 1]};
+    return {mix[2 * at], mix[2 * at + 1]};
 }
 
-inline int PeakOfLastMix()
+inline int PeakOf(const std::vector<int16_t>& mix)
 {
     int peak = 0;
-    for (int16_t v : BassHarness_LastMix())
+    for (int16_t v : mix)
         peak = std::max(peak, std::abs(static_cast<int>(v)));
     return peak;
 }
+
+inline int PeakOfLastMix() { return PeakOf(BassHarness_LastMix()); }

@@ -195,7 +195,8 @@ TEST_F(BassLoad, AnEmptySoundEndsAtOnceEvenWhenLooping)
     EXPECT_FALSE(BassHarness_IsPlaying(looping));
 }
 
-// 150 ms of one stream played alone at the given attributes, then stopped.
+// 150 ms of one stream played alone at the given attributes, then stopped
+// and let out of the limiter's look-ahead, so that the next mix is its own.
 std::vector<int16_t> MixAlone(HSTREAM stream, int freq, int volume, int pan)
 {
     EXPECT_TRUE(BASS_ChannelSetAttributes(stream, freq, volume, pan));
@@ -203,6 +204,7 @@ std::vector<int16_t> MixAlone(HSTREAM stream, int freq, int volume, int pan)
     BassTest_Advance(150);
     std::vector<int16_t> mix = BassHarness_LastMix();
     EXPECT_TRUE(BASS_ChannelStop(stream));
+    BassTest_Advance(10);
     return mix;
 }
 
@@ -241,8 +243,9 @@ TEST_F(BassLoad, MonoAtTheOutputRateMixesLikeItsStereoCopy)
         // one stream at a time so each mix is its own.
         for (const int freq : {0, 30011}) {
             SCOPED_TRACE(freq);
-            EXPECT_EQ(MixAlone(left, freq, 80, -40), MixAlone(right, freq, 80, -40));
-            EXPECT_GT(PeakOfLastMix(), 3000);
+            const std::vector<int16_t> mix = MixAlone(left, freq, 80, -40);
+            EXPECT_EQ(mix, MixAlone(right, freq, 80, -40));
+            EXPECT_GT(PeakOf(mix), 3000);
         }
         BassTest_Advance(1);
     }
@@ -332,8 +335,9 @@ TEST_F(BassLoad, AdpcmAtTheOutputRateMixesLikeItsDecodedCopy)
         const HSTREAM plain = Stream(Write("adpcm_decoded.wav", pcm), BASS_SAMPLE_LOOP);
         for (const int freq : {0, 30011, 77777}) {
             SCOPED_TRACE(freq);
-            EXPECT_EQ(MixAlone(kept, freq, 90, 25), MixAlone(plain, freq, 90, 25));
-            EXPECT_GT(PeakOfLastMix(), 3000);
+            const std::vector<int16_t> mix = MixAlone(kept, freq, 90, 25);
+            EXPECT_EQ(mix, MixAlone(plain, freq, 90, 25));
+            EXPECT_GT(PeakOf(mix), 3000);
         }
     }
 }

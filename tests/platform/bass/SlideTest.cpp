@@ -117,13 +117,19 @@ TEST_F(BassSlide, SlidesMoveTheMixSmoothly)
     ASSERT_TRUE(BASS_ChannelPlay(level, TRUE));
     ASSERT_TRUE(BASS_ChannelSlideAttributes(level, kUnchangedFreq, 0, kUnchangedPan, 1000));
     BassTest_Advance(1000);
-    const std::vector<int16_t> mix = BassHarness_LastMix();
+    std::vector<int16_t> mix = BassHarness_LastMix();
     ASSERT_EQ(static_cast<size_t>(2 * kRate), mix.size());
+    // What the second of sounds came out as: from the limiter's look-ahead
+    // on, into the next mix.
+    BassTest_Advance(10);
+    const std::vector<int16_t> next = BassHarness_LastMix();
+    mix.insert(mix.end(), next.begin(), next.end());
+    mix.erase(mix.begin(), mix.begin() + 2 * static_cast<std::ptrdiff_t>(BassHarness_OutputDelayFrames()));
     EXPECT_NEAR(10000, mix[0], 5);
     EXPECT_NEAR(5000, mix[kRate], 5); // left channel, halfway
     EXPECT_NEAR(0, mix[2 * kRate - 2], 5);
     int largestStep = 0;
-    for (size_t i = 2; i < mix.size(); i += 2)
+    for (size_t i = 2; i < 2 * kRate; i += 2)
         largestStep = std::max(largestStep, std::abs(mix[i] - mix[i - 2]));
     EXPECT_LE(largestStep, 2);
 }
@@ -142,7 +148,9 @@ TEST_F(BassSlide, TwoAmbientsSoundTogetherThroughTheCrossFade)
     BassTest_Advance(1250);
     EXPECT_TRUE(BassHarness_IsPlaying(first));
     EXPECT_TRUE(BassHarness_IsPlaying(second));
-    EXPECT_NEAR(2000 + 1000, MixFrame(kRate * 1250 / 1000 - 1).first, 2);
+    // Halfway, less the limiter's look-ahead (the end of it is in the next
+    // mix): both at about half their level.
+    EXPECT_NEAR(2000 + 1000, MixFrame(kRate * 1250 / 1000 - 1 - BassHarness_OutputDelayFrames()).first, 5);
     BassTest_Advance(1250);
     EXPECT_FALSE(BassHarness_IsPlaying(first));
     EXPECT_EQ(std::vector<DWORD>{second}, BassHarness_Playing());
