@@ -11,6 +11,8 @@
 
 #include "BoilerWalk.h"
 
+#include "states/InitBoilerState.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,10 +29,10 @@ protected:
         ASSERT_EQ(Current(), "init_boiler_state");
         ASSERT_TRUE(RunUntilState("boiler_state", 10 * kSecond));
         // Landed on the rock, facing away from the path; nothing burns there.
-        EXPECT_NEAR(Distance(Hero().position, boiler->position), 30.2f, 1e-3f);
+        EXPECT_NEAR(Distance(Hero().position, boiler->position), kBoilerLandingRadius, 1e-3f);
         // Standing until the welcome banner has gone and the camera has come.
         Frames(5 * kSecond);
-        EXPECT_NEAR(Distance(Hero().position, boiler->position), 30.2f, 1e-3f) << "on the rock's top";
+        EXPECT_NEAR(Distance(Hero().position, boiler->position), kBoilerLandingRadius, 1e-3f) << "on the rock's top";
         Picture("1-landed");
 
         // Down the rock's ramp and into zone 1: its entry lights behind.

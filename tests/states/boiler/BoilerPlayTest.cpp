@@ -5,6 +5,7 @@
 // other, and the fire and smoke that the boss and the mini boiler start.
 #include "BoilerWalk.h"
 
+#include "states/BoilerState.h"
 #include "states/InitBoilerState.h"
 #include "world/particles/ParticleEmitter.h"
 #include "world/particles/ParticlesManager.h"
@@ -107,7 +108,7 @@ TEST_F(BoilerPlay, AStepIntoTheLavaBesideTheCausewayBurns) {
     EXPECT_EQ(Rules().firedCount, 1);
     float longitude = 0, latitude = 0;
     boiler->GetPolarAngles(last, longitude, latitude);
-    EXPECT_LT(boiler->GetHeight(longitude, latitude), 23.0f) << "burnt over the lava";
+    EXPECT_LT(boiler->GetHeight(longitude, latitude), kBoilerBurnRadius) << "burnt over the lava";
 }
 
 // Three levers thrown in a row: every door step waits for the one before,
@@ -149,7 +150,7 @@ TEST_F(BoilerPlay, TheCanonsShotTheBossWakingAndTheBossBeatenStartTheirSmokeAndF
         if (emitter->TypeName() != "killed_boiler" && emitter->TypeName() != "boiler_fire") continue;
         float longitude = 0, latitude = 0;
         boiler->GetPolarAngles(emitter->owner->position, longitude, latitude);
-        EXPECT_LT(boiler->GetHeight(longitude, latitude), 23.0f) << emitter->TypeName();
+        EXPECT_LT(boiler->GetHeight(longitude, latitude), kBoilerBurnRadius) << emitter->TypeName();
     }
 }
 
