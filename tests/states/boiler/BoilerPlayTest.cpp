@@ -1,8 +1,10 @@
 // The boiler as a player meets it, through the game's own loop on the real
-// data and scripts, moved by the keys: the arrival and its first steps in
-// every direction, a burn and the respawn with a walk key still held, a
-// step into the lava, the door opened by levers thrown one right after the
-// other, and the fire and smoke that the boss and the mini boiler start.
+// data and scripts, from the flight entered by the test (see BoilerWalk's
+// Land): moved by the keys, the first steps from the landing in every
+// direction, a burn and the respawn with a walk key still held, a step into
+// the lava; and, with the events raised by the test, the door opened by
+// its three part events a frame apart, and the fire and smoke that the
+// boss and the mini boiler start.
 #include "BoilerWalk.h"
 
 #include "states/BoilerState.h"
@@ -111,15 +113,17 @@ TEST_F(BoilerPlay, AStepIntoTheLavaBesideTheCausewayBurns) {
     EXPECT_LT(boiler->GetHeight(longitude, latitude), kBoilerBurnRadius) << "burnt over the lava";
 }
 
-// Three levers thrown in a row: every door step waits for the one before,
-// so the door sinks the whole way and opens the path.
-TEST_F(BoilerPlay, LeversThrownOneRightAfterTheOtherStillOpenTheDoorAllTheWay) {
+// The door's part event raised by the test three frames in a row, as a
+// lever raises it at the end of its throw (no lever is thrown): every door
+// step waits for the one before, so the door sinks the whole way and opens
+// the path.
+TEST_F(BoilerPlay, ThreeDoorPartEventsAFrameApartStillOpenTheDoorAllTheWay) {
     ASSERT_TRUE(Land());
     BoilerAnimatedObjectManager& objects = *BoilerAnimatedObjectManager::Instance();
     const D3DXVECTOR3 closed(objects.doorMatrix._41, objects.doorMatrix._42, objects.doorMatrix._43);
     AnimatedObject* door = objects.Find("door");
     ASSERT_NE(door, nullptr);
-    // Each lever's part raised as its motion ends, a frame apart.
+    // One lever's part event a frame.
     for (int lever = 0; lever < 3; ++lever) {
         LogicManager::Instance()->FireUserEvent("on_open_door_part");
         Frame();

@@ -218,8 +218,9 @@ protected:
         return done();
     }
 
-    // The flight as the first planet's end state starts it, the throw, the
-    // landing: true once the play state runs.
+    // The flight that the first planet's end state starts, switched to by
+    // the test from the menu; then the game's own throw and landing: true
+    // once the play state runs.
     bool Land() {
         ChangeState(FindState("iuranus_to_boiler_transition_state"));
         return RunUntilState("init_boiler_state", 10 * kSecond) && RunUntilState("boiler_state", 10 * kSecond);

@@ -23,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace iuranustest {
 
@@ -198,8 +199,10 @@ private:
 };
 
 // From the play state, steered as above: enemies kicked into the mouth one
-// at a time, each counted once, until the count is complete; then south
-// into the open ass until the end state has come. `frame` runs one frame of
+// at a time, until the count is complete; then south into the open ass
+// until the end state has come. Each step of the count is one more enemy
+// in the mouth: the enemies seen joining the enemy manager's eaten list
+// (counted by identity) are as many as the count each time it grows. `frame` runs one frame of
 // the fixture's game, `milestone` one frame whose picture is saved under
 // "<what>" ("eaten-<n>" at each of the rules' check points, "run-to-the-ass"
 // once the count is complete). Fatal failures end it early.
@@ -212,13 +215,25 @@ inline void WinIuranusWithTheKeys(PlayScene& scene, const std::function<void()>&
     const int needed = rules->numEnemiesEatenForVictory;
     const int checkPoints[] = {rules->checkPoint1, rules->checkPoint2, rules->checkPoint3};
     int eaten = 0;
+    // The eaten list at the last look, and how many enemies have joined it.
+    // The mouth deletes those it swallows, which takes them off the list, so
+    // an address seen again later is a new enemy.
+    std::vector<const IntelligentObject*> listed;
+    int joined = 0;
     for (int i = 0; i < 200 * StateWalk::kSecond && StateWalk::Current() == "iuranus_state" &&
                     !rules->victoryConditionAchieved && !testing::Test::HasFatalFailure();
          ++i) {
         steering.Drive();
         frame();
+        std::vector<const IntelligentObject*> now(scene.enemies->eatenEnemies.begin(),
+                                                  scene.enemies->eatenEnemies.end());
+        for (const IntelligentObject* enemy : now) {
+            joined += std::find(listed.begin(), listed.end(), enemy) == listed.end();
+        }
+        listed = std::move(now);
         if (rules->enemiesEaten != eaten) {
-            EXPECT_EQ(rules->enemiesEaten, eaten + 1) << "one at a time, each counted once";
+            EXPECT_EQ(rules->enemiesEaten, eaten + 1) << "one at a time";
+            EXPECT_EQ(rules->enemiesEaten, joined) << "each enemy eaten counted once";
             eaten = rules->enemiesEaten;
             if (std::find(std::begin(checkPoints), std::end(checkPoints), eaten) != std::end(checkPoints)) {
                 milestone("eaten-" + std::to_string(eaten));
