@@ -24,7 +24,7 @@
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/LogicVolume.h"
 #include "platform/harness/Harness.h"
-#include "support/KeySteering.h"
+#include "support/ArrowSteering.h"
 #include "support/TestData.h"
 #include "world/ai/BallBehaviour.h"
 #include "world/ai/BoilerBehaviour.h"
@@ -260,7 +260,7 @@ protected:
 
     std::unique_ptr<PlayScene> scene;
     Planet* boiler = nullptr;
-    KeySteering steering;
+    ArrowSteering steering;
     Names visited;
     // Pictures go to "<prefix><what>.png"; a burn fails every frame unless expected.
     std::string picturePrefix = "boiler-walk-";
