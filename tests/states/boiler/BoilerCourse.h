@@ -27,19 +27,19 @@ protected:
     // fatal failures end it early.
     void WinFromTheLanding() {
         ASSERT_EQ(Current(), "init_boiler_state");
-        ASSERT_TRUE(RunUntilState("boiler_state", 10 * kSecond));
+        ASSERT_TRUE(RunUntil("boiler_state", 10 * kSecond));
         // Landed on the rock, facing away from the path; nothing burns there.
         EXPECT_NEAR(Distance(Hero().position, boiler->position), kBoilerLandingRadius, 1e-3f);
         // Standing until the welcome banner has gone and the camera has come.
         Frames(5 * kSecond);
         EXPECT_NEAR(Distance(Hero().position, boiler->position), kBoilerLandingRadius, 1e-3f) << "on the rock's top";
-        Picture("1-landed");
+        Milestone("1-landed");
 
         // Down the rock's ramp and into zone 1: its entry lights behind.
         WalkTo(AlongOf("zone_1"));
         EXPECT_TRUE(Firing(1) && Firing(2)) << "zone 1's entry burns behind the player";
         EXPECT_TRUE(Firing(3) && Firing(4)) << "and its exit ahead";
-        Picture("2-zone-1");
+        Milestone("2-zone-1");
 
         // The levers, kicked as the player passes each; the first puts out zone
         // 1's exit and zone 2's entry, the second zone 2's exit.
@@ -60,7 +60,7 @@ protected:
                 Halt();
                 ASSERT_TRUE(KickUntil([lever] { return lever->activated; })) << "no kick landed";
             }
-            Picture("3-lever-" + std::to_string(id));
+            Milestone("3-lever-" + std::to_string(id));
             if (id == 1) {
                 for (int p : {3, 4, 5, 6}) EXPECT_FALSE(Firing(p)) << p;
                 WalkTo(AlongOf("zone_2"));
@@ -80,14 +80,14 @@ protected:
                                  BoilerAnimatedObjectManager::Instance()->doorMatrix._43);
         WalkTo(Along(door->position) - 4.5f);
         Halt();
-        ASSERT_TRUE(RunUntil([&] { return Distance(door->position, closed) > 15.9f; }, 20 * kSecond))
+        ASSERT_TRUE(RunUntilTrue([&] { return Distance(door->position, closed) > 15.9f; }, 20 * kSecond))
             << "the door sinks all the way";
-        Picture("4-door-open");
+        Milestone("4-door-open");
 
         // Through it: the first checkpoint.
         WalkTo(AlongOf("checkpoint_1") + 1);
         EXPECT_EQ(CheckpointsManager::Instance()->activeCheckpoint, 1);
-        Picture("5-checkpoint-1");
+        Milestone("5-checkpoint-1");
 
         // The canons: a kick opens each, the next fires it; the shots put out
         // zone 3.
@@ -99,10 +99,10 @@ protected:
             Halt();
             ASSERT_TRUE(Volume("canon_" + std::to_string(id)).IsPlayerInside());
             ASSERT_TRUE(KickUntil([canon] { return canon->activated; }));
-            ASSERT_TRUE(RunUntil([canon] { return canon->activationDone; }, 2 * kSecond));
+            ASSERT_TRUE(RunUntilTrue([canon] { return canon->activationDone; }, 2 * kSecond));
             ASSERT_TRUE(KickUntil([canon] { return canon->shot; }));
             Frames(kSecond / 5);
-            Picture("6-canon-" + std::to_string(id));
+            Milestone("6-canon-" + std::to_string(id));
         }
         for (int p = 9; p <= 12; ++p) EXPECT_FALSE(Firing(p)) << p;
         EXPECT_EQ(Emitters("killed_boiler"), 1) << "the mini boiler the canons killed smokes";
@@ -112,16 +112,16 @@ protected:
         EXPECT_TRUE(Firing(9) && Firing(10)) << "zone 3's entry burns behind the player";
         WalkTo(AlongOf("checkpoint_2") + 1);
         EXPECT_EQ(CheckpointsManager::Instance()->activeCheckpoint, 2);
-        Picture("7-checkpoint-2");
+        Milestone("7-checkpoint-2");
 
         // Into the boss's ground: it wakes and is shown from afar.
         WalkTo(180 - 21.5f);
-        ASSERT_TRUE(RunUntil([] { return Rules().bossZoneShown; }, 3 * kSecond));
+        ASSERT_TRUE(RunUntilTrue([] { return Rules().bossZoneShown; }, 3 * kSecond));
         EXPECT_EQ(Boss().state, 1) << "the boss wakes";
         EXPECT_EQ(Emitters("boiler_fire"), 1) << "and its fire roars up";
         Frames(kSecond / 2);
-        Picture("8-boss-view");
-        ASSERT_TRUE(RunUntil([] { return !playerControlOutFlag; }, 4 * kSecond));
+        Milestone("8-boss-view");
+        ASSERT_TRUE(RunUntilTrue([] { return !playerControlOutFlag; }, 4 * kSecond));
 
         // Each zone in turn: from the far pole, out of every zone, onto the
         // spot of the zone that has gone out.
@@ -131,7 +131,7 @@ protected:
             ASSERT_TRUE(WalkOnto(pole, [&] { return Distance(Hero().position, pole) < 0.8f; }));
             Halt();
             int out = 0;
-            ASSERT_TRUE(RunUntil(
+            ASSERT_TRUE(RunUntilTrue(
                 [&] {
                     for (const auto& [id, zone] : Boss().flameZones) {
                         if (zone->state == 0 && !zone->hit && !Firing(zone->mainPlatformId)) out = id;
@@ -142,22 +142,22 @@ protected:
             const int hits = Boss().hits;
             const D3DXVECTOR3 spot = Volume("boss_spot_" + std::to_string(out)).GetReferencePoint();
             ASSERT_TRUE(WalkOnto(spot, [&] { return Boss().hits == hits + 1; })) << "onto zone " << out << "'s spot";
-            if (Current() == "boiler_state") Picture("9-boss-hit-" + std::to_string(round));
+            if (Current() == "boiler_state") Milestone("9-boss-hit-" + std::to_string(round));
         }
-        ASSERT_TRUE(RunUntilState("end_boiler_state", 2));
+        ASSERT_TRUE(RunUntil("end_boiler_state", 2));
         EXPECT_TRUE(playerWinFlag);
         EXPECT_EQ(Rules().firedCount, 0) << "not one burn on the way";
         EXPECT_EQ(Emitters("killed_boiler"), 2) << "the beaten boss smokes";
         Frames(kSecond);
-        Picture("10-won");
+        Milestone("10-won");
 
         // The closing pages, skipped with enter once shown, and back to the menu.
-        ASSERT_TRUE(RunUntilState("end_game_boiler_state", 30 * kSecond));
+        ASSERT_TRUE(RunUntil("end_game_boiler_state", 30 * kSecond));
         Frames(2 * kSecond);
-        Picture("11-closing-pages");
+        Milestone("11-closing-pages");
         Tap(VK_RETURN);
-        ASSERT_TRUE(RunUntilState("end_boiler_to_menu_state", 2 * kSecond));
-        ASSERT_TRUE(RunUntilState("menu_state", 30 * kSecond));
+        ASSERT_TRUE(RunUntil("end_boiler_to_menu_state", 2 * kSecond));
+        ASSERT_TRUE(RunUntil("menu_state", 30 * kSecond));
     }
 };
 

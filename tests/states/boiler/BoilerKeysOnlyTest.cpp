@@ -15,7 +15,7 @@ using namespace boilerwalk;
 
 class BoilerKeysOnly : public BoilerCourse {
 protected:
-    BoilerKeysOnly() { picturePrefix = "boiler-keys-"; }
+    BoilerKeysOnly() { picturePrefix = "boiler-keys"; }
 };
 
 TEST_F(BoilerKeysOnly, KeysOnlyTheBoilerIsWonFromAFlightTheTestSwitchesToFromTheMenu) {
@@ -23,7 +23,7 @@ TEST_F(BoilerKeysOnly, KeysOnlyTheBoilerIsWonFromAFlightTheTestSwitchesToFromThe
     ChangeState(FindState("iuranus_to_boiler_transition_state"));
     // The states the game goes through from here.
     visited = {Current()};
-    ASSERT_TRUE(RunUntilState("init_boiler_state", 10 * kSecond));
+    ASSERT_TRUE(RunUntil("init_boiler_state", 10 * kSecond));
     WinFromTheLanding();
     if (HasFatalFailure()) return;
     EXPECT_EQ(visited, (Names{"iuranus_to_boiler_transition_state", "init_boiler_state", "boiler_state",

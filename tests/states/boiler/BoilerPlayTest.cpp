@@ -20,7 +20,7 @@ using iuranustest::Unit;
 class BoilerPlay : public BoilerWalk {
 protected:
     BoilerPlay() {
-        picturePrefix = "boiler-play-";
+        picturePrefix = "boiler-play";
         burnsExpected = true;
     }
     // The name of a fire volume (a platform's or a zone's) holding the player, or "".
@@ -77,7 +77,7 @@ TEST_F(BoilerPlay, ABurnSendsThePlayerBackToStandStillWhileItFlickersSoAHeldKeyD
         if (Distance(Hero().position, start) >= 1e-3f) break;
     }
     EXPECT_NEAR(frames, 2 * kSecond, 2) << "the burn lasts two seconds";
-    Picture("respawned");
+    Milestone("respawned");
     EXPECT_EQ(FireAround(), "") << "on open ground when the burn is over";
     // Then the held key walks it on, over open ground for a good while.
     for (int frame = 0; frame < 3 * kSecond / 2 && !HasFatalFailure(); ++frame) Frame();
@@ -94,7 +94,7 @@ TEST_F(BoilerPlay, AStepIntoTheLavaBesideTheCausewayBurns) {
     Halt();
     const auto* ball =
         static_cast<const BallBehaviour*>(BoilerFireballManager::Instance()->Find("fireball_1")->aiController);
-    ASSERT_TRUE(RunUntil([ball] { return ball->state == 2; }, 10 * kSecond));
+    ASSERT_TRUE(RunUntilTrue([ball] { return ball->state == 2; }, 10 * kSecond));
     const D3DXVECTOR3 up = Unit(Hero().position - boiler->position);
     const D3DXVECTOR3 aside = Hero().position + Unit(D3DXVECTOR3(1, 0, 0) - up * up.x) * 6.0f;
     D3DXVECTOR3 last = Hero().position;

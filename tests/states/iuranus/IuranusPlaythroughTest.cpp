@@ -7,8 +7,6 @@
 // continues until only the menu is left; pause and exit. Every run that
 // follows another must start as the first did. A picture is saved at every
 // change of state.
-#include "IuranusRun.h"
-
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/ICameraController.h"
@@ -21,6 +19,7 @@
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/PauseIuranusState.h"
+#include "support/GameWalk.h"
 #include "world/objects/GameFlags.h"
 #include "world/particles/ParticlesManager.h"
 
@@ -67,9 +66,15 @@ RunSnapshot Snapshot(const PlayScene& scene) {
     return s;
 }
 
-class IuranusPlaythrough : public IuranusRun {
+class IuranusPlaythrough : public GameWalk {
 protected:
-    IuranusPlaythrough() : IuranusRun("iuranus-play") {}
+    IuranusPlaythrough() : GameWalk("iuranus-play") {}
+
+    void SetUp() override {
+        GameWalk::SetUp();
+        rules = IuranusPlanetLogic::Existing();
+        ASSERT_NE(rules, nullptr);
+    }
 
     // A fresh run: the scripts' first enemies and chain, one time-out, the
     // follow camera, nothing carried over.
@@ -146,10 +151,7 @@ protected:
         EXPECT_FALSE(playerLoseFlag);
     }
 
-    bool RunOneFrame() override {
-        harness::AdvanceClock(kFrameMs);
-        return scene->game.RunFrame();
-    }
+    IuranusPlanetLogic* rules = nullptr;
 };
 
 TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeftThroughThePause) {
