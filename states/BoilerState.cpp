@@ -33,7 +33,6 @@ float landingShakeTime = 0;
 
 namespace {
 
-constexpr float kBurnRadius = 23.0f;
 constexpr float kLandingShakeLength = 0.3f;
 constexpr float kFlickerRate = 20.0f;
 
@@ -113,7 +112,7 @@ void BoilerState::Update(float dt) {
     }
     Player* player = Player::Existing();
     if (const Planet* c = CurrentPlanet(); c && player && !fallenConditionFlag) {
-        if (Distance(c->position, player->position) < kBurnRadius) {
+        if (Distance(c->position, player->position) < kBoilerBurnRadius) {
             if (LogicManager* logic = LogicManager::Existing()) logic->FireUserEvent("on_player_fired");
         }
     }

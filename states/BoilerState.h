@@ -52,3 +52,6 @@ extern BoilerState boilerState;
 // after 0.3 s.
 extern bool landingShakeActive;
 extern float landingShakeTime;
+
+// A player nearer than this to the boiler's centre is burnt.
+constexpr float kBoilerBurnRadius = 23.0f;

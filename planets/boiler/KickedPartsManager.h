@@ -19,8 +19,9 @@
 
 class IMesh;
 
-// The player's controller is a PlayerAnimation that is kicking with its
-// kick time strictly between 0.1 and 0.15 s.
+// The player's animation controller is a PlayerAnimation in its kick's hit
+// window: the stretch of the kick that the last frame covered overlaps 0.1
+// to 0.15 s after the kick began.
 bool PlayerKickLands();
 // The mesh cache's mesh of that file; null for no name.
 IMesh* LoadPartMesh(const std::string& fileName);

@@ -21,7 +21,7 @@ constexpr float kMostRoll = 45;
 
 class BoilerArrows : public BoilerCourse {
 protected:
-    BoilerArrows() { picturePrefix = "boiler-arrows-"; }
+    BoilerArrows() { picturePrefix = "boiler-arrows"; }
     void TearDown() override {
         for (const std::string& reading : readings) std::printf("  %s\n", reading.c_str());
         BoilerCourse::TearDown();
@@ -37,14 +37,14 @@ protected:
     }
     // Every milestone of the course where the hero is his own.
     void Milestone(const std::string& what) override {
-        Picture(what);
+        BoilerCourse::Milestone(what);
         if (probeMilestones && Current() == "boiler_state" && !playerControlOutFlag && !playerControlOutButAnimFlag) {
             ProbeHere(what);
         }
     }
     // Stands until the hero is his own again.
     void UntilInControl() {
-        ASSERT_TRUE(RunUntil([] { return !playerControlOutFlag && !playerControlOutButAnimFlag; }, 10 * kSecond));
+        ASSERT_TRUE(RunUntilTrue([] { return !playerControlOutFlag && !playerControlOutButAnimFlag; }, 10 * kSecond));
     }
 
     bool probeMilestones = false;
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(BoilerArrows, ArrowsMoveTheHeroTheirWayOnTheScreenFromTheLandingAlongTheWholeCauseway) {
     ChangeState(FindState("iuranus_to_boiler_transition_state"));
-    ASSERT_TRUE(RunUntilState("init_boiler_state", 10 * kSecond));
+    ASSERT_TRUE(RunUntil("init_boiler_state", 10 * kSecond));
     probeMilestones = true;
     WinFromTheLanding();
 }
@@ -82,10 +82,10 @@ TEST_F(BoilerArrows, ArrowsMoveTheHeroTheirWayOnTheScreenAtOnceAfterTheLandingAR
         UntilInControl();
         if (burns == 1) ProbeHere("after a burn's respawn", 2);
     }
-    ASSERT_TRUE(RunUntilState("lost_boiler_state", 5 * kSecond));
+    ASSERT_TRUE(RunUntil("lost_boiler_state", 5 * kSecond));
     Frames(kSecond / 2 + 2);
     Tap(VK_RETURN);
-    ASSERT_TRUE(RunUntilState("boiler_state", 5 * kSecond));
+    ASSERT_TRUE(RunUntil("boiler_state", 5 * kSecond));
     UntilInControl();
     ProbeHere("after a Continue", 2);
 }

@@ -11,6 +11,8 @@
 
 #include "BoilerWalk.h"
 
+#include "states/InitBoilerState.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,19 +23,16 @@ class BoilerCourse : public BoilerWalk {
 protected:
     BoilerCourse() { watchTheHero = true; }
 
-    // A milestone of the course reached: its picture.
-    virtual void Milestone(const std::string& what) { Picture(what); }
-
     // From the landing's state (init_boiler_state current) to the menu;
     // fatal failures end it early.
     void WinFromTheLanding() {
         ASSERT_EQ(Current(), "init_boiler_state");
-        ASSERT_TRUE(RunUntilState("boiler_state", 10 * kSecond));
+        ASSERT_TRUE(RunUntil("boiler_state", 10 * kSecond));
         // Landed on the rock, facing away from the path; nothing burns there.
-        EXPECT_NEAR(Distance(Hero().position, boiler->position), 30.2f, 1e-3f);
+        EXPECT_NEAR(Distance(Hero().position, boiler->position), kBoilerLandingRadius, 1e-3f);
         // Standing until the welcome banner has gone and the camera has come.
         Frames(5 * kSecond);
-        EXPECT_NEAR(Distance(Hero().position, boiler->position), 30.2f, 1e-3f) << "on the rock's top";
+        EXPECT_NEAR(Distance(Hero().position, boiler->position), kBoilerLandingRadius, 1e-3f) << "on the rock's top";
         Milestone("1-landed");
 
         // Down the rock's ramp and into zone 1: its entry lights behind.
@@ -81,7 +80,7 @@ protected:
                                  BoilerAnimatedObjectManager::Instance()->doorMatrix._43);
         WalkTo(Along(door->position) - 4.5f);
         Halt();
-        ASSERT_TRUE(RunUntil([&] { return Distance(door->position, closed) > 15.9f; }, 20 * kSecond))
+        ASSERT_TRUE(RunUntilTrue([&] { return Distance(door->position, closed) > 15.9f; }, 20 * kSecond))
             << "the door sinks all the way";
         Milestone("4-door-open");
 
@@ -100,7 +99,7 @@ protected:
             Halt();
             ASSERT_TRUE(Volume("canon_" + std::to_string(id)).IsPlayerInside());
             ASSERT_TRUE(KickUntil([canon] { return canon->activated; }));
-            ASSERT_TRUE(RunUntil([canon] { return canon->activationDone; }, 2 * kSecond));
+            ASSERT_TRUE(RunUntilTrue([canon] { return canon->activationDone; }, 2 * kSecond));
             ASSERT_TRUE(KickUntil([canon] { return canon->shot; }));
             Frames(kSecond / 5);
             Milestone("6-canon-" + std::to_string(id));
@@ -117,12 +116,12 @@ protected:
 
         // Into the boss's ground: it wakes and is shown from afar.
         WalkTo(180 - 21.5f);
-        ASSERT_TRUE(RunUntil([] { return Rules().bossZoneShown; }, 3 * kSecond));
+        ASSERT_TRUE(RunUntilTrue([] { return Rules().bossZoneShown; }, 3 * kSecond));
         EXPECT_EQ(Boss().state, 1) << "the boss wakes";
         EXPECT_EQ(Emitters("boiler_fire"), 1) << "and its fire roars up";
         Frames(kSecond / 2);
         Milestone("8-boss-view");
-        ASSERT_TRUE(RunUntil([] { return !playerControlOutFlag; }, 4 * kSecond));
+        ASSERT_TRUE(RunUntilTrue([] { return !playerControlOutFlag; }, 4 * kSecond));
 
         // Each zone in turn: from the far pole, out of every zone, onto the
         // spot of the zone that has gone out.
@@ -132,7 +131,7 @@ protected:
             ASSERT_TRUE(WalkOnto(pole, [&] { return Distance(Hero().position, pole) < 0.8f; }));
             Halt();
             int out = 0;
-            ASSERT_TRUE(RunUntil(
+            ASSERT_TRUE(RunUntilTrue(
                 [&] {
                     for (const auto& [id, zone] : Boss().flameZones) {
                         if (zone->state == 0 && !zone->hit && !Firing(zone->mainPlatformId)) out = id;
@@ -145,7 +144,7 @@ protected:
             ASSERT_TRUE(WalkOnto(spot, [&] { return Boss().hits == hits + 1; })) << "onto zone " << out << "'s spot";
             if (Current() == "boiler_state") Milestone("9-boss-hit-" + std::to_string(round));
         }
-        ASSERT_TRUE(RunUntilState("end_boiler_state", 2));
+        ASSERT_TRUE(RunUntil("end_boiler_state", 2));
         EXPECT_TRUE(playerWinFlag);
         EXPECT_EQ(Rules().firedCount, 0) << "not one burn on the way";
         EXPECT_EQ(Emitters("killed_boiler"), 2) << "the beaten boss smokes";
@@ -153,12 +152,12 @@ protected:
         Milestone("10-won");
 
         // The closing pages, skipped with enter once shown, and back to the menu.
-        ASSERT_TRUE(RunUntilState("end_game_boiler_state", 30 * kSecond));
+        ASSERT_TRUE(RunUntil("end_game_boiler_state", 30 * kSecond));
         Frames(2 * kSecond);
         Milestone("11-closing-pages");
         Tap(VK_RETURN);
-        ASSERT_TRUE(RunUntilState("end_boiler_to_menu_state", 2 * kSecond));
-        ASSERT_TRUE(RunUntilState("menu_state", 30 * kSecond));
+        ASSERT_TRUE(RunUntil("end_boiler_to_menu_state", 2 * kSecond));
+        ASSERT_TRUE(RunUntil("menu_state", 30 * kSecond));
     }
 };
 

@@ -47,9 +47,6 @@ namespace {
 using namespace boilerwalk;
 using iuranustest::Unit;
 
-// The play state burns a player nearer to the centre than this.
-constexpr float kBurnRadius = 23.0f;
-
 float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
 D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     D3DXVECTOR3 c;
@@ -128,7 +125,7 @@ protected:
     }
     // What is wrong with standing at p: a solid, fire or lava under it; "" when it is open ground.
     std::string WhatIsAt(const D3DXVECTOR3& p) const {
-        if (GroundHeight(p) < kBurnRadius + 1) return "lava";
+        if (GroundHeight(p) < kBoilerBurnRadius + 1) return "lava";
         const std::string fire = FireVolumeHolding(p);
         if (!fire.empty()) return "fire volume " + fire;
         return SolidHolding(p);
@@ -233,7 +230,7 @@ TEST_F(BoilerLevel, TheCentreLineToTheBossIsOpenGroundOnceTheDoorHasSunkAndTheDo
     for (size_t i = 0; i < line.size(); ++i) {
         const D3DXVECTOR3& p = line[i];
         EXPECT_EQ(SolidHolding(p), "") << "sample " << i << ", " << Distance(p, door) << " from the door";
-        EXPECT_GT(GroundHeight(p), kBurnRadius + 1) << "sample " << i;
+        EXPECT_GT(GroundHeight(p), kBoilerBurnRadius + 1) << "sample " << i;
     }
 }
 
@@ -297,10 +294,10 @@ TEST_F(BoilerLevel, LavaBurnsWhereItIsShownAndIsShownWhereItBurns) {
             // Lava shown all round a texel burns there...
             if (around) {
                 ++shown;
-                shownAndBurning += ground < kBurnRadius;
+                shownAndBurning += ground < kBoilerBurnRadius;
             }
             // ...and ground deep enough to burn well away from its shore shows lava.
-            if (ground < kBurnRadius - 1) {
+            if (ground < kBoilerBurnRadius - 1) {
                 ++burning;
                 burningAndShown += anyAround;
             }
@@ -364,7 +361,7 @@ TEST_F(BoilerLevelPictures, EachFixedEffectIsByWhatItBelongsToAndShowsAsThePlayS
         const D3DXVECTOR3 up = Unit(anchor - boiler->position);
         // What it belongs to: bubbles lie on lava, a birth point's smoke
         // where a fireball is born.
-        EXPECT_LT(GroundHeight(anchor), kBurnRadius) << "on lava";
+        EXPECT_LT(GroundHeight(anchor), kBoilerBurnRadius) << "on lava";
         if (effect->TypeName() == "birthPoint") {
             float nearest = 1e9f;
             for (const D3DXVECTOR3& birth : births) nearest = std::min(nearest, Distance(Unit(birth - boiler->position) * boiler->radius, up * boiler->radius));

@@ -1,10 +1,13 @@
 // The boiler as a player meets it, through the game's own loop on the real
-// data and scripts, moved by the keys: the arrival and its first steps in
-// every direction, a burn and the respawn with a walk key still held, a
-// step into the lava, the door opened by levers thrown one right after the
-// other, and the fire and smoke that the boss and the mini boiler start.
+// data and scripts, from the flight entered by the test (see BoilerWalk's
+// Land): moved by the keys, the first steps from the landing in every
+// direction, a burn and the respawn with a walk key still held, a step into
+// the lava; and, with the events raised by the test, the door opened by
+// its three part events a frame apart, and the fire and smoke that the
+// boss and the mini boiler start.
 #include "BoilerWalk.h"
 
+#include "states/BoilerState.h"
 #include "states/InitBoilerState.h"
 #include "world/particles/ParticleEmitter.h"
 #include "world/particles/ParticlesManager.h"
@@ -17,7 +20,7 @@ using iuranustest::Unit;
 class BoilerPlay : public BoilerWalk {
 protected:
     BoilerPlay() {
-        picturePrefix = "boiler-play-";
+        picturePrefix = "boiler-play";
         burnsExpected = true;
     }
     // The name of a fire volume (a platform's or a zone's) holding the player, or "".
@@ -74,7 +77,7 @@ TEST_F(BoilerPlay, ABurnSendsThePlayerBackToStandStillWhileItFlickersSoAHeldKeyD
         if (Distance(Hero().position, start) >= 1e-3f) break;
     }
     EXPECT_NEAR(frames, 2 * kSecond, 2) << "the burn lasts two seconds";
-    Picture("respawned");
+    Milestone("respawned");
     EXPECT_EQ(FireAround(), "") << "on open ground when the burn is over";
     // Then the held key walks it on, over open ground for a good while.
     for (int frame = 0; frame < 3 * kSecond / 2 && !HasFatalFailure(); ++frame) Frame();
@@ -112,7 +115,7 @@ TEST_F(BoilerPlay, AStepIntoTheLavaBesideTheCausewayBurns) {
     Halt();
     const auto* ball =
         static_cast<const BallBehaviour*>(BoilerFireballManager::Instance()->Find("fireball_1")->aiController);
-    ASSERT_TRUE(RunUntil([ball] { return ball->state == 2; }, 10 * kSecond));
+    ASSERT_TRUE(RunUntilTrue([ball] { return ball->state == 2; }, 10 * kSecond));
     const D3DXVECTOR3 up = Unit(Hero().position - boiler->position);
     const D3DXVECTOR3 aside = Hero().position + Unit(D3DXVECTOR3(1, 0, 0) - up * up.x) * 6.0f;
     D3DXVECTOR3 last = Hero().position;
@@ -128,18 +131,20 @@ TEST_F(BoilerPlay, AStepIntoTheLavaBesideTheCausewayBurns) {
     EXPECT_EQ(Rules().firedCount, 1);
     float longitude = 0, latitude = 0;
     boiler->GetPolarAngles(last, longitude, latitude);
-    EXPECT_LT(boiler->GetHeight(longitude, latitude), 23.0f) << "burnt over the lava";
+    EXPECT_LT(boiler->GetHeight(longitude, latitude), kBoilerBurnRadius) << "burnt over the lava";
 }
 
-// Three levers thrown in a row: every door step waits for the one before,
-// so the door sinks the whole way and opens the path.
-TEST_F(BoilerPlay, LeversThrownOneRightAfterTheOtherStillOpenTheDoorAllTheWay) {
+// The door's part event raised by the test three frames in a row, as a
+// lever raises it at the end of its throw (no lever is thrown): every door
+// step waits for the one before, so the door sinks the whole way and opens
+// the path.
+TEST_F(BoilerPlay, ThreeDoorPartEventsAFrameApartStillOpenTheDoorAllTheWay) {
     ASSERT_TRUE(Land());
     BoilerAnimatedObjectManager& objects = *BoilerAnimatedObjectManager::Instance();
     const D3DXVECTOR3 closed(objects.doorMatrix._41, objects.doorMatrix._42, objects.doorMatrix._43);
     AnimatedObject* door = objects.Find("door");
     ASSERT_NE(door, nullptr);
-    // Each lever's part raised as its motion ends, a frame apart.
+    // One lever's part event a frame.
     for (int lever = 0; lever < 3; ++lever) {
         LogicManager::Instance()->FireUserEvent("on_open_door_part");
         Frame();
@@ -170,7 +175,7 @@ TEST_F(BoilerPlay, TheCanonsShotTheBossWakingAndTheBossBeatenStartTheirSmokeAndF
         if (emitter->TypeName() != "killed_boiler" && emitter->TypeName() != "boiler_fire") continue;
         float longitude = 0, latitude = 0;
         boiler->GetPolarAngles(emitter->owner->position, longitude, latitude);
-        EXPECT_LT(boiler->GetHeight(longitude, latitude), 23.0f) << emitter->TypeName();
+        EXPECT_LT(boiler->GetHeight(longitude, latitude), kBoilerBurnRadius) << emitter->TypeName();
     }
 }
 

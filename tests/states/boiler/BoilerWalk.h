@@ -1,12 +1,15 @@
 // The second planet played through the game's own loop on the real data,
-// for the tests that walk it with the keys: the game started (menu) on a
-// small window with drawing off, frames of 20 ms, the landing as the first
-// planet's win makes it, and a steering routine that reads where things are
-// and what burns and chooses the arrow and kick keys. Nothing here places
-// the player or sets a rule's state.
+// for the tests that walk it with the keys: the game walked from its start
+// (GameWalk) with a picture only where a test asks for one, the flight to
+// the boiler switched to from the menu and the game's own landing, what the
+// walk reads of where things are and what burns, and the steps it takes
+// with the arrows (ArrowSteering) and the kick key. After every frame on
+// the boiler it checks that nothing burnt (unless a test expects burns)
+// and, if asked, that no tall scenery hides the hero from the follow
+// camera. Nothing here places the player or sets a rule's state.
 #pragma once
 
-#include "planets/iuranus/IuranusPlayScene.h"
+#include "support/GameWalk.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
@@ -24,8 +27,7 @@
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/LogicVolume.h"
 #include "platform/harness/Harness.h"
-#include "support/KeySteering.h"
-#include "support/TestData.h"
+#include "support/ArrowSteering.h"
 #include "world/ai/BallBehaviour.h"
 #include "world/ai/BoilerBehaviour.h"
 #include "world/objects/GameFlags.h"
@@ -39,40 +41,25 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace boilerwalk {
 
 using iuranustest::Distance;
-using iuranustest::PlayScene;
-using Names = std::vector<std::string>;
 
-constexpr int kFrameMs = 20;
-constexpr int kSecond = 1000 / kFrameMs;
 constexpr float kDegrees = 180 / 3.14159265f;
 
-class BoilerWalk : public testing::Test {
+class BoilerWalk : public GameWalk {
 protected:
+    BoilerWalk() : GameWalk("boiler-walk", 480, 360) { pictureEachState = false; }
+
     void SetUp() override {
-        scene = std::make_unique<PlayScene>("high", 480, 360);
-        ASSERT_TRUE(scene->Start());
+        GameWalk::SetUp();
         boiler = PlanetManager::Instance()->FindPlanet("boiler");
         ASSERT_NE(boiler, nullptr);
-        visited = {Current()};
     }
-    void TearDown() override {
-        harness::CaptureFrames(false);
-        harness::ReleaseAllKeys();
-        scene.reset();
-    }
-
-    static std::string Current() { return currentState ? currentState->GetName() : ""; }
-    void Frame() {
-        harness::AdvanceClock(kFrameMs);
-        ASSERT_TRUE(scene->game.RunFrame()) << "the game loop ended";
-        if (visited.back() != Current()) visited.push_back(Current());
+    void CheckEachFrame() override {
         if (watchTheHero && Current() == "boiler_state" && currentCamera->GetController() &&
             currentCamera->GetController()->TypeName() == ssPlayerCameraControllerTypeName) {
             const Object* between = SceneryBetween(currentCamera->eye, Hero().position + Hero().up * 1.0f);
@@ -82,30 +69,6 @@ protected:
             ASSERT_EQ(Rules().firedCount, 0) << "burnt at " << Along(Hero()) << " degrees along the path, "
                                              << Beside(Hero()) << " beside it";
         }
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n && !HasFatalFailure(); ++i) Frame();
-    }
-    // Frames until the test holds; false after `limit`.
-    bool RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit && !done() && !HasFatalFailure(); ++i) Frame();
-        return done();
-    }
-    bool RunUntilState(const std::string& name, int limit) {
-        return RunUntil([&] { return Current() == name; }, limit);
-    }
-    // One frame drawn and kept as a picture.
-    void Picture(const std::string& what) {
-        harness::CaptureFrames(true);
-        Frame();
-        harness::CaptureFrames(false);
-        EXPECT_TRUE(harness::WritePng(harness::LastFrame(), TestData::FramePath(picturePrefix + what + ".png")));
-    }
-    void Tap(int key) {
-        harness::SetKey(key, true);
-        Frame();
-        harness::SetKey(key, false);
-        Frame();
     }
 
     // ---- what the steering reads
@@ -197,7 +160,7 @@ protected:
     // Stands (keys up) until the player has stopped.
     void Halt() {
         steering.Stop();
-        RunUntil([] { return Hero().speed == 0; }, kSecond);
+        RunUntilTrue([] { return Hero().speed == 0; }, kSecond);
     }
     // Kicks (control, once every few frames) until `done` holds.
     bool KickUntil(const std::function<bool()>& done, int limit = 3 * kSecond) {
@@ -218,11 +181,12 @@ protected:
         return done();
     }
 
-    // The flight as the first planet's end state starts it, the throw, the
-    // landing: true once the play state runs.
+    // The flight that the first planet's end state starts, switched to by
+    // the test from the menu; then the game's own throw and landing: true
+    // once the play state runs.
     bool Land() {
         ChangeState(FindState("iuranus_to_boiler_transition_state"));
-        return RunUntilState("init_boiler_state", 10 * kSecond) && RunUntilState("boiler_state", 10 * kSecond);
+        return RunUntil("init_boiler_state", 10 * kSecond) && RunUntil("boiler_state", 10 * kSecond);
     }
     // The tall scenery (a static object more than a unit high) that the
     // segment from `from` to `to` passes through, or null.
@@ -257,12 +221,9 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<PlayScene> scene;
     Planet* boiler = nullptr;
-    KeySteering steering;
-    Names visited;
-    // Pictures go to "<prefix><what>.png"; a burn fails every frame unless expected.
-    std::string picturePrefix = "boiler-walk-";
+    ArrowSteering steering;
+    // A burn fails every frame unless expected.
     bool burnsExpected = false;
     // Every frame of the follow camera: no tall scenery between it and the hero.
     bool watchTheHero = false;

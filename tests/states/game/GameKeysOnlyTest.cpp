@@ -24,18 +24,12 @@ using iuranustest::WinIuranusWithTheKeys;
 
 class KeysOnly : public BoilerCourse {
 protected:
-    KeysOnly() { picturePrefix = "game-keys-iuranus-"; }
+    KeysOnly() { picturePrefix = "game-keys-iuranus"; }
 };
 
 TEST_F(KeysOnly, BothPlanetsWonFromTheMenu) {
     // The menu's Start, the glide down to the first planet.
-    ASSERT_EQ(Current(), "menu_state");
-    Frames(kSecond);
-    Picture("1-menu");
-    Tap(VK_RETURN);
-    ASSERT_EQ(Current(), "init_iuranus_state");
-    ASSERT_TRUE(RunUntilState("iuranus_state", 15 * kSecond));
-    Picture("2-play");
+    StartFromTheMenu(true);
 
     // Iuranus won, never more enemies on it than the cap.
     IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
@@ -49,21 +43,21 @@ TEST_F(KeysOnly, BothPlanetsWonFromTheMenu) {
                 mostEnemies = std::max(mostEnemies, static_cast<int>(scene->enemies->size()));
             }
         },
-        [this](const std::string& what) { Picture("3-" + what); });
+        [this](const std::string& what) { Milestone("3-" + what); });
     if (HasFatalFailure()) return;
     EXPECT_GT(mostEnemies, 0);
     EXPECT_LE(mostEnemies, rules->effectiveTotalEnemies) << "never more enemies than the cap";
-    Picture("4-thrown-out");
+    Milestone("4-thrown-out");
 
     // The game's own flight from the win and the throw in.
-    ASSERT_TRUE(RunUntilState("iuranus_to_boiler_transition_state", 10 * kSecond));
+    ASSERT_TRUE(RunUntil("iuranus_to_boiler_transition_state", 10 * kSecond));
     Frames(2 * kSecond);
     ASSERT_EQ(Current(), "iuranus_to_boiler_transition_state") << "half way";
-    Picture("5-flight");
-    ASSERT_TRUE(RunUntilState("init_boiler_state", 10 * kSecond));
+    Milestone("5-flight");
+    ASSERT_TRUE(RunUntil("init_boiler_state", 10 * kSecond));
 
     // The boiler from the landing to the menu.
-    picturePrefix = "game-keys-boiler-";
+    picturePrefix = "game-keys-boiler";
     WinFromTheLanding();
     if (HasFatalFailure()) return;
     EXPECT_EQ(visited, (Names{"menu_state", "init_iuranus_state", "iuranus_state", "end_iuranus_state",

@@ -24,7 +24,7 @@
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicVolume.h"
 #include "planets/logic/TimerManager.h"
-#include "support/StateWalk.h"
+#include "support/GameWalk.h"
 #include "states/GameState.h"
 #include "world/ai/BoilerBehaviour.h"
 #include "world/objects/GameFlags.h"
@@ -35,7 +35,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,22 +70,15 @@ constexpr int kZone3[] = {9, 10, 11, 12};
 // The boss's zones' main platforms, by zone.
 constexpr int kBossMain[] = {0, 13, 16, 19, 22};
 
-class GamePlaythrough : public testing::Test, protected StateWalk {
+class GamePlaythrough : public GameWalk {
 protected:
-    GamePlaythrough() : StateWalk("game") {}
+    GamePlaythrough() : GameWalk("game") {}
 
     void SetUp() override {
-        scene = std::make_unique<PlayScene>("high", 320, 240);
-        ASSERT_TRUE(scene->Start());
+        GameWalk::SetUp();
         iuranus = scene->planet;
         boiler = PlanetManager::Instance()->FindPlanet("boiler");
         ASSERT_NE(boiler, nullptr);
-        Note();
-    }
-    void TearDown() override {
-        TakeLastPictures();
-        harness::ReleaseAllKeys();
-        scene.reset();
     }
 
     static bool Firing(int platform) { return FirePlatformsManager::Instance()->IsFiring(platform); }
@@ -363,12 +355,6 @@ protected:
         ExpectTheBoilerRunReset("after the win");
     }
 
-    bool RunOneFrame() override {
-        harness::AdvanceClock(kFrameMs);
-        return scene->game.RunFrame();
-    }
-
-    std::unique_ptr<PlayScene> scene;
     Planet* iuranus = nullptr;
     Planet* boiler = nullptr;
 };

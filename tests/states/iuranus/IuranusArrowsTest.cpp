@@ -11,48 +11,34 @@
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/LogicVolume.h"
-#include "support/KeySteering.h"
+#include "support/ArrowSteering.h"
+#include "support/GameWalk.h"
 #include "support/ScreenArrowsProbe.h"
-#include "support/StateWalk.h"
 #include "world/objects/GameFlags.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using iuranustest::Distance;
-using iuranustest::PlayScene;
 using iuranustest::Unit;
 
 constexpr float kMostOff = 30;
 constexpr float kMostRoll = 45;
 
-class IuranusArrows : public testing::Test, protected StateWalk {
+class IuranusArrows : public GameWalk {
 protected:
-    IuranusArrows() : StateWalk("iuranus-arrows") {}
+    IuranusArrows() : GameWalk("iuranus-arrows", 400, 300) {}
 
-    void SetUp() override {
-        scene = std::make_unique<PlayScene>("high", 400, 300);
-        // No enemy is born: the arrows alone move the hero.
-        scene->data.Write("xml", "iuranus/iuranus_logic_parameters.xml",
-                          "<iuranus_logic><logic num_birth_points=\"4\" num_enemies_eaten_for_victory=\"10\""
-                          " total_enemies_in_screen=\"0\" initial_enemies_in_screen=\"0\""
-                          " interval_enemies_creation=\"1000\"/></iuranus_logic>");
-        ASSERT_TRUE(scene->Start());
-        Note();
-    }
-    void TearDown() override {
-        TakeLastPictures();
-        harness::ReleaseAllKeys();
-        scene.reset();
-    }
-    bool RunOneFrame() override {
-        harness::AdvanceClock(kFrameMs);
-        return scene->game.RunFrame();
+    // No enemy is born: the arrows alone move the hero.
+    void PrepareData(TestData& data) override {
+        data.Write("xml", "iuranus/iuranus_logic_parameters.xml",
+                   "<iuranus_logic><logic num_birth_points=\"4\" num_enemies_eaten_for_victory=\"10\""
+                   " total_enemies_in_screen=\"0\" initial_enemies_in_screen=\"0\""
+                   " interval_enemies_creation=\"1000\"/></iuranus_logic>");
     }
 
     // Tries the arrows here and checks what they did.
@@ -93,8 +79,7 @@ protected:
                (axis * std::cos(angle) + side * std::sin(angle)) * scene->planet->radius;
     }
 
-    std::unique_ptr<PlayScene> scene;
-    KeySteering steering;
+    ArrowSteering steering;
     std::vector<std::string> readings;
 };
 

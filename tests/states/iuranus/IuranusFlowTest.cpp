@@ -343,9 +343,7 @@ TEST_F(IuranusFlow, ASecondRunFromTheMenuStartsClean) {
     EXPECT_EQ(continuesLeft, maxContinues);
 
     cameraVibrationFlag = false;
-    Frames(kSecond / 2);
-    Tap(VK_RETURN);
-    ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
+    StartFromTheMenu();
     EXPECT_EQ(LuaNumber("restarts"), 3) << "first run, the reset on leaving it, the second run";
     ASSERT_EQ(TimerManager::Instance()->timers.size(), 1u);
     EXPECT_EQ(TimerManager::Instance()->timers.front()->name, "iuranus_planet_timeout");

@@ -12,6 +12,7 @@
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "platform/harness/Harness.h"
 #include "platform/win32/Win32.h"
+#include "support/ArrowSteering.h"
 #include "support/StateWalk.h"
 #include "world/ai/ArachnidBehaviour.h"
 #include "world/objects/GameFlags.h"
@@ -23,11 +24,13 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace iuranustest {
 
-// Chooses the arrows and the kick each frame from what it sees, as a player
-// watching the screen would: it picks an enemy not far from the mouth,
+// Chooses the way to walk (the arrows for it pressed by ArrowSteering) and
+// the kick each frame from what it sees, as a player watching the screen
+// would: it picks an enemy not far from the mouth,
 // walks round behind it (as seen from the mouth), runs at it and kicks it
 // towards the mouth; once the count is complete it runs south to the ass.
 class IuranusKeySteering {
@@ -40,7 +43,7 @@ public:
     void Drive() {
         kickNow = false;
         if (IuranusPlanetLogic::Existing()->victoryConditionAchieved) {
-            Head(-North(scene.player->position));  // the ass is at the south pole
+            arrows.Along(*scene.player, -North(scene.player->position));  // the ass is at the south pole
         } else {
             Hunt();
         }
@@ -53,7 +56,6 @@ public:
     int kicks = 0;
 
 private:
-    static constexpr float kPi = 3.1415927f;
     static float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
     static D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
         D3DXVECTOR3 out;
@@ -61,49 +63,10 @@ private:
         return out;
     }
 
-    // The ground's frame at a point, in which the arrows walk: east, and
-    // north towards the mouth's pole.
+    // The ground's frame at a point: east, and north towards the mouth's pole.
     D3DXVECTOR3 UpAt(const D3DXVECTOR3& at) const { return Unit(at - scene.planet->position); }
     D3DXVECTOR3 EastAt(const D3DXVECTOR3& at) const { return Unit(Cross(D3DXVECTOR3(0, 1, 0), UpAt(at))); }
     D3DXVECTOR3 North(const D3DXVECTOR3& at) const { return Cross(UpAt(at), EastAt(at)); }
-    // A direction at the player as an angle from east towards north.
-    float AngleOf(const D3DXVECTOR3& v) const {
-        const D3DXVECTOR3& at = scene.player->position;
-        return std::atan2(Dot(v, North(at)), Dot(v, EastAt(at)));
-    }
-    static float Wrap(float a) { return std::remainder(a, 2 * kPi); }
-
-    // Presses the arrows that turn the player's front towards the wished
-    // direction. The arrows give eight headings, and the play controller
-    // counts its heading in a frame of its own that drifts from the
-    // ground's near the pole: the wished angle is corrected by what the
-    // front shows, and dithered between the two arrows on either side.
-    void Head(const D3DXVECTOR3& wish) {
-        if (D3DXVec3LengthSq(&wish) < 1e-8f) {
-            Arrows(-1);
-            return;
-        }
-        const float theta = AngleOf(wish);
-        offset = Wrap(offset + 0.12f * Wrap(theta - AngleOf(scene.player->front)));
-        const float sectors = Wrap(theta + offset) / (kPi / 4);
-        const float below = std::floor(sectors);
-        dither += sectors - below;
-        int sector = static_cast<int>(below);
-        if (dither >= 1) {
-            dither -= 1;
-            ++sector;
-        }
-        Arrows(sector & 7);
-    }
-    // Sector 0 is east, 2 north, 4 west, 6 south; -1 no arrow.
-    static void Arrows(int sector) {
-        const bool any = sector >= 0;
-        harness::SetKey(VK_RIGHT, any && (sector == 7 || sector == 0 || sector == 1));
-        harness::SetKey(VK_UP, any && sector >= 1 && sector <= 3);
-        harness::SetKey(VK_LEFT, any && sector >= 3 && sector <= 5);
-        harness::SetKey(VK_DOWN, any && sector >= 5 && sector <= 7);
-    }
-
     // The arc from the mouth's pole along the ground.
     float FromMouth(const D3DXVECTOR3& p) const {
         return std::acos(std::clamp(Dot(UpAt(p), pole), -1.0f, 1.0f)) * scene.planet->radius;
@@ -163,7 +126,7 @@ private:
         if (!target) {
             // Nobody near the mouth: wait a little way off it.
             const float s = FromMouth(me);
-            Head(s > 7 ? North(me) : s < 5 ? -North(me) : D3DXVECTOR3(0, 0, 0));
+            arrows.Along(*scene.player, s > 7 ? North(me) : s < 5 ? -North(me) : D3DXVECTOR3(0, 0, 0));
             return;
         }
         const D3DXVECTOR3 toTarget = target->position - me;
@@ -174,7 +137,7 @@ private:
         // carry it over the lips.
         const float from = FromMouth(target->position);
         if (FromMouth(me) > from + 0.3f && d < 4.0f && Dot(Unit(toTarget), inward) > 0.8f) {
-            Head(toTarget);
+            arrows.Along(*scene.player, toTarget);
             const float facing = Dot(scene.player->front, Unit(toTarget));
             const float lips = 1.1f * std::max(1.0f, from / 4);
             if (d < 1.8f && facing > 0.94f && Miss(target->position, scene.player->front) < lips) {
@@ -183,23 +146,24 @@ private:
             }
             return;
         }
-        Head(StagingPoint(*target) - me);
+        arrows.Along(*scene.player, StagingPoint(*target) - me);
     }
 
     PlayScene& scene;
+    ArrowSteering arrows;
     IntelligentObject* mouth = nullptr;
     D3DXVECTOR3 pole{0, 1, 0};
     IntelligentObject* target = nullptr;
     int framesOnTarget = 0;
-    float offset = 0;
-    float dither = 0;
     bool kickNow = false;
     bool kickHeld = false;
 };
 
 // From the play state, steered as above: enemies kicked into the mouth one
-// at a time, each counted once, until the count is complete; then south
-// into the open ass until the end state has come. `frame` runs one frame of
+// at a time, until the count is complete; then south into the open ass
+// until the end state has come. Each step of the count is one more enemy
+// in the mouth: the enemies seen joining the enemy manager's eaten list
+// (counted by identity) are as many as the count each time it grows. `frame` runs one frame of
 // the fixture's game, `milestone` one frame whose picture is saved under
 // "<what>" ("eaten-<n>" at each of the rules' check points, "run-to-the-ass"
 // once the count is complete). Fatal failures end it early.
@@ -212,13 +176,25 @@ inline void WinIuranusWithTheKeys(PlayScene& scene, const std::function<void()>&
     const int needed = rules->numEnemiesEatenForVictory;
     const int checkPoints[] = {rules->checkPoint1, rules->checkPoint2, rules->checkPoint3};
     int eaten = 0;
+    // The eaten list at the last look, and how many enemies have joined it.
+    // The mouth deletes those it swallows, which takes them off the list, so
+    // an address seen again later is a new enemy.
+    std::vector<const IntelligentObject*> listed;
+    int joined = 0;
     for (int i = 0; i < 200 * StateWalk::kSecond && StateWalk::Current() == "iuranus_state" &&
                     !rules->victoryConditionAchieved && !testing::Test::HasFatalFailure();
          ++i) {
         steering.Drive();
         frame();
+        std::vector<const IntelligentObject*> now(scene.enemies->eatenEnemies.begin(),
+                                                  scene.enemies->eatenEnemies.end());
+        for (const IntelligentObject* enemy : now) {
+            joined += std::find(listed.begin(), listed.end(), enemy) == listed.end();
+        }
+        listed = std::move(now);
         if (rules->enemiesEaten != eaten) {
-            EXPECT_EQ(rules->enemiesEaten, eaten + 1) << "one at a time, each counted once";
+            EXPECT_EQ(rules->enemiesEaten, eaten + 1) << "one at a time";
+            EXPECT_EQ(rules->enemiesEaten, joined) << "each enemy eaten counted once";
             eaten = rules->enemiesEaten;
             if (std::find(std::begin(checkPoints), std::end(checkPoints), eaten) != std::end(checkPoints)) {
                 milestone("eaten-" + std::to_string(eaten));

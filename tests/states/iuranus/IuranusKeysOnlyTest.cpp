@@ -9,9 +9,9 @@
 // keeps nothing of the run. Drawing is on only for the frames whose
 // pictures are saved.
 #include "IuranusKeySteering.h"
-#include "IuranusRun.h"
 
 #include "planets/iuranus/IuranusPlanetLogic.h"
+#include "support/GameWalk.h"
 #include "world/collision/PolarAnglesPartitioner.h"
 #include "world/objects/GameFlags.h"
 #include "world/particles/ParticlesManager.h"
@@ -25,43 +25,29 @@
 namespace {
 
 using iuranustest::WinIuranusWithTheKeys;
-using Names = std::vector<std::string>;
 
-constexpr int kFrameMs = StateWalk::kFrameMs;
-constexpr int kSecond = StateWalk::kSecond;
-
-class IuranusKeysOnly : public IuranusRun {
+class IuranusKeysOnly : public GameWalk {
 protected:
-    IuranusKeysOnly() : IuranusRun("iuranus-keys") {}
+    IuranusKeysOnly() : GameWalk("iuranus-keys") {}
 
-    // One turn of the main loop at 20 ms, counting the most enemies seen on
-    // the planet at once.
+    void SetUp() override {
+        GameWalk::SetUp();
+        rules = IuranusPlanetLogic::Existing();
+        ASSERT_NE(rules, nullptr);
+    }
+    // A frame of the game, counting the most enemies seen on the planet at once.
     bool RunOneFrame() override {
-        harness::AdvanceClock(kFrameMs);
-        const bool going = scene->game.RunFrame();
+        const bool going = GameWalk::RunOneFrame();
         if (Current() == "iuranus_state") mostEnemies = std::max(mostEnemies, static_cast<int>(scene->enemies->size()));
         return going;
     }
-    // The next frame drawn and saved: the picture of a milestone.
-    void Milestone(const std::string& what) {
-        Picture(what);
-        Frame();
-    }
-    // Start on the menu, the glide down, the play state.
-    void StartFromTheMenu() {
-        ASSERT_EQ(Current(), "menu_state");
-        Frames(kSecond);
-        Milestone("1-menu");
-        Tap(VK_RETURN);
-        ASSERT_TRUE(RunUntil("iuranus_state", 15 * kSecond));
-        Milestone("2-play");
-    }
 
+    IuranusPlanetLogic* rules = nullptr;
     int mostEnemies = 0;
 };
 
 TEST_F(IuranusKeysOnly, KeysOnlyEnemiesKickedIntoTheMouthOpenTheAssAndTheWinFliesToTheBoiler) {
-    StartFromTheMenu();
+    StartFromTheMenu(true);
     WinIuranusWithTheKeys(
         *scene, [this] { Frame(); }, [this](const std::string& what) { Milestone("3-" + what); });
     if (HasFatalFailure()) return;
@@ -77,7 +63,7 @@ TEST_F(IuranusKeysOnly, KeysOnlyEnemiesKickedIntoTheMouthOpenTheAssAndTheWinFlie
 }
 
 TEST_F(IuranusKeysOnly, KeysOnlyAPlayerWhoNeverKicksLosesByTheTimeOutAndTheMenuKeepsNothingOfTheRun) {
-    StartFromTheMenu();
+    StartFromTheMenu(true);
     // Strolls west round the planet, never kicking, until the time runs out.
     harness::SetKey(VK_LEFT, true);
     ASSERT_TRUE(RunUntil("lost_iuranus_state", 250 * kSecond));

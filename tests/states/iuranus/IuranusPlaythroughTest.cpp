@@ -1,11 +1,12 @@
 // The first planet played from the menu through the game's own loop, on the
 // real data and under the planet's own scripts: Start, the glide in, a
-// pause, enemies kicked into the mouth until the ass opens, the win, the
-// flight to the boiler; losses by time with their continues until only
-// the menu is left; pause and exit. Every run that follows another must
-// start as the first did. A picture is saved at every change of state.
-#include "IuranusRun.h"
-
+// pause, enemies held over the mouth's lips by the test until the ass
+// opens, the player put into it for the win, the flight to the boiler and,
+// switched to by the test once landed, the flight back to the menu; losses
+// by time (the planet's clock moved to its last moment) with their
+// continues until only the menu is left; pause and exit. Every run that
+// follows another must start as the first did. A picture is saved at every
+// change of state.
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/ICameraController.h"
@@ -18,6 +19,7 @@
 #include "states/LostIuranusState.h"
 #include "states/MenuState.h"
 #include "states/PauseIuranusState.h"
+#include "support/GameWalk.h"
 #include "world/objects/GameFlags.h"
 #include "world/particles/ParticlesManager.h"
 
@@ -64,9 +66,15 @@ RunSnapshot Snapshot(const PlayScene& scene) {
     return s;
 }
 
-class IuranusPlaythrough : public IuranusRun {
+class IuranusPlaythrough : public GameWalk {
 protected:
-    IuranusPlaythrough() : IuranusRun("iuranus-play") {}
+    IuranusPlaythrough() : GameWalk("iuranus-play") {}
+
+    void SetUp() override {
+        GameWalk::SetUp();
+        rules = IuranusPlanetLogic::Existing();
+        ASSERT_NE(rules, nullptr);
+    }
 
     // A fresh run: the scripts' first enemies and chain, one time-out, the
     // follow camera, nothing carried over.
@@ -143,10 +151,7 @@ protected:
         EXPECT_FALSE(playerLoseFlag);
     }
 
-    bool RunOneFrame() override {
-        harness::AdvanceClock(kFrameMs);
-        return scene->game.RunFrame();
-    }
+    IuranusPlanetLogic* rules = nullptr;
 };
 
 TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeftThroughThePause) {
@@ -168,7 +173,7 @@ TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeft
     EXPECT_NEAR(timeout->elapsed, paused, 0.05f) << "no time passed while paused";
     EXPECT_EQ(rules->enemiesInScreen, inScreen);
 
-    // Kicked into the mouth until the ass opens; the HUD follows the count.
+    // Held over the lips until the ass opens; the HUD follows the count.
     const int needed = rules->numEnemiesEatenForVictory;
     ASSERT_GT(needed, 1);
     EXPECT_EQ(Feed(needed - 1), needed - 1);
@@ -184,7 +189,7 @@ TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeft
     EXPECT_LE(iuranusState.hud.victorySeconds, 30);
     Picture("run-to-the-ass");
 
-    // Into the open ass: the win, the throw out, the flight to the boiler
+    // Put into the open ass: the win, the throw out, the flight to the boiler
     // with the first planet cleared on the way, the landing.
     scene->PutPlayer(scene->planet->position + D3DXVECTOR3(0.2f, -15, 0.2f));
     ASSERT_TRUE(RunUntil("end_iuranus_state", 5));
@@ -201,7 +206,8 @@ TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeft
         EXPECT_EQ(s.emitters, 0u);
         EXPECT_EQ(s.contacts, 0u);
     }
-    // The boiler is played elsewhere; its flight back to the menu from here.
+    // The boiler is played elsewhere: the test switches to its flight back to
+    // the menu from here.
     ChangeState(FindState("end_boiler_to_menu_state"));
     ASSERT_TRUE(RunUntil("menu_state", 20 * kSecond));
     EXPECT_TRUE(TimerNames().empty());

@@ -377,7 +377,7 @@ struct RunResult {
     D3DXVECTOR3 player;
 };
 
-class IuranusRun : public IuranusPlay {
+class IuranusScriptedRun : public IuranusPlay {
 protected:
     std::optional<RunResult> Play(bool keepFrame) {
         if (!Enter()) return std::nullopt;
@@ -417,7 +417,7 @@ protected:
     }
 };
 
-TEST_F(IuranusRun, TenSecondsOfPlayStayFiniteAndTheEnemiesMove) {
+TEST_F(IuranusScriptedRun, TenSecondsOfPlayStayFiniteAndTheEnemiesMove) {
     const std::optional<RunResult> run = Play(true);
     ASSERT_TRUE(run.has_value());
     const harness::Frame& frame = harness::LastFrame();
@@ -429,7 +429,7 @@ TEST_F(IuranusRun, TenSecondsOfPlayStayFiniteAndTheEnemiesMove) {
     EXPECT_GT(lit, frame.width * frame.height / 16 / 10) << "the scene and the HUD are drawn";
 }
 
-TEST_F(IuranusRun, TwoRunsEndInTheSamePlaces) {
+TEST_F(IuranusScriptedRun, TwoRunsEndInTheSamePlaces) {
     scene.reset();  // the old scene's data folder gives the working folder back first
     scene = std::make_unique<PlayScene>("medium", 320, 240);
     const std::optional<RunResult> first = Play(false);
