@@ -31,7 +31,7 @@ const Character kPlayer{"player",
                         {"idle", "walk", "jog", "jumping", "thrown", "transition", "kick", "prepare_jump",
                          "finish_jump", "hit", "burn"},
                         {"idle", "walk", "jog", "jumping", "thrown", "transition"},
-                        1.85f};
+                        2.76f};
 const Character kArachnid{"arachnid",
                           {"emerge", "idle", "walk", "together", "scared", "prepare_attack", "fly_downwards",
                            "fly_upwards", "attack_ok", "enemy_victory", "attack_failed", "foolished"},
