@@ -25,22 +25,27 @@ sampler diffuse_texture filter=mipmap address=wrap
 sampler normal_texture filter=mipmap address=wrap
 
 code {{
+// The sun (the game's point light) and the sky, which lights the side of a
+// planet away from the sun (in full sun it adds a little); a cool rim
+// outlines what stands up from the ground, seen edge-on from the camera, on
+// both sides.
 const vec3 kSun = vec3(0.82, 0.78, 0.70);
-const vec3 kSky = vec3(0.20, 0.22, 0.30);
+const vec3 kSky = vec3(0.45, 0.46, 0.54);
+const vec3 kRim = vec3(0.55, 0.65, 0.90);
 
 vec3 safe_normalize(vec3 v, vec3 fallback) {
     float len = length(v);
     return len > 1e-5 ? v / len : fallback;
 }
 
-// Soft diffuse with a wrapped terminator, a Blinn highlight and a cool rim.
+// Soft diffuse with a wrapped terminator, a Blinn highlight and the rim.
 vec3 shade(vec3 albedo, vec3 n, vec3 to_light, vec3 to_eye, float gloss) {
     float facing = dot(n, to_light);
     float diffuse = clamp((facing + 0.25) / 1.25, 0.0, 1.0);
     vec3 h = safe_normalize(to_light + to_eye, n);
     float highlight = facing > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * gloss : 0.0;
-    float rim = pow(1.0 - clamp(dot(n, to_eye), 0.0, 1.0), 3.0) * 0.35 * diffuse;
-    return albedo * (kSky + kSun * diffuse) + kSun * highlight + rim * vec3(0.55, 0.65, 0.9);
+    float edge = 1.0 - clamp(dot(n, to_eye), 0.0, 1.0);
+    return albedo * (kSky * (1.0 - 0.55 * diffuse) + kSun * diffuse) + kSun * highlight + kRim * (0.35 * edge * edge * edge);
 }
 
 // A point through the bones: each row of the palette is dotted with (p, 1).

@@ -1,5 +1,5 @@
 // shader.fx at the "low" quality: the same techniques and parameters, lit
-// without highlights or rim light. Format: README.md here.
+// without highlights. Format: README.md here.
 //
 // The 3D techniques set no blend or depth state: the drawing pass has set
 // the ones it needs. Screen-space and sprite techniques turn culling off.
@@ -24,18 +24,21 @@ sampler diffuse_texture filter=mipmap address=wrap
 sampler normal_texture filter=mipmap address=wrap
 
 code {{
+// The sun, the sky and the rim as in shader.fx.
 const vec3 kSun = vec3(0.82, 0.78, 0.70);
-const vec3 kSky = vec3(0.20, 0.22, 0.30);
+const vec3 kSky = vec3(0.45, 0.46, 0.54);
+const vec3 kRim = vec3(0.55, 0.65, 0.90);
 
 vec3 safe_normalize(vec3 v, vec3 fallback) {
     float len = length(v);
     return len > 1e-5 ? v / len : fallback;
 }
 
-// Soft diffuse with a wrapped terminator.
+// Soft diffuse with a wrapped terminator, and the rim.
 vec3 shade(vec3 albedo, vec3 n, vec3 to_light, vec3 to_eye, float gloss) {
     float diffuse = clamp((dot(n, to_light) + 0.25) / 1.25, 0.0, 1.0);
-    return albedo * (kSky + kSun * diffuse);
+    float edge = 1.0 - clamp(dot(n, to_eye), 0.0, 1.0);
+    return albedo * (kSky * (1.0 - 0.55 * diffuse) + kSun * diffuse) + kRim * (0.35 * edge * edge * edge);
 }
 
 // A point through the bones: each row of the palette is dotted with (p, 1).

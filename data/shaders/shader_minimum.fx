@@ -27,11 +27,16 @@ vec3 safe_normalize(vec3 v, vec3 fallback) {
     return len > 1e-5 ? v / len : fallback;
 }
 
-// Light reaching a point with normal n, from the sun and the sky.
+// Light reaching a point with normal n, from the sun and the sky (as in
+// shader.fx), and the rim added on where the surface is seen edge-on.
 vec3 light_at(vec3 world_pos, vec3 n) {
     vec3 to_light = safe_normalize(light_pos.xyz - world_pos, n);
     float diffuse = clamp((dot(n, to_light) + 0.25) / 1.25, 0.0, 1.0);
-    return vec3(0.20, 0.22, 0.30) + vec3(0.82, 0.78, 0.70) * diffuse;
+    return vec3(0.45, 0.46, 0.54) * (1.0 - 0.55 * diffuse) + vec3(0.82, 0.78, 0.70) * diffuse;
+}
+vec3 rim_at(vec3 world_pos, vec3 n) {
+    float edge = 1.0 - clamp(dot(n, safe_normalize(camera_pos.xyz - world_pos, n)), 0.0, 1.0);
+    return vec3(0.55, 0.65, 0.90) * (0.35 * edge * edge * edge);
 }
 
 vec3 skin(vec4 p, vec4 weights, vec4 ids) {
@@ -50,24 +55,29 @@ vec3 skin(vec4 p, vec4 weights, vec4 ids) {
 
 vertex_shader lit_vs {{
 out vec3 light;
+out vec3 rim;
 out vec2 uv;
 void main() {
     vec4 p = vec4(POSITION.xyz, 1.0);
     gl_Position = mul(p, world_view_proj);
     vec3 n = safe_normalize(mul(vec4(NORMAL.xyz, 0.0), world).xyz, vec3(0.0, 0.0, 1.0));
     light = light_at(mul(p, world).xyz, n);
+    rim = rim_at(mul(p, world).xyz, n);
     uv = TEXCOORD0.xy;
 }
 }}
 
 vertex_shader skinned_vs {{
 out vec3 light;
+out vec3 rim;
 out vec2 uv;
 void main() {
     vec4 p = vec4(skin(vec4(POSITION.xyz, 1.0), TEXCOORD1, TEXCOORD2), 1.0);
     vec3 n = skin(vec4(NORMAL.xyz, 0.0), TEXCOORD1, TEXCOORD2);
     gl_Position = mul(p, world_view_proj);
-    light = light_at(mul(p, world).xyz, safe_normalize(mul(vec4(n, 0.0), world).xyz, vec3(0.0, 0.0, 1.0)));
+    vec3 world_n = safe_normalize(mul(vec4(n, 0.0), world).xyz, vec3(0.0, 0.0, 1.0));
+    light = light_at(mul(p, world).xyz, world_n);
+    rim = rim_at(mul(p, world).xyz, world_n);
     uv = TEXCOORD0.xy;
 }
 }}
@@ -119,20 +129,22 @@ void main() {
 
 pixel_shader lit_ps {{
 in vec3 light;
+in vec3 rim;
 in vec2 uv;
 void main() {
     vec4 albedo = texture(diffuse_texture, uv);
-    out_color = vec4(albedo.rgb * light, albedo.a);
+    out_color = vec4(albedo.rgb * light + rim, albedo.a);
 }
 }}
 
 pixel_shader lava_ps {{
 in vec3 light;
+in vec3 rim;
 in vec2 uv;
 void main() {
     vec4 albedo = texture(diffuse_texture, uv + vec2(time * 0.015, time * 0.006));
     float heat = smoothstep(0.45, 0.95, max(albedo.r - albedo.b, 0.0) + 0.35 * albedo.g);
-    out_color = vec4(albedo.rgb * light + vec3(1.0, 0.45, 0.08) * heat * 0.8, albedo.a);
+    out_color = vec4(albedo.rgb * light + rim + vec3(1.0, 0.45, 0.08) * heat * 0.8, albedo.a);
 }
 }}
 

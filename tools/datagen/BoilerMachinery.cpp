@@ -66,14 +66,15 @@ MeshData BuildCanonBarrel() {
                    Placed(BuildCylinder(0.34f, 0.25f, 16), YToZ, {0, 0.8f, 1.3f})});
 }
 
-// Dark iron with a band of yellow and black warning stripes.
+// Blackened iron with a wide band of yellow and black warning stripes, to
+// stand out from the grey causeway.
 Image PaintLever() {
-    Image image(128, 128, Rgba{62, 60, 64, 255});
-    image.AddNoise(311, 32, 3, 12);
+    Image image(128, 128, Rgba{40, 38, 42, 255});
+    image.AddNoise(311, 32, 3, 10);
     for (int x = -128; x < 128; x += 16) {
-        for (int y = 48; y < 80; ++y) {
-            image.FillRect(x + y - 48, y, 8, 1, Rgba{225, 180, 30, 255});
-            image.FillRect(x + y - 40, y, 8, 1, Rgba{24, 22, 20, 255});
+        for (int y = 32; y < 96; ++y) {
+            image.FillRect(x + y - 32, y, 8, 1, Rgba{240, 195, 35, 255});
+            image.FillRect(x + y - 24, y, 8, 1, Rgba{24, 22, 20, 255});
         }
     }
     return image;

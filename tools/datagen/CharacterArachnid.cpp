@@ -1,9 +1,12 @@
 // The iuranus enemies: eight-legged critters about half a unit tall with a
 // big-eyed head in front, their feet at the origin, in three kinds told
-// apart by size and colour (purple "arachnid", small green "arachnid_bueno",
-// big orange "arachnid_feo"). Eighteen bones (body, head, and an upper and a
-// lower segment per leg) and one skinned submesh; every animation the
-// enemies ask for, the starting cycle "emerge" first.
+// apart by size and colour (purple "arachnid", smaller green
+// "arachnid_bueno", big orange "arachnid_feo"). Their colours are light and
+// their legs thick, so that from the play camera above they stand out from
+// the planet's darker ground, on its lit side and away from the light.
+// Eighteen bones (body, head, and an upper and a lower segment per leg) and
+// one skinned submesh; every animation the enemies ask for, the starting
+// cycle "emerge" first.
 #include "Cal3dWriter.h"
 #include "CharacterShapes.h"
 #include "DdsWriter.h"
@@ -77,21 +80,21 @@ const UvRect kLegLower = PixelRect(kTextureSize, 128, 128, 128, 64);
 std::vector<CalInfluence> On(int bone) { return {CalInfluence{bone, 1.0f}}; }
 
 void BuildMesh(CalMeshBuilder& m, const CalSkeletonBuilder& s, const Bones& b, float k) {
-    AddEllipsoid(m, CalVector(0, 0.05f, 0.35f) * k, CalVector(0.20f, 0.26f, 0.15f) * k, 14, 10, kBody, On(b.body));
-    AddEllipsoid(m, CalVector(0, -0.28f, 0.36f) * k, CalVector(0.13f, 0.11f, 0.11f) * k, 12, 8, kHead, On(b.head));
+    AddEllipsoid(m, CalVector(0, 0.06f, 0.35f) * k, CalVector(0.24f, 0.30f, 0.17f) * k, 16, 10, kBody, On(b.body));
+    AddEllipsoid(m, CalVector(0, -0.28f, 0.36f) * k, CalVector(0.15f, 0.13f, 0.12f) * k, 12, 8, kHead, On(b.head));
     for (const Leg& leg : b.legs) {
         const CalVector hip = s.RestPosition(leg.upper);
         const CalVector knee = s.RestPosition(leg.lower);
         const CalVector foot = knee + leg.outward * (0.20f * k) + CalVector(0, 0, -knee.z);
         const std::vector<CalInfluence> joint = {CalInfluence{leg.upper, 0.5f}, CalInfluence{leg.lower, 0.5f}};
-        AddTube(m, {{hip, 0.035f * k, 0.035f * k, On(leg.upper)}, {knee, 0.03f * k, 0.03f * k, joint}}, 6, kLegUpper, false,
+        AddTube(m, {{hip, 0.06f * k, 0.06f * k, On(leg.upper)}, {knee, 0.05f * k, 0.05f * k, joint}}, 8, kLegUpper, false,
                 false);
-        AddEllipsoid(m, knee, CalVector(0.035f, 0.035f, 0.035f) * k, 6, 4, kLegUpper, joint);
+        AddEllipsoid(m, knee, CalVector(0.055f, 0.055f, 0.055f) * k, 8, 4, kLegUpper, joint);
         AddTube(m,
-                {{knee, 0.03f * k, 0.03f * k, joint},
-                 {knee + (foot - knee) * 0.5f, 0.024f * k, 0.024f * k, On(leg.lower)},
-                 {foot + CalVector(0, 0, 0.01f * k), 0.012f * k, 0.012f * k, On(leg.lower)}},
-                6, kLegLower, false, true);
+                {{knee, 0.05f * k, 0.05f * k, joint},
+                 {knee + (foot - knee) * 0.5f, 0.042f * k, 0.042f * k, On(leg.lower)},
+                 {foot + CalVector(0, 0, 0.02f * k), 0.025f * k, 0.025f * k, On(leg.lower)}},
+                8, kLegLower, false, true);
     }
 }
 
@@ -108,14 +111,14 @@ struct Kind {
 
 constexpr Kind kKinds[] = {
     {"arachnid", 1.0f,
-     {{120, 50, 150, 255}, {165, 90, 195, 255}, {80, 30, 100, 255}, {245, 215, 70, 255}, {95, 35, 120, 255},
-      {55, 25, 70, 255}, {150, 80, 175, 255}}},
-    {"arachnid_bueno", 0.85f,
-     {{60, 140, 60, 255}, {120, 200, 100, 255}, {30, 90, 40, 255}, {250, 250, 230, 255}, {45, 115, 50, 255},
-      {25, 60, 30, 255}, {140, 210, 120, 255}}},
+     {{205, 140, 245, 255}, {235, 190, 255, 255}, {165, 110, 215, 255}, {255, 235, 110, 255}, {195, 130, 240, 255},
+      {175, 120, 225, 255}, {240, 210, 255, 255}}},
+    {"arachnid_bueno", 0.9f,
+     {{160, 232, 85, 255}, {205, 250, 115, 255}, {110, 185, 60, 255}, {255, 255, 235, 255}, {145, 220, 75, 255},
+      {115, 180, 60, 255}, {215, 250, 150, 255}}},
     {"arachnid_feo", 1.25f,
-     {{200, 100, 30, 255}, {240, 150, 60, 255}, {130, 55, 20, 255}, {60, 30, 20, 255}, {170, 80, 25, 255},
-      {90, 40, 15, 255}, {235, 170, 80, 255}}},
+     {{252, 155, 50, 255}, {255, 198, 95, 255}, {225, 120, 35, 255}, {255, 240, 200, 255}, {248, 148, 45, 255},
+      {235, 130, 45, 255}, {255, 222, 150, 255}}},
 };
 
 Image PaintTexture(const Palette& c) {

@@ -1,5 +1,10 @@
-// The player: a little round-headed figure in a red shirt and blue trousers,
-// 1.85 units tall, with its feet at the origin. Seventeen bones (pelvis,
+// The player: a stocky explorer in a suit light in front and blue behind,
+// orange shoulders, a helmet with its face behind a visor and a yellow peak
+// in front, and a dark pack on the back, so that from the play camera
+// straight above its front is the light half and its back the dark one.
+// 2.76 units tall to the top of the helmet with its feet at the origin, and
+// 1.3 across the shoulders (the play cameras show it 40 px across or more
+// at 800 x 600 even from the boiler's 26 units). Seventeen bones (pelvis,
 // spine, chest, neck, head, and upper arm, forearm and hand, thigh, shin and
 // foot on each side) and one skinned submesh; every animation the game asks
 // for, the starting cycle "idle" first.
@@ -21,6 +26,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr int kTextureSize = 256;
+// Every length below is drawn this much bigger.
+constexpr float kScale = 1.4f;
 
 const CalVector kPitch(1, 0, 0);  // swings in the walking plane
 const CalVector kRoll(0, 1, 0);   // sideways
@@ -35,38 +42,43 @@ struct Bones {
 // Index 0 is the left side (+X), 1 the right (-X).
 constexpr float kSide[2] = {1.0f, -1.0f};
 
+CalVector At(float x, float y, float z) { return CalVector(x, y, z) * kScale; }
+
 Bones BuildSkeleton(CalSkeletonBuilder& s) {
     Bones b{};
-    b.pelvis = s.AddBone("pelvis", -1, CalVector(0, 0, 0.88f));
-    b.spine = s.AddBone("spine", b.pelvis, CalVector(0, 0, 0.12f));
-    b.chest = s.AddBone("chest", b.spine, CalVector(0, 0, 0.22f));
-    b.neck = s.AddBone("neck", b.chest, CalVector(0, 0, 0.20f));
-    b.head = s.AddBone("head", b.neck, CalVector(0, 0, 0.08f));
+    b.pelvis = s.AddBone("pelvis", -1, At(0, 0, 0.86f));
+    b.spine = s.AddBone("spine", b.pelvis, At(0, 0, 0.12f));
+    b.chest = s.AddBone("chest", b.spine, At(0, 0, 0.22f));
+    b.neck = s.AddBone("neck", b.chest, At(0, 0, 0.20f));
+    b.head = s.AddBone("head", b.neck, At(0, 0, 0.08f));
     for (int i = 0; i < 2; ++i) {
         const std::string side = i == 0 ? "l_" : "r_";
         const float x = kSide[i];
-        b.upperArm[i] = s.AddBone(side + "upper_arm", b.chest, CalVector(0.25f * x, 0, 0.14f));
-        b.forearm[i] = s.AddBone(side + "forearm", b.upperArm[i], CalVector(0.03f * x, 0, -0.27f));
-        b.hand[i] = s.AddBone(side + "hand", b.forearm[i], CalVector(0.01f * x, 0, -0.25f));
+        b.upperArm[i] = s.AddBone(side + "upper_arm", b.chest, At(0.36f * x, 0, 0.12f));
+        b.forearm[i] = s.AddBone(side + "forearm", b.upperArm[i], At(0.03f * x, 0, -0.26f));
+        b.hand[i] = s.AddBone(side + "hand", b.forearm[i], At(0.01f * x, 0, -0.24f));
     }
     for (int i = 0; i < 2; ++i) {
         const std::string side = i == 0 ? "l_" : "r_";
         const float x = kSide[i];
-        b.thigh[i] = s.AddBone(side + "thigh", b.pelvis, CalVector(0.11f * x, 0, -0.03f));
-        b.shin[i] = s.AddBone(side + "shin", b.thigh[i], CalVector(0, 0, -0.40f));
-        b.foot[i] = s.AddBone(side + "foot", b.shin[i], CalVector(0, 0, -0.37f));
+        b.thigh[i] = s.AddBone(side + "thigh", b.pelvis, At(0.13f * x, 0, -0.03f));
+        b.shin[i] = s.AddBone(side + "shin", b.thigh[i], At(0, 0, -0.39f));
+        b.foot[i] = s.AddBone(side + "foot", b.shin[i], At(0, 0, -0.36f));
     }
     return b;
 }
 
 // Texture rectangles, in pixels of the 256 x 256 texture.
-const UvRect kFace = PixelRect(kTextureSize, 0, 0, 128, 128);
-const UvRect kShirt = PixelRect(kTextureSize, 128, 0, 128, 64);
+const UvRect kHelmet = PixelRect(kTextureSize, 0, 0, 128, 128);
+const UvRect kSuit = PixelRect(kTextureSize, 128, 0, 128, 64);
 const UvRect kSleeve = PixelRect(kTextureSize, 128, 64, 64, 64);
-const UvRect kSkin = PixelRect(kTextureSize, 192, 64, 64, 64);
+const UvRect kGlove = PixelRect(kTextureSize, 192, 64, 64, 64);
 const UvRect kTrousers = PixelRect(kTextureSize, 0, 128, 128, 64);
 const UvRect kHips = PixelRect(kTextureSize, 0, 192, 128, 64);
-const UvRect kShoe = PixelRect(kTextureSize, 128, 128, 64, 64);
+const UvRect kBoot = PixelRect(kTextureSize, 128, 128, 64, 64);
+const UvRect kPeak = PixelRect(kTextureSize, 192, 128, 64, 64);
+const UvRect kPack = PixelRect(kTextureSize, 128, 192, 64, 64);
+const UvRect kPackTop = PixelRect(kTextureSize, 192, 192, 64, 64);
 
 std::vector<CalInfluence> On(int bone) { return {CalInfluence{bone, 1.0f}}; }
 std::vector<CalInfluence> Between(int a, int b, float towardsB) {
@@ -74,102 +86,115 @@ std::vector<CalInfluence> Between(int a, int b, float towardsB) {
 }
 
 void BuildMesh(CalMeshBuilder& m, const CalSkeletonBuilder& s, const Bones& b) {
+    const float k = kScale;
     // Hips and belt.
     AddTube(m,
-            {{CalVector(0, 0, 0.76f), 0.15f, 0.10f, On(b.pelvis)},
-             {CalVector(0, 0, 0.90f), 0.17f, 0.11f, On(b.pelvis)},
-             {CalVector(0, 0, 1.02f), 0.17f, 0.11f, Between(b.pelvis, b.spine, 0.5f)}},
-            10, kHips, true, false);
-    // Torso, widening to the shoulders.
+            {{At(0, 0, 0.74f), 0.19f * k, 0.13f * k, On(b.pelvis)},
+             {At(0, 0, 0.88f), 0.21f * k, 0.14f * k, On(b.pelvis)},
+             {At(0, 0, 1.00f), 0.21f * k, 0.14f * k, Between(b.pelvis, b.spine, 0.5f)}},
+            12, kHips, true, false);
+    // Torso, widening to broad shoulders: light in front, dark behind.
     AddTube(m,
-            {{CalVector(0, 0, 1.00f), 0.17f, 0.11f, Between(b.pelvis, b.spine, 0.5f)},
-             {CalVector(0, 0, 1.14f), 0.175f, 0.115f, On(b.spine)},
-             {CalVector(0, 0, 1.28f), 0.21f, 0.125f, Between(b.spine, b.chest, 0.7f)},
-             {CalVector(0, 0, 1.40f), 0.20f, 0.115f, On(b.chest)},
-             {CalVector(0, 0, 1.45f), 0.12f, 0.08f, On(b.chest)}},
-            10, kShirt, false, true);
+            {{At(0, 0, 0.98f), 0.21f * k, 0.14f * k, Between(b.pelvis, b.spine, 0.5f)},
+             {At(0, 0, 1.12f), 0.22f * k, 0.15f * k, On(b.spine)},
+             {At(0, 0, 1.27f), 0.29f * k, 0.16f * k, Between(b.spine, b.chest, 0.7f)},
+             {At(0, 0, 1.38f), 0.30f * k, 0.155f * k, On(b.chest)},
+             {At(0, 0, 1.46f), 0.18f * k, 0.11f * k, On(b.chest)}},
+            14, kSuit, false, true);
     AddTube(m,
-            {{CalVector(0, 0, 1.40f), 0.06f, 0.06f, Between(b.chest, b.neck, 0.5f)},
-             {CalVector(0, 0, 1.54f), 0.055f, 0.055f, On(b.neck)}},
-            8, kSkin, false, false);
-    AddEllipsoid(m, CalVector(0, -0.01f, 1.67f), CalVector(0.17f, 0.16f, 0.18f), 14, 10, kFace, On(b.head));
-    // A nose, so the face has a front even from above.
-    AddEllipsoid(m, CalVector(0, -0.175f, 1.65f), CalVector(0.03f, 0.03f, 0.035f), 6, 4, kSkin, On(b.head));
+            {{At(0, 0, 1.40f), 0.07f * k, 0.07f * k, Between(b.chest, b.neck, 0.5f)},
+             {At(0, 0, 1.54f), 0.065f * k, 0.065f * k, On(b.neck)}},
+            8, kGlove, false, false);
+    // The helmet, light in front and dark behind, the face behind a visor
+    // and a peak over it.
+    AddEllipsoid(m, At(0, 0.0f, 1.72f), CalVector(0.25f, 0.25f, 0.25f) * k, 18, 12, kHelmet, On(b.head));
+    AddEllipsoid(m, At(0, -0.28f, 1.81f), CalVector(0.17f, 0.14f, 0.03f) * k, 12, 6, kPeak, On(b.head));
+    // The pack on the back, its lid a lighter dark.
+    AddBox(m, At(0, 0.24f, 1.20f), CalVector(0.19f, 0.09f, 0.20f) * k, kPack, On(b.chest));
+    AddBox(m, At(0, 0.24f, 1.42f), CalVector(0.17f, 0.08f, 0.025f) * k, kPackTop, On(b.chest));
 
     for (int i = 0; i < 2; ++i) {
         const CalVector shoulder = s.RestPosition(b.upperArm[i]);
         const CalVector elbow = s.RestPosition(b.forearm[i]);
         const CalVector wrist = s.RestPosition(b.hand[i]);
-        AddEllipsoid(m, shoulder, CalVector(0.075f, 0.075f, 0.075f), 8, 6, kSleeve, On(b.upperArm[i]));
+        AddEllipsoid(m, shoulder + At(0, 0, 0.02f), CalVector(0.11f, 0.12f, 0.09f) * k, 10, 6, kSleeve,
+                     On(b.upperArm[i]));
         AddTube(m,
-                {{shoulder, 0.065f, 0.065f, On(b.upperArm[i])},
-                 {elbow, 0.052f, 0.052f, Between(b.upperArm[i], b.forearm[i], 0.5f)}},
+                {{shoulder, 0.085f * k, 0.085f * k, On(b.upperArm[i])},
+                 {elbow, 0.07f * k, 0.07f * k, Between(b.upperArm[i], b.forearm[i], 0.5f)}},
                 8, kSleeve, false, false);
         AddTube(m,
-                {{elbow, 0.052f, 0.052f, Between(b.upperArm[i], b.forearm[i], 0.5f)},
-                 {wrist, 0.042f, 0.042f, On(b.forearm[i])}},
-                8, kSkin, false, true);
-        AddEllipsoid(m, wrist + CalVector(0, 0, -0.05f), CalVector(0.05f, 0.045f, 0.07f), 8, 6, kSkin, On(b.hand[i]));
+                {{elbow, 0.07f * k, 0.07f * k, Between(b.upperArm[i], b.forearm[i], 0.5f)},
+                 {wrist, 0.06f * k, 0.06f * k, On(b.forearm[i])}},
+                8, kGlove, false, true);
+        AddEllipsoid(m, wrist + At(0, 0, -0.05f), CalVector(0.065f, 0.06f, 0.08f) * k, 8, 6, kGlove, On(b.hand[i]));
 
         const CalVector hip = s.RestPosition(b.thigh[i]);
         const CalVector knee = s.RestPosition(b.shin[i]);
         const CalVector ankle = s.RestPosition(b.foot[i]);
         AddTube(m,
-                {{hip + CalVector(0, 0, 0.06f), 0.085f, 0.085f, On(b.thigh[i])},
-                 {knee, 0.068f, 0.068f, Between(b.thigh[i], b.shin[i], 0.5f)}},
+                {{hip + At(0, 0, 0.06f), 0.10f * k, 0.10f * k, On(b.thigh[i])},
+                 {knee, 0.085f * k, 0.085f * k, Between(b.thigh[i], b.shin[i], 0.5f)}},
                 8, kTrousers, true, false);
         AddTube(m,
-                {{knee, 0.068f, 0.068f, Between(b.thigh[i], b.shin[i], 0.5f)},
-                 {ankle + CalVector(0, 0, 0.02f), 0.058f, 0.058f, On(b.shin[i])}},
+                {{knee, 0.085f * k, 0.085f * k, Between(b.thigh[i], b.shin[i], 0.5f)},
+                 {ankle + At(0, 0, 0.02f), 0.075f * k, 0.075f * k, On(b.shin[i])}},
                 8, kTrousers, false, true);
-        AddBox(m, CalVector(ankle.x, ankle.y - 0.05f, 0.05f), CalVector(0.065f, 0.125f, 0.05f), kShoe, On(b.foot[i]));
+        AddBox(m, CalVector(ankle.x, ankle.y - 0.06f * k, 0.06f * k), CalVector(0.08f, 0.15f, 0.06f) * k, kBoot,
+               On(b.foot[i]));
     }
 }
 
 Image PaintTexture() {
-    const Rgba skin{240, 190, 150, 255};
-    const Rgba shirt{205, 40, 45, 255};
-    const Rgba trousers{45, 75, 165, 255};
-    const Rgba hair{90, 50, 25, 255};
-    Image t(kTextureSize, kTextureSize, skin);
+    const Rgba suit{240, 120, 25, 255};
+    const Rgba chest{250, 238, 205, 255};
+    const Rgba back{32, 50, 128, 255};
+    const Rgba visor{165, 235, 255, 255};
+    const Rgba yellow{255, 212, 40, 255};
+    const Rgba glove{235, 235, 228, 255};
+    Image t(kTextureSize, kTextureSize, glove);
 
-    // Face: the head's texture wraps around it with the front in the middle;
-    // one pixel across is about twice as wide on the head as one down.
-    t.FillRect(0, 0, 128, 128, skin);
-    t.FillRect(0, 0, 128, 40, hair);
-    t.FillRect(0, 0, 30, 80, hair);
-    t.FillRect(98, 0, 30, 80, hair);
-    for (int x = 30; x < 98; ++x) {  // a fringe
-        const float wave = 4.0f * std::sin(static_cast<float>(x) * 0.45f);
-        t.FillRect(x, 40, 1, static_cast<int>(6.0f + wave), hair);
+    // Helmet: u wraps round it with the front in the middle, v runs from
+    // the top down. Its front half light, its back half blue, orange trims
+    // between them; the visor low on the front, the face behind it.
+    t.FillRect(0, 0, 128, 128, back);
+    t.FillRect(32, 0, 64, 128, chest);
+    t.FillRect(28, 0, 4, 128, suit);
+    t.FillRect(96, 0, 4, 128, suit);
+    t.FillRect(62, 0, 4, 60, suit);  // a stripe over the crown
+    t.Ellipse(64, 78, 22, 20, visor);
+    const Rgba skin{242, 196, 160, 255};
+    t.Ellipse(64, 80, 13, 14, skin);
+    for (float side : {-1.0f, 1.0f}) t.Ellipse(64 + side * 5, 77, 2, 3, Rgba{40, 30, 30, 255});
+    for (int x = 60; x <= 68; ++x) {  // a smile
+        const float dx = (static_cast<float>(x) - 64.0f) / 4.0f;
+        t.FillRect(x, static_cast<int>(85.0f + 2.0f * (1.0f - dx * dx)), 1, 1, Rgba{150, 40, 40, 255});
     }
-    for (float side : {-1.0f, 1.0f}) {
-        t.Ellipse(64 + side * 11, 58, 5.5f, 9, Rgba{255, 255, 255, 255});
-        t.Ellipse(64 + side * 10, 60, 3, 5.5f, Rgba{40, 30, 30, 255});
-        t.Ellipse(64 + side * 20, 72, 5, 4, Rgba{245, 140, 130, 200});  // cheeks
-    }
-    for (int x = 54; x <= 74; ++x) {  // a smile
-        const float dx = (static_cast<float>(x) - 64.0f) / 10.0f;
-        t.FillRect(x, static_cast<int>(78.0f + 4.0f * (1.0f - dx * dx)), 1, 2, Rgba{150, 40, 40, 255});
-    }
+    t.FillRect(0, 100, 128, 6, back);  // the collar ring
 
-    // Shirt with a yellow band across the chest, sleeves to match.
-    t.FillRect(128, 0, 128, 64, shirt);
-    t.FillRect(128, 30, 128, 8, Rgba{250, 205, 40, 255});
-    t.FillRect(128, 64, 64, 64, shirt);
-    t.FillRect(128, 118, 64, 10, Rgba{250, 205, 40, 255});
-    t.FillRect(192, 64, 64, 64, skin);
+    // Suit: the front half of the torso light, the back half dark, orange
+    // at the sides; a yellow band across the chest.
+    t.FillRect(128, 0, 128, 64, back);
+    t.FillRect(128 + 24, 0, 80, 64, suit);
+    t.FillRect(128 + 36, 0, 56, 64, chest);
+    t.FillRect(128 + 36, 30, 56, 8, yellow);
+    t.FillRect(128, 64, 64, 64, suit);
+    t.FillRect(128, 116, 64, 12, yellow);
+    t.FillRect(192, 64, 64, 64, glove);
 
-    // Trousers; the hips carry a brown belt at the top.
-    t.FillRect(0, 128, 128, 64, trousers);
-    t.FillRect(0, 192, 128, 64, trousers);
-    t.FillRect(0, 236, 128, 20, Rgba{110, 70, 35, 255});
-    t.FillRect(58, 238, 12, 16, Rgba{230, 200, 80, 255});  // the buckle, at the front
-    // Shoes.
-    t.FillRect(128, 128, 64, 64, Rgba{70, 45, 30, 255});
-    t.FillRect(192, 128, 64, 128, skin);
-    t.FillRect(128, 192, 64, 64, skin);
-    t.AddNoise(0x9a11e7, 16.0f, 3, 10.0f);
+    // Trousers and hips dark blue, a belt with its buckle at the front.
+    t.FillRect(0, 128, 128, 64, back);
+    t.FillRect(0, 192, 128, 64, back);
+    t.FillRect(0, 236, 128, 20, Rgba{70, 50, 35, 255});
+    t.FillRect(56, 238, 16, 16, yellow);
+    // Boots pale, the peak yellow, the pack darker than the suit's back.
+    t.FillRect(128, 128, 64, 64, Rgba{230, 230, 222, 255});
+    t.FillRect(128, 176, 64, 16, Rgba{90, 90, 95, 255});
+    t.FillRect(192, 128, 64, 64, yellow);
+    t.FillRect(128, 192, 64, 64, Rgba{28, 40, 100, 255});
+    t.FillRect(136, 200, 48, 8, Rgba{255, 212, 40, 255});
+    t.FillRect(192, 192, 64, 64, Rgba{38, 55, 125, 255});
+    t.AddNoise(0x9a11e7, 16.0f, 3, 8.0f);
     return t;
 }
 
@@ -213,13 +238,14 @@ struct Poser {
         Knee(side, knee);
         LevelFoot(side, thigh, knee);
     }
+    // The bulky suit holds the arms a little away from the body.
     void Arm(int side, float swing, float spread, float elbow) const {
         Swing(b.upperArm[side], swing);
-        Spread(side, spread);
+        Spread(side, spread + 0.12f);
         Elbow(side, elbow);
     }
-    void Lift(float z) const { p.Shift(b.pelvis, CalVector(0, 0, z)); }
-    void Back(float y) const { p.Shift(b.pelvis, CalVector(0, y, 0)); }
+    void Lift(float z) const { p.Shift(b.pelvis, At(0, 0, z)); }
+    void Back(float y) const { p.Shift(b.pelvis, At(0, y, 0)); }
 };
 
 struct Clip {

@@ -2,6 +2,7 @@
 
 #include "Output.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace datagen {
@@ -92,6 +93,63 @@ void AddTube(CalMeshBuilder& mesh, const std::vector<TubeRing>& rings, int sides
     };
     if (capStart) cap(rings.front(), axis * -1.0f);
     if (capEnd) cap(rings.back(), axis);
+}
+
+void AddBentTube(CalMeshBuilder& mesh, const std::vector<TubeRing>& rings, int sides, const UvRect& uv,
+                 bool capStart, bool capEnd) {
+    if (rings.size() < 2 || sides < 3) throw DatagenError("a tube needs two rings and three sides");
+    const CalVector up(0, 0, 1);
+    const size_t last = rings.size() - 1;
+    // The path's direction at a ring, and the horizontal axis across it.
+    auto across = [&](size_t r) {
+        CalVector along = rings[std::min(r + 1, last)].centre - rings[r > 0 ? r - 1 : 0].centre;
+        along.z = 0;
+        return Unit(Cross(up, Unit(along)));
+    };
+    auto point = [&](size_t r, float phi) {
+        const TubeRing& ring = rings[r];
+        return ring.centre + across(r) * (ring.a * std::cos(phi)) + up * (ring.b * std::sin(phi));
+    };
+    std::vector<std::vector<int>> grid;
+    for (size_t r = 0; r <= last; ++r) {
+        const TubeRing& ring = rings[r];
+        const CalVector side = across(r);
+        const float v = Lerp(uv.v0, uv.v1, static_cast<float>(r) / static_cast<float>(last));
+        std::vector<int> row;
+        for (int s = 0; s <= sides; ++s) {
+            const float fu = static_cast<float>(s) / static_cast<float>(sides);
+            const float phi = kTwoPi * fu;
+            const CalVector n = side * (std::cos(phi) / ring.a) + up * (std::sin(phi) / ring.b);
+            row.push_back(mesh.AddVertex(point(r, phi), n, Lerp(uv.u0, uv.u1, fu), v, ring.influences));
+        }
+        grid.push_back(std::move(row));
+    }
+    for (size_t r = 0; r < last; ++r) {
+        for (int s = 0; s < sides; ++s) {
+            const int a = grid[r][static_cast<size_t>(s)];
+            const int b = grid[r][static_cast<size_t>(s + 1)];
+            const int c = grid[r + 1][static_cast<size_t>(s + 1)];
+            const int d = grid[r + 1][static_cast<size_t>(s)];
+            mesh.AddTriangle(a, b, c);
+            mesh.AddTriangle(a, c, d);
+        }
+    }
+    auto cap = [&](size_t r, const CalVector& normal) {
+        const TubeRing& ring = rings[r];
+        const float cu = (uv.u0 + uv.u1) * 0.5f;
+        const float cv = r == 0 ? uv.v0 : uv.v1;
+        const int centre = mesh.AddVertex(ring.centre, normal, cu, cv, ring.influences);
+        std::vector<int> edge;
+        for (int s = 0; s < sides; ++s) {
+            const float phi = kTwoPi * static_cast<float>(s) / static_cast<float>(sides);
+            edge.push_back(mesh.AddVertex(point(r, phi), normal, cu, cv, ring.influences));
+        }
+        for (int s = 0; s < sides; ++s) {
+            mesh.AddTriangle(centre, edge[static_cast<size_t>(s)], edge[static_cast<size_t>((s + 1) % sides)]);
+        }
+    };
+    if (capStart) cap(0, Unit(rings[0].centre - rings[1].centre));
+    if (capEnd) cap(last, Unit(rings[last].centre - rings[last - 1].centre));
 }
 
 void AddEllipsoid(CalMeshBuilder& mesh, const CalVector& centre, const CalVector& radii, int slices, int stacks,

@@ -35,6 +35,14 @@ struct TubeRing {
 void AddTube(CalMeshBuilder& mesh, const std::vector<TubeRing>& rings, int sides, const UvRect& uv, bool capStart,
              bool capEnd);
 
+// A tube along a path that bends in the XY plane (a lip round a mouth): each
+// ring is an ellipse about its centre, `a` across the path in that plane and
+// `b` along Z, turned to face the path's direction there. Texture u runs
+// round the ring, from its left (Z x the path's direction) over its top,
+// v along the path. The ends are closed with flat caps when asked.
+void AddBentTube(CalMeshBuilder& mesh, const std::vector<TubeRing>& rings, int sides, const UvRect& uv,
+                 bool capStart, bool capEnd);
+
 // An ellipsoid with radii along X, Y and Z; u runs around Z with its middle
 // facing -Y (the front), v from the top (+Z) to the bottom.
 void AddEllipsoid(CalMeshBuilder& mesh, const CalVector& centre, const CalVector& radii, int slices, int stacks,

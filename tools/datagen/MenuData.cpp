@@ -118,7 +118,7 @@ Image PlanetAtlas(const Image& playerTexture) {
 
 // The figure from the player's Cal3D mesh in its rest pose, turned as the
 // game turns Cal3D models (Z up and facing -Y becomes Y up and facing +Z),
-// scaled and set on the planet's +Y pole.
+// scaled to the figure's height and set on the planet's +Y pole.
 __attribute__((no_sanitize("vptr"))) MeshData LoadFigure(const std::filesystem::path& file) {
     CalCoreMeshPtr core = CalLoader::loadCoreMesh(file.string());
     if (!core || core->getCoreSubmeshCount() <= 0) {
@@ -126,6 +126,12 @@ __attribute__((no_sanitize("vptr"))) MeshData LoadFigure(const std::filesystem::
     }
     // The soles sink a little so that the curved ground meets them.
     const Float3 feet{0, kPlanetRadius - 0.02f, 0};
+    float top = 0;
+    for (int s = 0; s < core->getCoreSubmeshCount(); ++s) {
+        for (const auto& vertex : core->getCoreSubmesh(s)->getVectorVertex()) top = std::max(top, vertex.position.z);
+    }
+    if (!(top > 0)) throw DatagenError(file.string() + ": a figure with no height");
+    const float scale = kFigureHeight / top;
     MeshData figure;
     for (int s = 0; s < core->getCoreSubmeshCount(); ++s) {
         CalCoreSubmesh* submesh = core->getCoreSubmesh(s);
@@ -139,7 +145,7 @@ __attribute__((no_sanitize("vptr"))) MeshData LoadFigure(const std::filesystem::
         for (size_t i = 0; i < vertices.size(); ++i) {
             const CalVector& p = vertices[i].position;
             const CalVector& n = vertices[i].normal;
-            AddVertex(figure, Add(feet, Times(Float3{p.x, p.z, -p.y}, kFigureScale)), Float3{n.x, n.z, -n.y},
+            AddVertex(figure, Add(feet, Times(Float3{p.x, p.z, -p.y}, scale)), Float3{n.x, n.z, -n.y},
                       kFigureU0 + kFigureUScale * maps[0][i].u, kFigureV0 + kFigureVScale * maps[0][i].v);
         }
         for (const CalCoreSubmesh::Face& face : submesh->getVectorFace()) {

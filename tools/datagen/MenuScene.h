@@ -15,9 +15,8 @@ namespace datagen {
 namespace menu {
 
 inline constexpr float kPlanetRadius = 5.0f;
-// The player figure, scaled up from its 1.85 units, stands on the +Y pole
-// facing +Z.
-inline constexpr float kFigureScale = 2.0f;
+// The player figure, scaled to this height, stands on the +Y pole facing +Z.
+inline constexpr float kFigureHeight = 3.7f;
 // The plaque: a rounded rectangle bent to lie kPlaqueLift above the planet,
 // with a rim reaching kPlaqueSkirt below its face into the ground.
 inline constexpr float kPlaqueWidth = 4.0f;

@@ -92,7 +92,8 @@ double MoundsAt(const std::vector<Mound>& mounds, Vec d) {
     return sum;
 }
 
-// Soft green hills and purple lowlands with magenta blotches.
+// Soft green hills and purple lowlands with magenta blotches, in deep
+// colours: the light spiders and the hero stand out on them.
 class Iuranus : public Surface {
 public:
     static constexpr double kRadius = 15;
@@ -107,10 +108,10 @@ public:
     double Detail(Vec d) const override { return 0.1 * Fractal(12, d * 14, 3) + 0.05 * Fractal(13, d * 40, 2); }
     Colour Paint(Vec d, double) const override {
         const double t = SmoothStep(-0.6, 0.9, Relief(d));
-        const Colour low{88, 40, 128}, mid{62, 158, 84}, high{176, 214, 96};
+        const Colour low{62, 34, 92}, mid{38, 104, 72}, high{86, 128, 70};
         Colour c = t < 0.5 ? Mix(low, mid, t * 2) : Mix(mid, high, t * 2 - 1);
         const double blotch = SmoothStep(0.60, 0.68, Fractal(14, d * 4.5, 3));
-        c = Mix(c, Colour{176, 62, 168}, 0.75 * blotch);
+        c = Mix(c, Colour{118, 44, 112}, 0.75 * blotch);
         const double grain = Fractal(15, d * 30, 3) - 0.5;
         const double band = 0.06 * std::sin(d.y * 18 + 3 * Fractal(16, d * 2, 2));
         const double shade = 1 + 0.35 * grain + band;

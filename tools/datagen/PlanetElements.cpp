@@ -1,5 +1,7 @@
 // The iuranus planet's acting body parts as Cal3D models, each with its
-// texture: a pair of lips whose jaw drops and snaps shut ("eat"), the land
+// texture: a mouth gaping up at the sky, red lips round a dark inside with
+// a row of teeth above and below, whose jaw drops and snaps shut ("eat");
+// the land
 // (the planet's whole ground, painted with the planet's own texture) that
 // heaves round the mouth while it eats, two buttocks that part and puff
 // ("little_fart"), the dark inside between them, and a tongue that curls
@@ -41,23 +43,91 @@ struct Element {
     Rgba base, spots;
     void (*build)(CalSkeletonBuilder&, CalMeshBuilder&);
     std::vector<CalClip> (*clips)(const CalSkeletonBuilder&);
+    Image (*paint)();  // the texture, when not Texture(base, spots)
 };
 
-// Lips: the upper one on the root, the lower one on the jaw.
+// The mouth lies on the top of the planet, gaping up: an oval of lips, the
+// upper one (towards +Y) on the root and the lower one on the jaw, which
+// turns about the X axis through the corners; a dark inside between them
+// and teeth along both lips. The ground round the top pole lies this far
+// above the mouth's origin (iuranus_elements.xml puts the mouth 14.9 from
+// the centre, the ground is at 15.27).
+constexpr float kMouthGround = 0.37f;
+constexpr int kMouthTextureSize = 128;
+const UvRect kLips = PixelRect(kMouthTextureSize, 0, 0, 128, 64);
+const UvRect kInside = PixelRect(kMouthTextureSize, 0, 64, 64, 64);
+const UvRect kTooth = PixelRect(kMouthTextureSize, 64, 64, 64, 64);
+// The lips' middle line: an ellipse of these half axes.
+constexpr float kLipsAcross = 1.35f;
+constexpr float kLipsDeep = 0.95f;
+
+CalVector OnLips(float angle, float inward, float z) {
+    return CalVector((kLipsAcross - inward) * std::cos(angle), (kLipsDeep - inward * 0.6f) * std::sin(angle),
+                     kMouthGround + z);
+}
+
+// One lip: the arc from `from` to `to` radians round the oval.
+void AddLip(CalMeshBuilder& m, float from, float to, float thickness, int bone) {
+    std::vector<TubeRing> rings;
+    constexpr int kSteps = 14;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float a = from + (to - from) * static_cast<float>(i) / kSteps;
+        // Full in the middle, thinner towards the corners.
+        const float full = 0.55f + 0.45f * std::sin(kPi * static_cast<float>(i) / kSteps);
+        rings.push_back({OnLips(a, 0, 0.22f), thickness * full, 0.26f * full, {{bone, 1}}});
+    }
+    AddBentTube(m, rings, 12, kLips, true, true);
+}
+
+void AddTeeth(CalMeshBuilder& m, float from, float to, int count, int bone) {
+    for (int i = 0; i < count; ++i) {
+        const float a = from + (to - from) * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+        AddBox(m, OnLips(a, 0.36f, 0.24f), CalVector(0.085f, 0.07f, 0.1f), kTooth, {{bone, 1}});
+    }
+}
+
 void BuildMouth(CalSkeletonBuilder& s, CalMeshBuilder& m) {
     const int root = s.AddBone("root", -1, CalVector(0, 0, 0));
-    const int jaw = s.AddBone("jaw", root, CalVector(0, 0.6f, 0.4f));
-    AddEllipsoid(m, CalVector(0, 0, 0.9f), CalVector(1.6f, 0.7f, 0.45f), 16, 8, kWhole, {{root, 1}});
-    AddEllipsoid(m, CalVector(0, 0, 0.1f), CalVector(1.5f, 0.7f, 0.4f), 16, 8, kWhole, {{jaw, 1}});
+    const int jaw = s.AddBone("jaw", root, CalVector(0, 0, kMouthGround + 0.2f));
+    // The inside, a little over the ground so that it covers it.
+    AddEllipsoid(m, CalVector(0, 0, kMouthGround), CalVector(1.22f, 0.85f, 0.12f), 20, 8, kInside, {{root, 1}});
+    // Each lip runs a little past the corners, into the other.
+    AddLip(m, -0.15f, kPi + 0.15f, 0.26f, root);
+    AddLip(m, kPi - 0.15f, 2 * kPi + 0.15f, 0.28f, jaw);
+    AddTeeth(m, 0.4f, kPi - 0.4f, 8, root);
+    AddTeeth(m, kPi + 0.5f, 2 * kPi - 0.5f, 6, jaw);
+}
+
+// Lips: red with a sheen along their top; the inside dark red, black in the
+// middle; ivory teeth.
+Image PaintMouth() {
+    Image t(kMouthTextureSize, kMouthTextureSize, Rgba{205, 45, 70, 255});
+    // u runs round a lip's ring, its top (a quarter of the way) lighter.
+    t.FillRect(20, 0, 24, 64, Rgba{232, 80, 100, 255});
+    t.FillRect(26, 0, 10, 64, Rgba{245, 125, 140, 255});
+    // v runs from the inside's top (its middle seen from above) down.
+    for (int y = 64; y < 128; ++y) {
+        const float f = std::min(1.0f, static_cast<float>(y - 64) / 40.0f);
+        t.FillRect(0, y, 64, 1, Rgba{static_cast<uint8_t>(6 + 50 * f), static_cast<uint8_t>(2 + 8 * f),
+                                     static_cast<uint8_t>(4 + 16 * f), 255});
+    }
+    t.FillRect(64, 64, 64, 64, Rgba{245, 240, 222, 255});
+    return t;
 }
 
 std::vector<CalClip> MouthClips(const CalSkeletonBuilder& s) {
+    const int root = s.Find("root");
     const int jaw = s.Find("jaw");
-    return {{"idle", 2.0f, [jaw](CalPose& p, float t) { p.Rotate(jaw, CalVector(1, 0, 0), 0.08f * Bump(t, 0, 2)); }},
-            // Wide open, then shut hard half a second in.
-            {"eat", 1.2f, [jaw](CalPose& p, float t) {
-                 const float open = t < 0.35f ? t / 0.35f : (t < 0.5f ? (0.5f - t) / 0.15f : 0.0f);
-                 p.Rotate(jaw, CalVector(1, 0, 0), 0.9f * open + 0.1f * Bump(t, 0.5f, 1.2f));
+    // The lower lip turns down and away (positive) or up over the inside
+    // (negative).
+    return {{"idle", 2.0f, [jaw](CalPose& p, float t) { p.Rotate(jaw, CalVector(1, 0, 0), 0.06f * Bump(t, 0, 2)); }},
+            // Wide open, then shut hard half a second in, and open again;
+            // the whole mouth heaves with the land round it.
+            {"eat", 1.2f, [root, jaw](CalPose& p, float t) {
+                 const float wide = 0.35f * Bump(t, 0.0f, 0.45f);
+                 const float shut = t < 0.38f ? 0.0f : (t < 0.5f ? (t - 0.38f) / 0.12f : std::max(0.0f, (1.1f - t) / 0.6f));
+                 p.Rotate(jaw, CalVector(1, 0, 0), wide - 1.3f * shut);
+                 p.Shift(root, CalVector(0, 0, 0.3f * Bump(t, 0.3f, 1.0f)));
              }}};
 }
 
@@ -136,9 +206,9 @@ void BuildTongue(CalSkeletonBuilder& s, CalMeshBuilder& m) {
     const int middle = s.AddBone("middle", root, CalVector(0, -0.8f, 0));
     const int tip = s.AddBone("tip", middle, CalVector(0, -0.8f, 0));
     AddTube(m,
-            {{CalVector(0, 0, 0.15f), 0.5f, 0.15f, {{root, 1}}},
-             {CalVector(0, -0.8f, 0.15f), 0.45f, 0.14f, {{middle, 1}}},
-             {CalVector(0, -1.6f, 0.15f), 0.3f, 0.12f, {{tip, 1}}}},
+            {{CalVector(0, 0, 0.15f), 0.38f, 0.13f, {{root, 1}}},
+             {CalVector(0, -0.8f, 0.15f), 0.34f, 0.12f, {{middle, 1}}},
+             {CalVector(0, -1.6f, 0.15f), 0.22f, 0.1f, {{tip, 1}}}},
             10, kWhole, true, true);
 }
 
@@ -153,11 +223,11 @@ std::vector<CalClip> TongueClips(const CalSkeletonBuilder& s) {
 }
 
 const Element kElements[] = {
-    {"mouth", {200, 60, 90, 255}, {150, 30, 60, 255}, BuildMouth, MouthClips},
-    {"land", {170, 120, 90, 255}, {140, 95, 70, 255}, BuildLand, LandClips},
-    {"ass", {235, 170, 150, 255}, {215, 145, 130, 255}, BuildAss, AssClips},
-    {"ass_inside", {70, 25, 30, 255}, {40, 10, 15, 255}, BuildAssInside, AssInsideClips},
-    {"tongue", {230, 90, 110, 255}, {200, 70, 90, 255}, BuildTongue, TongueClips},
+    {"mouth", {205, 45, 70, 255}, {}, BuildMouth, MouthClips, PaintMouth},
+    {"land", {170, 120, 90, 255}, {140, 95, 70, 255}, BuildLand, LandClips, nullptr},
+    {"ass", {235, 170, 150, 255}, {215, 145, 130, 255}, BuildAss, AssClips, nullptr},
+    {"ass_inside", {70, 25, 30, 255}, {40, 10, 15, 255}, BuildAssInside, AssInsideClips, nullptr},
+    {"tongue", {225, 95, 125, 255}, {195, 70, 100, 255}, BuildTongue, TongueClips, nullptr},
 };
 
 // A sphere about centre (Y up), u around, v from the top.
@@ -204,7 +274,8 @@ void GeneratePlanetElements(const std::filesystem::path& dataDir) {
         CalMeshBuilder mesh;
         element.build(skeleton, mesh);
         SaveCalCharacter(dataDir / "cal", element.name, skeleton, mesh, element.clips(skeleton));
-        WriteDds(dataDir / "textures" / (std::string(element.name) + ".dds"), Texture(element.base, element.spots));
+        WriteDds(dataDir / "textures" / (std::string(element.name) + ".dds"),
+                 element.paint ? element.paint() : Texture(element.base, element.spots));
     }
     WriteMesh(dataDir / "meshes" / "bush.mesh", Bush());
     WriteDds(dataDir / "textures" / "bush.dds", Texture({60, 150, 60, 255}, {35, 110, 40, 255}));

@@ -49,7 +49,7 @@ TEST(EnemyPicture, EachKindStandsOnTheGroundInItsOwnColour) {
     // The middle of each body, a quarter of its height above its feet.
     int red[3], green[3], blue[3];
     for (int i = 0; i < 3; ++i) {
-        const float size = i == 1 ? 0.85f : i == 2 ? 1.25f : 1.0f;
+        const float size = i == 1 ? 0.9f : i == 2 ? 1.25f : 1.0f;
         int x = 0;
         int y = 0;
         ASSERT_TRUE(scene.Project(frame, shown[i]->position + shown[i]->up * (0.33f * size), x, y));

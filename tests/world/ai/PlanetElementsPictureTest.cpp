@@ -1,6 +1,7 @@
 // The iuranus mouth with its land and tongue drawn on top of the planet
 // through the elements' culled pass, seen from above the mouth's front:
-// the lips show in their own red, and the bushes draw green. The frames are
+// the lips show in their own red round a dark inside, and the bushes draw
+// green. The frames are
 // left as test-frames/mouth.png and test-frames/ass.png for a person to
 // look at.
 #include "../player/PlayableScene.h"
@@ -29,7 +30,20 @@ harness::Frame Look(playtest::PlayableScene& scene, const D3DXVECTOR3& eye, cons
     });
 }
 
-TEST(PlanetElementsPicture, TheMouthShowsRedOnTopOfThePlanetAndTheAssAtTheBottom) {
+// The mean red, green and blue of the 5 x 5 pixels round a point.
+void Around(const harness::Frame& frame, int x, int y, int& red, int& green, int& blue) {
+    red = green = blue = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            red += frame.R(x + dx, y + dy);
+            green += frame.G(x + dx, y + dy);
+            blue += frame.B(x + dx, y + dy);
+        }
+    }
+    red /= 25, green /= 25, blue /= 25;
+}
+
+TEST(PlanetElementsPicture, TheMouthShowsRedLipsRoundADarkInsideOnTopOfThePlanetAndTheAssAtTheBottom) {
     playtest::PlayableScene scene;
     ASSERT_TRUE(scene.Ready());
     IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing();
@@ -41,18 +55,16 @@ TEST(PlanetElementsPicture, TheMouthShowsRedOnTopOfThePlanetAndTheAssAtTheBottom
     harness::Frame frame = Look(scene, D3DXVECTOR3(0, 22, 7), mouth, D3DXVECTOR3(0, 1, 0));
     ASSERT_FALSE(frame.Empty());
     harness::WritePng(frame, TestData::FramePath("mouth.png"));
+    // The lower lip, on the camera's side, and the inside beside the tongue.
     int x = 0, y = 0;
-    ASSERT_TRUE(scene.Project(frame, mouth + D3DXVECTOR3(0, 0.5f, 0), x, y));
+    ASSERT_TRUE(scene.Project(frame, mouth + D3DXVECTOR3(0, 0.6f, 0.95f), x, y));
     int red = 0, green = 0, blue = 0;
-    for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) {
-            red += frame.R(x + dx, y + dy);
-            green += frame.G(x + dx, y + dy);
-            blue += frame.B(x + dx, y + dy);
-        }
-    }
-    EXPECT_GT(red, green + 200) << "the lips are red";
+    Around(frame, x, y, red, green, blue);
+    EXPECT_GT(red, green + 60) << "the lips are red";
     EXPECT_GT(red, blue);
+    ASSERT_TRUE(scene.Project(frame, mouth + D3DXVECTOR3(0.75f, 0.45f, 0), x, y));
+    Around(frame, x, y, red, green, blue);
+    EXPECT_LT(red + green + blue, 90) << "the inside is dark";
 
     const D3DXVECTOR3 ass = elements->Find("ass")->position;
     frame = Look(scene, D3DXVECTOR3(0, -22, 7), ass, D3DXVECTOR3(0, -1, 0));

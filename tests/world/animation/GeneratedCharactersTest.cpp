@@ -31,7 +31,7 @@ const Character kPlayer{"player",
                         {"idle", "walk", "jog", "jumping", "thrown", "transition", "kick", "prepare_jump",
                          "finish_jump", "hit", "burn"},
                         {"idle", "walk", "jog", "jumping", "thrown", "transition"},
-                        1.85f};
+                        2.76f};
 const Character kArachnid{"arachnid",
                           {"emerge", "idle", "walk", "together", "scared", "prepare_attack", "fly_downwards",
                            "fly_upwards", "attack_ok", "enemy_victory", "attack_failed", "foolished"},
@@ -39,7 +39,7 @@ const Character kArachnid{"arachnid",
                            "fly_upwards", "attack_ok", "enemy_victory"},
                           0.5f};
 // The other two kinds: the same skeleton, clips and gait at another size.
-const Character kArachnidBueno{"arachnid_bueno", kArachnid.animations, kArachnid.cycles, 0.5f * 0.85f};
+const Character kArachnidBueno{"arachnid_bueno", kArachnid.animations, kArachnid.cycles, 0.5f * 0.9f};
 const Character kArachnidFeo{"arachnid_feo", kArachnid.animations, kArachnid.cycles, 0.5f * 1.25f};
 
 class GeneratedCharacter : public ::testing::TestWithParam<Character> {};
@@ -70,7 +70,7 @@ TEST_P(GeneratedCharacter, StandsAlongPlusYFacingPlusZOnceLoadedWhileTheRawMeshS
     const auto skinned = BoundsOf(Skinned(instance->model, instance->meshId));
     EXPECT_NEAR(skinned.min.y, 0.0f, 0.02f);  // feet on the origin
     EXPECT_NEAR(skinned.max.y, c.height, 0.1f);
-    EXPECT_LT(skinned.max.x - skinned.min.x, 1.5f * c.height + 0.5f);
+    EXPECT_LT(skinned.max.x - skinned.min.x, 1.8f * c.height + 0.5f);
     // The face looks to +Z: the head reaches further forward than back.
     const int head = animtest::BoneId(instance->model, "head");
     const auto& vertices = animtest::FirstSubmesh(entry->CoreMesh())->getVectorVertex();

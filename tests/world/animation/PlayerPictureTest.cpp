@@ -16,6 +16,9 @@
 
 namespace {
 
+// The figure's rest height: to the top of its helmet.
+constexpr float kHeight = 2.76f;
+
 class PlayerPicture : public testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +39,7 @@ protected:
         currentCamera = &perspectiveCamera;
         D3DXMatrixPerspectiveFovRH(&perspectiveCamera.projection, D3DX_PI / 4, 4.0f / 3.0f, 0.1f, 100.0f);
         perspectiveCamera.up = D3DXVECTOR3(0, 1, 0);
-        perspectiveCamera.SetLookAt(D3DXVECTOR3(1.2f, 1.3f, 3.6f), D3DXVECTOR3(0, 0.9f, 0));
+        perspectiveCamera.SetLookAt(D3DXVECTOR3(1.8f, 2.0f, 5.4f), D3DXVECTOR3(0, 1.35f, 0));
     }
     void TearDown() override {
         player.reset();
@@ -86,15 +89,15 @@ TEST_F(PlayerPicture, AWalkingFigureStandsOnItsFeetFacingTheCamera) {
     }
     int x = 0, feet = 0, head = 0;
     Project(frame, D3DXVECTOR3(0, 0, 0), x, feet);
-    Project(frame, D3DXVECTOR3(0, 1.85f, 0), x, head);
+    Project(frame, D3DXVECTOR3(0, kHeight, 0), x, head);
     EXPECT_NEAR(bottom, feet, 0.04 * frame.height);
     EXPECT_NEAR(top, head, 0.04 * frame.height);
     EXPECT_GT(lit, frame.width * frame.height / 40);
 
-    // The face, not the back of the head, looks out: skin about the mouth
-    // (green about four fifths of red, where the hair has about half).
+    // The face, not the back of the helmet, looks out: skin behind the visor
+    // (green about four fifths of red, where the helmet's back is blue).
     int faceX = 0, faceY = 0;
-    Project(frame, D3DXVECTOR3(0.03f, 1.57f, 0.16f), faceX, faceY);
+    Project(frame, D3DXVECTOR3(0.03f, 2.27f, 0.33f), faceX, faceY);
     double r = 0, g = 0;
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx) {

@@ -609,19 +609,21 @@ TEST_F(Playable, MidWalkTheFigureStandsOnThePlanetAndTheCameraFollows) {
 
     // The ground hides almost nothing of the figure (it is neither sunk into
     // the planet nor lying on it), and the figure is centred on its middle
-    // along its up axis (not along its front).
+    // along its up axis (not along its front), within an eighth of its
+    // length here (some 100 px; its peak in front and its pack behind do
+    // not quite balance).
     const Pixels figure = Where(playerOnly, [&](int x, int y) { return Lit(playerOnly, x, y); });
     const Pixels shown = Where(frame, [&](int x, int y) { return Differs(frame, planetOnly, x, y); });
     EXPECT_GT(figure.count, 400);
     EXPECT_GT(shown.count, 0.97 * figure.count);
     int middleX = 0, middleY = 0;
-    ASSERT_TRUE(scene->Project(frame, p.position + p.up * 0.9f, middleX, middleY));
-    EXPECT_NEAR(shown.x, middleX, 8);
-    EXPECT_NEAR(shown.y, middleY, 8);
+    ASSERT_TRUE(scene->Project(frame, p.position + p.up * 1.38f, middleX, middleY));
+    EXPECT_NEAR(shown.x, middleX, 12);
+    EXPECT_NEAR(shown.y, middleY, 12);
 
-    // From above and behind, the head shows its hair, not its face.
+    // From above and behind, the head shows the back of the helmet, not the face.
     int headX = 0, headY = 0;
-    ASSERT_TRUE(scene->Project(frame, p.position + p.up * 1.6f, headX, headY));
+    ASSERT_TRUE(scene->Project(frame, p.position + p.up * 2.4f, headX, headY));
     int skin = 0;
     for (int y = headY - 5; y <= headY + 5; ++y) {
         for (int x = headX - 5; x <= headX + 5; ++x) skin += Skin(frame, x, y);
