@@ -449,7 +449,9 @@ HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*) {
             harness::StoreFrame(harness::ReadBackBuffer(static_cast<int>(backWidth), static_cast<int>(backHeight)));
         }
         const DWORD swapStart = timeGetTime();
-        SDL_GL_SwapWindow(Win32_SdlWindow(window));
+        if (SDL_Window* shown = Win32_SdlWindow(window)) {
+            SDL_GL_SwapWindow(shown);
+        }
         swapMilliseconds = timeGetTime() - swapStart;
     }
     pacer.AfterSwap(presentInterval, swapMilliseconds, DisplayRefreshRate(Win32_SdlWindow(window)));
