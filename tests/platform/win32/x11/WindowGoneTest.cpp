@@ -15,6 +15,10 @@
 
 #include <cstdlib>
 
+// SDL's X11 driver opens D-Bus (for input methods) and, as windows go with
+// the process, never closes it: the bus library's buffer lasts to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 int destroyed = 0;
