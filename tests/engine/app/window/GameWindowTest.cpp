@@ -146,6 +146,7 @@ protected:
     // `last`) or the game ends; again while it does not.
     template <class Done>
     testing::AssertionResult PressUntil(const char* key, const std::string& on, Done done) {
+        const int framesBefore = driver->Frames();
         for (int press = 1; press <= kPresses; ++press) {
             driver->Press(key);
             const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kKeyMilliseconds);
@@ -154,13 +155,17 @@ protected:
                 last = driver->Capture();
                 taken = done();
             }
-            if (taken || game.Ended()) {
+            // A game that ends takes its window with it.
+            if (taken || driver->WindowGone() || game.Ended()) {
                 Note(std::string(key) + " on " + on + ": " + std::to_string(press) + " press(es)");
                 return testing::AssertionSuccess();
             }
         }
         return testing::AssertionFailure() << kPresses << " presses of " << key << " on " << on
-                                           << " did nothing; last seen: " << ScreenName(ScreenOf(last));
+                                           << " did nothing; last seen: " << ScreenName(ScreenOf(last)) << " ("
+                                           << driver->Frames() - framesBefore << " frames meanwhile, the window "
+                                           << (driver->HasFocus() ? "has" : "has not") << " the keyboard, the game has "
+                                           << Ended() << ")";
     }
 
     // The end of the game's process, with nothing of an X error on its

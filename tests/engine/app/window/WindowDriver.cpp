@@ -127,6 +127,7 @@ bool WindowDriver::TakeEvents(unsigned long since) {
             // The serial of an event is that of the last request the server
             // had done: at or past `since`, the drawing came after it.
             frame = frame || event.xany.serial >= since;
+            frames += reinterpret_cast<const XDamageNotifyEvent&>(event).more ? 0 : 1;
         } else if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
             gone = true;
         }

@@ -38,6 +38,8 @@ public:
     bool HasFocus();
     // The game's window was destroyed (by whoever).
     bool WindowGone() const { return gone; }
+    // Frames seen presented so far.
+    int Frames() const { return frames; }
 
 private:
     // Takes the events queued; true when one is a frame after `since`.
@@ -52,6 +54,7 @@ private:
     int damageEvent = 0;
     int endDescriptor = -1;
     unsigned long mark = 0;  // the serial frames must come after
+    int frames = 0;
     bool ready = false;
     bool gone = false;
 };
