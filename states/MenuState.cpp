@@ -246,15 +246,17 @@ void MenuState::PlaceLabels() {
     }
 }
 
-void MenuState::RenderScene() {
+void MenuState::RenderScene(bool labels) {
     direct3DDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
     direct3DDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     planet.Render();
-    startLabel.Render();
-    optionsLabel.Render();
-    creditsLabel.Render();
-    exitLabel.Render();
+    if (labels) {
+        startLabel.Render();
+        optionsLabel.Render();
+        creditsLabel.Render();
+        exitLabel.Render();
+    }
     sky.Render();
     direct3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     direct3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
@@ -277,6 +279,12 @@ void MenuState::RenderDebug() {
 void RenderMenuScene() {
     if (auto* menu = dynamic_cast<MenuState*>(FindState(menuStateName))) {
         menu->RenderScene();
+    }
+}
+
+void RenderMenuSceneWithoutLabels() {
+    if (auto* menu = dynamic_cast<MenuState*>(FindState(menuStateName))) {
+        menu->RenderScene(false);
     }
 }
 

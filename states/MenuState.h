@@ -47,8 +47,8 @@ public:
     void OnStartElement(const std::string& name, XMLAttributes& attributes) override;
     void OnEndElement(const std::string& name) override;
 
-    // The planet, its labels and the sky, depth-tested.
-    void RenderScene();
+    // The planet, its labels (unless left out) and the sky, depth-tested.
+    void RenderScene(bool labels = true);
     // A running turn goes on (or ends with "option_fixed"); else a stick
     // edge starts one: down or left the next turn (choice - 1), up or right
     // the previous one (choice + 1).
@@ -84,7 +84,11 @@ extern MenuState menuState;
 extern const D3DXVECTOR3 menuCameraEye;
 extern const D3DXVECTOR3 menuCameraAimAbovePlanet;
 
-// The menu scene as the credits and options screens draw it behind them.
+// The menu scene as the credits screen draws it behind its pages.
 void RenderMenuScene();
+// The menu scene without the choices' labels, as the options screen draws it
+// behind its rows: the label facing the camera would stand behind the
+// bindings table and run through its text.
+void RenderMenuSceneWithoutLabels();
 // The menu's title, blended, as the credits and options screens show it.
 void RenderMenuTitle();

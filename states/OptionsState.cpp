@@ -415,7 +415,7 @@ void OptionsState::ReloadEffects() {
     captureFade.ReloadEffect();
 }
 
-void OptionsState::RenderOpaque() { RenderMenuScene(); }
+void OptionsState::RenderOpaque() { RenderMenuSceneWithoutLabels(); }
 
 void OptionsState::Render2D() { RenderMenuTitle(); }
 

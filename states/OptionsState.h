@@ -1,4 +1,5 @@
-// The options screen over the dimmed menu: rows Exit, Resolution, Quality,
+// The options screen over the dimmed menu scene (without the choices'
+// labels, which would stand behind its table): rows Exit, Resolution, Quality,
 // Music, SFX and Buttons. Volumes act at once; bindings are captured and
 // saved at once; resolution and quality are edited in a working copy that
 // is applied and written to config.xml while the screen fades out. A new

@@ -441,14 +441,19 @@ int DisplayRefreshRate(SDL_Window* window) {
 }  // namespace
 
 HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*) {
-    const bool swapping = harness::IsDrawing();
+    bool swapping = harness::IsDrawing();
     if (swapping) {
         if (harness::IsCapturingFrames()) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
             glReadBuffer(GL_BACK);
             harness::StoreFrame(harness::ReadBackBuffer(static_cast<int>(backWidth), static_cast<int>(backHeight)));
         }
-        SDL_GL_SwapWindow(Win32_SdlWindow(window));
+        // A window already destroyed takes no swap: nothing waits.
+        if (SDL_Window* shown = Win32_SdlWindow(window)) {
+            SDL_GL_SwapWindow(shown);
+        } else {
+            swapping = false;
+        }
     }
     pacer.AfterSwap(presentInterval,
                     swapping && swapIntervalTaken ? FramePacer::Swap::MayWait : FramePacer::Swap::DoesNotWait,

@@ -3,6 +3,9 @@
 #include "platform/harness/Harness.h"
 
 #include <SDL2/SDL.h>
+// With SDL's X11 driver this brings Xlib: the one place the layer talks to
+// X itself, to hear of a window that another client destroyed.
+#include <SDL2/SDL_syswm.h>
 
 #include <cstring>
 #include <deque>
@@ -16,6 +19,11 @@ struct HWND__ {
     WNDPROC procedure = nullptr;
     bool destroyed = false;
     bool focused = false;
+    // The X window behind it (0 on other video drivers), and whether it is
+    // gone: destroyed by another client, so that nothing may touch it.
+    unsigned long xWindow = 0;
+    bool gone = false;
+    bool closePosted = false;
 };
 
 struct HINSTANCE__ {};
@@ -67,6 +75,76 @@ HWND WindowOf(Uint32 sdlWindowId) {
     return sdl ? static_cast<HWND>(SDL_GetWindowData(sdl, "hwnd")) : nullptr;
 }
 
+HWND WindowOfX(unsigned long xWindow) {
+    for (HWND window : *windows) {
+        if (xWindow != 0 && window->xWindow == xWindow) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+bool AnyWindowGone() {
+    for (HWND window : *windows) {
+        if (window->gone) {
+            return true;
+        }
+    }
+    return false;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+XErrorHandler previousErrorHandler = nullptr;
+
+// Xlib's own handler prints the error and exits the process in the middle
+// of a frame (with the audio thread still mixing). An error that finds one
+// of our windows missing means another client destroyed it: the window is
+// marked gone and closes at the next pump. Once it is gone, whatever else
+// names it is let pass too. Every other error goes to the handler before.
+int NoteXError(Display* display, XErrorEvent* error) {
+    if (HWND window = WindowOfX(error->resourceid)) {
+        if (window->gone || error->error_code == BadWindow || error->error_code == BadDrawable) {
+            window->gone = true;
+            return 0;
+        }
+    }
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+#endif
+
+// Keeps the X window behind a new window, and once for the process puts
+// the error handler in and asks SDL for the X events it does not handle.
+void WatchSystemWindow(HWND window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->sdl, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    window->xWindow = info.info.x11.window;
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        previousErrorHandler = XSetErrorHandler(&NoteXError);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+#else
+    (void)window;
+#endif
+}
+
+void NoteSystemEvent(const SDL_SysWMmsg* message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify) {
+        if (HWND window = WindowOfX(message->msg.x11.event.xdestroywindow.window)) {
+            window->gone = true;
+        }
+    }
+#else
+    (void)message;
+#endif
+}
+
 HWND AnyWindow() {
     SDL_Window* sdl = SDL_GL_GetCurrentWindow();
     return sdl ? static_cast<HWND>(SDL_GetWindowData(sdl, "hwnd")) : nullptr;
@@ -103,6 +181,8 @@ void PumpWindowEvents() {
             if (int vk = MouseVirtualKey(event.button.button)) {
                 keyPressed[vk] = true;
             }
+        } else if (event.type == SDL_SYSWMEVENT) {
+            NoteSystemEvent(event.syswm.msg);
         } else if (event.type == SDL_QUIT) {
             if (HWND window = AnyWindow()) {
                 Post(window, WM_CLOSE);
@@ -131,6 +211,13 @@ void PumpWindowEvents() {
     }
     if (harness::TakeCloseRequest()) {
         if (HWND window = AnyWindow()) {
+            Post(window, WM_CLOSE);
+        }
+    }
+    // A window destroyed from outside closes as if its close box was hit.
+    for (HWND window : *windows) {
+        if (window->gone && !window->destroyed && !window->closePosted) {
+            window->closePosted = true;
             Post(window, WM_CLOSE);
         }
     }
@@ -293,13 +380,14 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     window->sdl = sdl;
     window->procedure = found->second.lpfnWndProc;
     SDL_SetWindowData(sdl, "hwnd", window);
+    WatchSystemWindow(window);
     return window;
 }
 
 HWND GetDesktopWindow() { return &desktopWindow; }
 
 BOOL ShowWindow(HWND window, int) {
-    if (!window || !window->sdl) {
+    if (!window || !window->sdl || window->gone) {
         return FALSE;
     }
     SDL_ShowWindow(window->sdl);
@@ -345,7 +433,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     if (message == WM_CLOSE && window && !window->destroyed) {
         // Closing destroys the window: it disappears and hears WM_DESTROY.
         window->destroyed = true;
-        if (window->sdl) {
+        if (window->sdl && !window->gone) {
             SDL_HideWindow(window->sdl);
         }
         if (window->procedure) {
@@ -362,7 +450,8 @@ void PostQuitMessage(int exitCode) {
 
 int ShowCursor(BOOL show) {
     cursorCount += show ? 1 : -1;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    // SDL sets the cursor on every window it has, a gone one too.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !AnyWindowGone()) {
         SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     }
     return cursorCount;
@@ -425,6 +514,6 @@ bool Win32_StartWindowSystem() {
 
 const std::string& Win32_WindowSystemError() { return windowSystemError; }
 
-SDL_Window* Win32_SdlWindow(HWND window) { return window ? window->sdl : nullptr; }
+SDL_Window* Win32_SdlWindow(HWND window) { return window && !window->gone ? window->sdl : nullptr; }
 
 bool Win32_HasFocus(HWND window) { return window && !window->destroyed && window->focused; }

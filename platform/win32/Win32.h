@@ -151,6 +151,10 @@ void Sleep(DWORD milliseconds);
 
 // Linux glue for the layers above (not Win32): the SDL window behind a
 // handle, and whether the window has the input focus.
+//
+// A window that another client destroyed (an X window gone from under SDL)
+// is gone: it hears WM_CLOSE at the next message pump, and its handle gives
+// no SDL window any more, so that nothing touches it.
 struct SDL_Window;
 SDL_Window* Win32_SdlWindow(HWND window);
 // Starts SDL's video and events once; they last as long as the process.

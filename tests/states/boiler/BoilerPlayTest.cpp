@@ -99,7 +99,7 @@ TEST_F(BoilerPlay, ABurnInsideAZoneSendsThePlayerBackWithTheZonesEntryOpenAgain)
     }
     steering.Stop();
     ASSERT_EQ(Rules().firedCount, 1) << "burnt in the exit";
-    ASSERT_TRUE(RunUntil([] { return !playerFlickerFlag; }, 4 * kSecond));
+    ASSERT_TRUE(RunUntilTrue([] { return !playerFlickerFlag; }, 4 * kSecond));
     EXPECT_FALSE(Firing(1) || Firing(2)) << "the way from the landing is open";
     WalkTo(AlongOf("zone_1"));
     EXPECT_TRUE(Firing(1) && Firing(2)) << "and lights again behind the player";

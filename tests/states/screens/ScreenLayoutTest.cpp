@@ -300,12 +300,26 @@ protected:
 };
 
 TEST_P(ScreenLayout, TheOptionsRowsAndTheBindingsTable) {
-    Show(optionsState);
+    // Entered as a player enters it: the menu turned to its Options label,
+    // which then faces the camera behind the screen.
+    Tap(VK_RIGHT);
+    for (int i = 0; i < 200 && menuState.planet.animationController; ++i) ASSERT_TRUE(driver.Frame());
+    ASSERT_EQ(menuState.choice, 1);
+    Tap(VK_RETURN);
+    for (int i = 0; i < 60 && (currentState != &optionsState || optionsState.fadingIn); ++i) {
+        ASSERT_TRUE(driver.Frame());
+    }
+    ASSERT_EQ(currentState, &optionsState);
+    ASSERT_FALSE(optionsState.fadingIn);
     const std::vector<Picture> pictures = {ObjectPicture("upper garland", optionsState.flowers[0]),
                                            ObjectPicture("lower garland", optionsState.flowers[1]),
                                            ObjectPicture("title", menuState.title),
                                            ObjectPicture("row cursor", optionsState.cursorIcon),
-                                           ObjectPicture("value marker", optionsState.valueIcon)};
+                                           ObjectPicture("value marker", optionsState.valueIcon),
+                                           ObjectPicture("menu's Start label", menuState.startLabel),
+                                           ObjectPicture("menu's Options label", menuState.optionsLabel),
+                                           ObjectPicture("menu's Credits label", menuState.creditsLabel),
+                                           ObjectPicture("menu's Exit label", menuState.exitLabel)};
     ExpectNothingOverlaps("options", pictures);
     // The music edited: its marker beside the value.
     for (int i = 0; i < 3; ++i) Tap(VK_DOWN);

@@ -1,0 +1,185 @@
+// A window that another X client destroys, as a player's desktop may: the
+// window layer hears of it, closes the window as its close box would (the
+// procedure hears WM_DESTROY, WM_QUIT follows) and the device draws to it
+// no more; X errors about anything else still go where they went before.
+// The process has an X server of its own, on which SDL's X11 driver runs.
+#include "XServer.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/harness/Harness.h"
+#include "platform/win32/Win32.h"
+
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <cstdlib>
+
+// SDL's X11 driver opens D-Bus (for input methods) and, as windows go with
+// the process, never closes it: the bus library's buffer lasts to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+int destroyed = 0;
+unsigned long otherErrorResource = 0;
+
+LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ++destroyed;
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Put in before SDL starts: the handler the window layer's comes after.
+int RecordOtherError(Display*, XErrorEvent* error) {
+    otherErrorResource = error->resourceid;
+    return 0;
+}
+
+// One turn of a main loop's message step; true when WM_QUIT came.
+bool PumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            return true;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return false;
+}
+
+XServer server;
+
+// Once for the process, before SDL starts: the server, the driver on it, the
+// recording handler and the window class.
+void StartOnce() {
+    static bool started = false;
+    if (started) {
+        return;
+    }
+    started = true;
+    ASSERT_TRUE(server.Start(640, 480)) << server.Error();
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    XSetErrorHandler(&RecordOtherError);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "WindowGoneTest";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+}
+
+class WindowGone : public testing::Test {
+protected:
+    // Windows go with the process; each test has one of its own.
+    void SetUp() override {
+        StartOnce();
+        ASSERT_FALSE(server.Name().empty());
+        harness::Reset();
+        destroyed = 0;
+        otherErrorResource = 0;
+        ASSERT_TRUE(Win32_StartWindowSystem()) << Win32_WindowSystemError();
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        window = CreateWindowExA(0, "WindowGoneTest", "WindowGoneTest", WS_OVERLAPPEDWINDOW, 0, 0, 160, 120,
+                                 GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOWDEFAULT);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(Win32_SdlWindow(window), &info)) << SDL_GetError();
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        display = info.info.x11.display;
+        xWindow = info.info.x11.window;
+        direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(direct3D, nullptr);
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+        parameters.Windowed = TRUE;
+        parameters.EnableAutoDepthStencil = TRUE;
+        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+        parameters.hDeviceWindow = window;
+        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_TRUE(SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)));
+        // A frame shown and the window's first events taken, as a game's
+        // first frame does.
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_FALSE(PumpMessages());
+    }
+
+    void TearDown() override {
+        if (device) device->Release();
+        if (direct3D) direct3D->Release();
+        harness::Reset();
+    }
+
+    // What another client does: destroys the window and waits until the
+    // server has.
+    void DestroyFromOutside() {
+        Display* other = XOpenDisplay(server.Name().c_str());
+        ASSERT_NE(other, nullptr);
+        XDestroyWindow(other, xWindow);
+        XSync(other, False);
+        XCloseDisplay(other);
+    }
+
+    HWND window = nullptr;
+    Display* display = nullptr;
+    Window xWindow = 0;
+    IDirect3D9* direct3D = nullptr;
+    IDirect3DDevice9* device = nullptr;
+};
+
+struct GoneCase {
+    const char* name;
+    bool presentFirst;  // the next frame draws before it takes the window's events
+};
+
+std::ostream& operator<<(std::ostream& out, const GoneCase& c) { return out << c.name; }
+
+class WindowGoneFrames : public WindowGone, public testing::WithParamInterface<GoneCase> {};
+
+TEST_P(WindowGoneFrames, ClosesTheWindowAndEndsTheLoop) {
+    DestroyFromOutside();
+    bool quit = false;
+    int frames = 0;
+    for (; frames < 3 && !quit; ++frames) {
+        if (GetParam().presentFirst) {
+            EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+        quit = PumpMessages();
+        if (!GetParam().presentFirst && !quit) {
+            EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+    }
+    EXPECT_TRUE(quit) << "no WM_QUIT in " << frames << " frames";
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(Win32_SdlWindow(window), nullptr) << "the gone window is still handed out";
+    EXPECT_FALSE(Win32_HasFocus(window));
+    // Drawing and the cursor after the window went are let be.
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ShowCursor(TRUE);
+    XSync(display, False);
+    EXPECT_EQ(otherErrorResource, 0u) << "an error about the gone window went on to the handler before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowGoneFrames,
+                         testing::Values(GoneCase{"DrawingFirst", true}, GoneCase{"EventsFirst", false}),
+                         [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowGone, ErrorsAboutOtherResourcesGoToTheHandlerBefore) {
+    const Window nowhere = xWindow + 0x1000;
+    XMapWindow(display, nowhere);
+    XSync(display, False);
+    EXPECT_EQ(otherErrorResource, nowhere);
+    EXPECT_NE(Win32_SdlWindow(window), nullptr);
+    EXPECT_FALSE(PumpMessages());
+    EXPECT_EQ(destroyed, 0);
+}
+
+}  // namespace
