@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -353,6 +354,21 @@ Channel NewChannel(const Core& core, std::shared_ptr<const Sound> sound, HSAMPLE
 
 } // namespace
 
+// At exit (a process ended by exit() with the output still open, as Xlib
+// ends one whose X server went away): the mixing thread is stopped before
+// the sound core's destructor frees what it mixes.
+void CloseOutputAtExit()
+{
+    Core& core = TheCore();
+    {
+        std::lock_guard<std::mutex> guard(core.lock);
+        if (!core.initialised)
+            return;
+    }
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+}
+
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* dsguid)
 {
     (void)win;
@@ -384,6 +400,9 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* win, const void* dsgui
         core.lastMix.clear();
     }
     Mix_HookMusic(&MixHook, &core);
+    // Registered after the core was made, so it runs before the core goes.
+    static const bool closedAtExit = std::atexit(CloseOutputAtExit) == 0;
+    (void)closedAtExit;
     return Succeed(TRUE);
 }
 
