@@ -26,12 +26,26 @@ struct ScreenPoint {
     bool inFront = false;  // before the camera, not behind it
 };
 
+// A camera's view as one frame drew it, kept to be looked at later.
+struct ViewShot {
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    D3DXVECTOR3 eye{0, 0, 0};
+
+    static ViewShot Of(const ICamera& camera) { return {camera.view, camera.projection, camera.eye}; }
+};
+
+// The functions below take a camera or a ViewShot (anything with its view
+// and projection matrices).
+
 // The aspect ratio of the camera's projection (x scale over y scale).
-inline float Aspect(const ICamera& camera) {
+template <class View>
+float Aspect(const View& camera) {
     return camera.projection._11 != 0 ? camera.projection._22 / camera.projection._11 : 1.0f;
 }
 
-inline ScreenPoint Project(const ICamera& camera, const D3DXVECTOR3& world) {
+template <class View>
+ScreenPoint Project(const View& camera, const D3DXVECTOR3& world) {
     D3DXVECTOR4 viewPoint;
     D3DXVec3Transform(&viewPoint, &world, &camera.view);
     const D3DXVECTOR3 v(viewPoint.x, viewPoint.y, viewPoint.z);
@@ -46,17 +60,34 @@ inline ScreenPoint Project(const ICamera& camera, const D3DXVECTOR3& world) {
 }
 
 // Whether a projected point lies within the picture.
-inline bool OnScreen(const ICamera& camera, const ScreenPoint& p) {
+template <class View>
+bool OnScreen(const View& camera, const ScreenPoint& p) {
     return p.inFront && std::fabs(p.y) <= 1.0f && std::fabs(p.x) <= Aspect(camera);
 }
 
 // The screen move of a world move from `from` to `to`, both seen by the
 // same view.
-inline D3DXVECTOR2 ScreenMove(const ICamera& camera, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+template <class View>
+D3DXVECTOR2 ScreenMove(const View& camera, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
     const ScreenPoint a = Project(camera, from);
     const ScreenPoint b = Project(camera, to);
     if (!a.inFront || !b.inFront) return D3DXVECTOR2(0, 0);
     return D3DXVECTOR2(b.x - a.x, b.y - a.y);
+}
+
+// Whether a ball (a planet) stands between the eye and a point: the line of
+// sight enters it before it reaches the point.
+inline bool HiddenByBall(const D3DXVECTOR3& eye, const D3DXVECTOR3& point, const D3DXVECTOR3& centre, float radius) {
+    const D3DXVECTOR3 sight = point - eye;
+    const float length = D3DXVec3Length(&sight);
+    if (length < 1e-6f) return false;
+    const D3DXVECTOR3 along = sight / length;
+    const D3DXVECTOR3 toCentre = centre - eye;
+    const float nearest = D3DXVec3Dot(&toCentre, &along);
+    const float missSquared = D3DXVec3LengthSq(&toCentre) - nearest * nearest;
+    if (missSquared >= radius * radius) return false;
+    const float entry = nearest - std::sqrt(radius * radius - missSquared);
+    return entry > 0 && entry < length;
 }
 
 // An angle on the screen, counter-clockwise from the right, in (-pi, pi].
