@@ -35,7 +35,8 @@ TEST(HumanModel, HumanModelWhoHasLearntTheRuleWinsIuranusInMostRunsAndNotQuickly
     std::vector<float> winningTimes;
     for (unsigned seed : Seeds()) {
         human::IuranusHunter hunter;
-        runs.push_back(human::PlayIuranus(seed, hunter));
+        // The first run's milestones pictured, to be looked at.
+        runs.push_back(human::PlayIuranus(seed, hunter, 250, runs.empty() ? "human-iuranus-hunter" : ""));
         ASSERT_TRUE(runs.back().reachedPlay) << "seed " << seed;
         if (runs.back().won) winningTimes.push_back(runs.back().seconds);
     }

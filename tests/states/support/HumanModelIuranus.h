@@ -15,12 +15,14 @@
 #include "engine/camera/Camera.h"
 #include "engine/math/Random.h"
 #include "engine/state/IGameState.h"
+#include "planets/iuranus/IuranusFixedParticlesManager.h"
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "platform/harness/Harness.h"
 #include "platform/win32/Win32.h"
 #include "states/IuranusState.h"
 #include "support/GlobalReset.h"
+#include "support/TestData.h"
 #include "world/ai/ArachnidBehaviour.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/IAIController.h"
@@ -81,6 +83,15 @@ inline Picture LookAtIuranus(const iuranustest::PlayScene& scene, float time) {
             if (shown) picture.seen.push_back(body(*element, name));
         }
     }
+    // The smell, where it rises.
+    if (IuranusFixedParticlesManager* effects = IuranusFixedParticlesManager::Existing()) {
+        for (const ParticleEmitter* effect : *effects) {
+            const auto* anchor = dynamic_cast<const AnimatedObject*>(effect->owner);
+            if (anchor && effect->TypeName() == "ass" && InView(picture.view, anchor->position, centre, ball)) {
+                picture.seen.push_back(body(*anchor, "smell"));
+            }
+        }
+    }
     const IuranusHud& hud = iuranusState.hud;
     picture.figures["seconds"] = hud.secondsLeft;
     picture.figures["count"] = hud.numEnemiesEatenForVictory - hud.enemiesEaten;
@@ -96,11 +107,15 @@ inline Picture LookAtIuranus(const iuranustest::PlayScene& scene, float time) {
 // about to leap; goes round it, walking when close, to stand behind it as
 // seen from the mouth; runs at it and kicks when the hero faces it and is
 // about to reach it. With none to go for it walks slowly round the mouth a
-// few units out, looking. Once the count is complete it goes to the ass
-// when it has seen it, else straight away from the mouth. It guesses where
-// things are now from how they moved between its two pictures, and knows
-// the kick's reach and width as far as trying it teaches. HUMAN_TRACE=1
-// prints each decision.
+// few units out, looking, and quickly towards a spider seen across the
+// mouth. Once the count is complete it goes to the ass when it has seen it,
+// else along the smell it has seen, the farthest from the mouth first,
+// else it looks round the mouth for it and at last walks straight away from
+// the mouth. It runs the last stretch to a spider at a walk, where a kick
+// can be timed, and presses kick for where the spider will be when the kick
+// strikes. It guesses where things are now from how they moved between its
+// two pictures, and knows the kick's reach and width as far as trying it
+// teaches. HUMAN_TRACE=1 prints each decision.
 class IuranusHunter : public Mind {
 public:
     explicit IuranusHunter(bool kicks = true) : kicks(kicks) {}
@@ -113,7 +128,7 @@ public:
         up = hero.up;
         const float gap = before ? seen.time - before->time : 0;
         heroNow = hero.position + AlongGround(Velocity(hero, before, gap), up) * kReactionSeconds;
-        if (seen.Figure("run") != 0 || seen.Figure("count", 1) <= 0) return Toward(seen, ToTheAss());
+        if (seen.Figure("run") != 0 || seen.Figure("count", 1) <= 0) return ToTheAss(seen, random);
         if (!mouth) return Intent{2};
         Intent intent = Hunt(seen, before, gap, random);
         if (std::getenv("HUMAN_TRACE")) Trace(seen, intent);
@@ -126,8 +141,10 @@ public:
     float kickFromMouth = 5.0f;
     float reach = 0;
     float kickHalfAngle = 0;
-    // Behind the spider, where the run at it starts.
+    // Behind the spider, where the run at it starts, and where the run
+    // slows to a walk.
     float staging = 2.0f;
+    float walkUp = 3.0f;
     // Spiders this far from the mouth are worth going for.
     float nearestToMouth = 2.8f;
     float farthestFromMouth = 5.8f;
@@ -135,6 +152,11 @@ public:
     float lookout = 6.0f;
 
 private:
+    // From the press to the kick's strike, and how near the hero and a
+    // spider come before they push each other aside.
+    static constexpr float kKickLead = 0.14f;
+    static constexpr float kTouching = 1.1f;
+
     static float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
     static float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
     static D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
@@ -155,6 +177,9 @@ private:
     void Remember(const Picture& seen) {
         if (const Body* m = seen.First("mouth")) mouth = m->position;
         if (const Body* a = seen.First("ass")) ass = a->position;
+        for (const Body& b : seen.seen) {
+            if (b.kind == "smell") smells[b.id] = b.position;
+        }
     }
 
     Intent Toward(const Picture& seen, const D3DXVECTOR3& wish, bool slow = false) const {
@@ -164,10 +189,26 @@ private:
         return intent;
     }
 
-    D3DXVECTOR3 ToTheAss() const {
-        if (ass) return *ass - heroNow;
-        if (mouth) return AlongGround(heroNow - *mouth, up);
-        return -hero.front;
+    // Into the ass when it has been seen; else along the smell seen,
+    // farthest from the mouth first; else round the mouth looking for it,
+    // and after a while straight away from the mouth.
+    Intent ToTheAss(const Picture& seen, std::mt19937& random) {
+        mode = "ass";
+        if (ass) return Toward(seen, *ass - heroNow);
+        if (runSince < 0) runSince = seen.time;
+        const D3DXVECTOR3* next = nullptr;
+        float farthest = 0;
+        for (const auto& [id, at] : smells) {
+            const float r = mouth ? FromMouth(at) : 0;
+            if (!next || r > farthest) {
+                next = &at;
+                farthest = r;
+            }
+        }
+        if (next && Length(AlongGround(*next - heroNow, up)) > 0.5f) return Toward(seen, *next - heroNow);
+        if (!mouth) return Toward(seen, -hero.front);
+        if (!next && seen.time - runSince < 10) return LookRound(seen, random);
+        return Toward(seen, AlongGround(heroNow - *mouth, up));
     }
 
     static bool Huntable(const Body& spider) {
@@ -210,7 +251,8 @@ private:
         if (Dot(UnitOr(rel), toMouth) > 0.77f && d < staging + 1.2f) {
             // Behind it as seen from the mouth: run at it, and kick as it comes within reach.
             mode = "charge";
-            Intent intent = Toward(seen, rel);
+            // The last stretch at a walk, where a kick can be timed.
+            Intent intent = Toward(seen, rel, d < walkUp);
             // Facing it as drawn, or along the arrow held since the picture
             // (the hero turns to a held arrow within a fraction of a second).
             float facing = Dot(UnitOr(AlongGround(hero.front, up)), UnitOr(rel));
@@ -220,8 +262,13 @@ private:
             }
             const D3DXVECTOR3 closing = Velocity(hero, before, gap) - Velocity(*target, before, gap);
             const float closingSpeed = std::max(0.0f, Dot(closing, UnitOr(rel)));
-            const float atWindow = d - closingSpeed * 0.125f;
-            if (kicks && facing > std::cos(kickHalfAngle) && atWindow < reach && FromMouth(s) < kickFromMouth) {
+            // Where it will be when the kick strikes, pressed now or at the
+            // next decision: pressed now when that is nearer the reach.
+            const float atWindow = d - closingSpeed * kKickLead;
+            const float atNext = atWindow - closingSpeed * kDecisionSeconds;
+            const bool lastChance = atNext < kTouching && atWindow - reach < kTouching - atNext;
+            if (kicks && facing > std::cos(kickHalfAngle) && (atWindow < reach || lastChance) &&
+                FromMouth(s) < kickFromMouth) {
                 intent.kick = true;
             }
             return intent;
@@ -245,14 +292,23 @@ private:
         return Toward(seen, way, Length(way) < 2.0f);
     }
 
-    const Body* Choose(const Picture& seen) const {
+    // The spider worth going for whose place behind it is nearest; those
+    // across the mouth (farther than `within`) only as `across`.
+    const Body* Choose(const Picture& seen, float within = 7, const Body** across = nullptr) const {
         const Body* best = nullptr;
         float bestCost = 0;
+        float acrossCost = 0;
         for (const Body& spider : seen.seen) {
             if (!Worth(spider)) continue;
             const D3DXVECTOR3 out = UnitOr(AlongGround(spider.position - *mouth, spider.up));
             const float cost = Length(spider.position + out * staging - heroNow);
-            if (cost > 7) continue;
+            if (cost > within) {
+                if (across && (!*across || cost < acrossCost)) {
+                    *across = &spider;
+                    acrossCost = cost;
+                }
+                continue;
+            }
             if (!best || cost < bestCost) {
                 best = &spider;
                 bestCost = cost;
@@ -261,18 +317,22 @@ private:
         return best;
     }
 
-    // Slowly round the mouth at the lookout's distance, the way it is going.
+    // Round the mouth at the lookout's distance: quickly towards a spider
+    // seen across it, else slowly the way it is going.
     Intent LookRound(const Picture& seen, std::mt19937& random) {
         if (seen.time - roundSince > 12) {
             roundSince = seen.time;
             if (std::uniform_int_distribution<int>(0, 2)(random) == 0) roundSign = -roundSign;
         }
         const D3DXVECTOR3 out = UnitOr(AlongGround(heroNow - *mouth, up));
-        const D3DXVECTOR3 round = Cross(up, out) * roundSign;
+        const D3DXVECTOR3 round = Cross(up, out);
+        const Body* across = nullptr;
+        Choose(seen, 7, &across);
+        if (across) roundSign = Dot(across->position - heroNow, round) >= 0 ? 1.0f : -1.0f;
         const float r = FromMouth(heroNow);
         if (r > lookout + 2.5f) return Toward(seen, -out);
-        const D3DXVECTOR3 wish = round + out * std::clamp((lookout - r) * 0.8f, -1.5f, 1.5f);
-        return Toward(seen, wish, true);
+        const D3DXVECTOR3 wish = round * roundSign + out * std::clamp((lookout - r) * 0.8f, -1.5f, 1.5f);
+        return Toward(seen, wish, !across);
     }
 
     void Trace(const Picture& seen, const Intent& intent) const {
@@ -294,6 +354,8 @@ private:
     D3DXVECTOR3 heroNow{0, 0, 0};
     std::optional<D3DXVECTOR3> mouth;
     std::optional<D3DXVECTOR3> ass;
+    std::map<const void*, D3DXVECTOR3> smells;
+    float runSince = -1;
     const void* targetId = nullptr;
     float targetSince = 0;
     float roundSince = 0;
@@ -308,21 +370,29 @@ struct IuranusRunFigures {
     int eaten = 0;
     int kicksPressed = 0;
     int kicksLanded = 0;  // counted from the game's own state, for the table only
+    int eatenUnkicked = 0;  // likewise: eaten with no kick of the hero's
     int decisions = 0;
     int reversals = 0;
     bool reachedPlay = false;
-    // Where the hero went, from the game's own state: the farthest from
-    // where play began, the nearest to the mouth.
-    float heroFarthestFromStart = 0;
-    float heroNearestToMouth = 1e9f;
     // How far the hero went in frames that no spider's hit flung him in.
     float heroWalked = 0;
+    // Spiders' hits that landed, and those within 2 s of the one before.
+    int hitsTaken = 0;
+    int hitsInChains = 0;
+    // When a spider first stood (out of the ground) within 6 of the mouth,
+    // and when the count was complete; -1 for never.
+    float firstSpiderNearMouth = -1;
+    float countComplete = -1;
 };
 
 // A run from the menu: the game started afresh, its random sequence and
 // the person's seeded, Start pressed after a second, the glide, then play
 // by the mind until the planet is won or lost (or `limit` seconds of play).
-inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 250) {
+// With a picture prefix, the frames of its milestones are drawn and saved
+// as "<prefix>-<what>.png" under the test frames: play begun, the first
+// kick landed, the first spider eaten, the count complete, two seconds on
+// the way to the ass, the last frame of play.
+inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 250, const std::string& pictures = "") {
     IuranusRunFigures figures;
     figures.seed = seed;
     ResetGlobalState();
@@ -333,10 +403,20 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
     Person person(seed, mind);
     IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
     float time = 0;
+    std::vector<std::string> milestones;  // pictured by the next frame
     auto frame = [&] {
         const int ms = person.NextFrameMs();
         harness::AdvanceClock(ms);
+        const bool pictured = !pictures.empty() && !milestones.empty();
+        harness::CaptureFrames(pictured);
         scene->game.RunFrame();
+        harness::CaptureFrames(false);
+        if (pictured) {
+            for (const std::string& what : milestones) {
+                harness::WritePng(harness::LastFrame(), TestData::FramePath(pictures + "-" + what + ".png"));
+            }
+            milestones.clear();
+        }
         time += ms / 1000.0f;
     };
     auto current = [] { return currentState ? currentState->GetName() : std::string(); };
@@ -351,43 +431,76 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
         return figures;
     }
     figures.reachedPlay = true;
+    milestones.push_back("1-play");
     const float start = time;
-    const D3DXVECTOR3 heroStart = scene->player->position;
-    D3DXVECTOR3 heroBefore = heroStart;
+    D3DXVECTOR3 heroBefore = scene->player->position;
     const IntelligentObject* mouth = IuranusPlanetElementsManager::Existing()->Find("mouth");
-    std::map<const void*, int> lastState;
+    std::map<const void*, D3DXVECTOR3> kickDirections;
+    std::set<const void*> kicked;
+    std::set<const void*> eaten;
+    float lastHit = -10;
+    bool onTheWay = false;
     while (current() == "iuranus_state" && time - start < limit) {
         const bool hitBefore = ActionOf(*scene->player) == "hit";
         frame();
+        if (!hitBefore && ActionOf(*scene->player) == "hit") {
+            ++figures.hitsTaken;
+            if (time - lastHit < 2) ++figures.hitsInChains;
+            lastHit = time;
+        }
+        if (figures.firstSpiderNearMouth < 0 && mouth) {
+            for (const IntelligentObject* enemy : *scene->enemies) {
+                if (CycleOf(*enemy) != "emerge" && iuranustest::Distance(enemy->position, mouth->position) < 6) {
+                    figures.firstSpiderNearMouth = time - start;
+                }
+            }
+        }
+        if (rules && rules->enemiesEaten > 0 && figures.eaten == 0) {
+            figures.eaten = rules->enemiesEaten;
+            milestones.push_back("3-first-eaten");
+        }
+        if (figures.countComplete < 0 && rules && rules->victoryConditionAchieved) {
+            figures.countComplete = time - start;
+            milestones.push_back("4-count-complete");
+        }
+        if (figures.countComplete >= 0 && !onTheWay && time - start > figures.countComplete + 2) {
+            onTheWay = true;
+            milestones.push_back("5-on-the-way");
+        }
         if (!hitBefore && ActionOf(*scene->player) != "hit") {
             figures.heroWalked += iuranustest::Distance(scene->player->position, heroBefore);
         }
         heroBefore = scene->player->position;
-        figures.heroFarthestFromStart =
-            std::max(figures.heroFarthestFromStart, iuranustest::Distance(scene->player->position, heroStart));
-        if (mouth) {
-            figures.heroNearestToMouth =
-                std::min(figures.heroNearestToMouth, iuranustest::Distance(scene->player->position, mouth->position));
-        }
-        // Kicks that landed: a spider sent flying from the ground by the kick.
-        std::map<const void*, int> states;
-        for (const IntelligentObject* enemy : *scene->enemies) {
-            const int state = enemy->aiController ? enemy->aiController->GetState() : -1;
-            auto found = lastState.find(enemy);
-            const int was = found == lastState.end() ? -1 : found->second;
-            const bool expelled = was == EnemyState::ExpelledFromMouth || was == EnemyState::ExpelledFromAss;
-            if (state == EnemyState::Foolished && was != EnemyState::Foolished && was != -1 && !expelled &&
-                CycleOf(*enemy) == "fly_upwards") {
+        // Kicks that landed: the kick sets the spider's flight along the
+        // hero's front. And spiders eaten that no kick had touched.
+        std::map<const void*, D3DXVECTOR3> directions;
+        for (IntelligentObject* enemy : *scene->enemies) {
+            const auto* behaviour = dynamic_cast<const ArachnidBehaviour*>(enemy->aiController);
+            if (!behaviour) continue;
+            auto found = kickDirections.find(enemy);
+            if (found != kickDirections.end() && found->second != behaviour->kickDirection) {
+                if (figures.kicksLanded == 0) milestones.push_back("2-first-kick");
                 ++figures.kicksLanded;
+                kicked.insert(enemy);
             }
-            states[enemy] = state;
+            directions[enemy] = behaviour->kickDirection;
+            if (scene->enemies->IsEaten(enemy) && eaten.insert(enemy).second && !kicked.count(enemy)) {
+                ++figures.eatenUnkicked;
+            }
         }
-        lastState.swap(states);
+        kickDirections.swap(directions);
+        // An enemy gone may leave its address to a new one.
+        std::erase_if(kicked, [&](const void* e) { return !kickDirections.count(e); });
+        std::erase_if(eaten, [&](const void* e) { return !kickDirections.count(e); });
         person.See(LookAtIuranus(*scene, time - start));
     }
     figures.seconds = time - start;
     figures.won = current() == "end_iuranus_state";
     figures.eaten = rules ? rules->enemiesEaten : 0;
+    if (!pictures.empty()) {
+        milestones.push_back("6-end");
+        frame();
+    }
     figures.kicksPressed = person.hands.kicks;
     figures.decisions = person.decisions;
     figures.reversals = person.reversals;
@@ -400,10 +513,12 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
 // The table of a set of runs, one line each.
 inline void PrintIuranusTable(const char* title, const std::vector<IuranusRunFigures>& runs) {
     std::printf("%s\n", title);
-    std::printf("  seed  won  seconds  eaten  kicks pressed  landed  reversals\n");
+    std::printf("  seed  won  seconds  eaten  kicks pressed  landed  eaten unkicked  hits (in chains)  "
+                "first spider by the mouth  count complete  reversals\n");
     for (const IuranusRunFigures& run : runs) {
-        std::printf("  %4u  %-3s  %7.1f  %5d  %13d  %6d  %5.1f %%\n", run.seed, run.won ? "yes" : "no", run.seconds,
-                    run.eaten, run.kicksPressed, run.kicksLanded,
+        std::printf("  %4u  %-3s  %7.1f  %5d  %13d  %6d  %14d  %9d (%3d)  %24.1f  %14.1f  %7.1f %%\n", run.seed,
+                    run.won ? "yes" : "no", run.seconds, run.eaten, run.kicksPressed, run.kicksLanded,
+                    run.eatenUnkicked, run.hitsTaken, run.hitsInChains, run.firstSpiderNearMouth, run.countComplete,
                     run.decisions ? 100.0f * run.reversals / run.decisions : 0.0f);
     }
     std::fflush(stdout);
