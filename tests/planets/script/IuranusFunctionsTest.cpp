@@ -140,7 +140,8 @@ protected:
 
 TEST_F(IuranusNatives, EachTurnsAwayWhatTheCallingRuleRefusesAndActsOnItsCall) {
     const D3DXVECTOR3 mouth = scene.OnGround({0, 15, 0.3f});
-    const D3DXVECTOR3 ass = scene.OnGround({0.3f, -15, 0});
+    const IntelligentObject& opening = *IuranusPlanetElementsManager::Existing()->Find("ass");
+    const D3DXVECTOR3 ass = scene.OnGround(opening.position + opening.right * 0.3f);
     const D3DXVECTOR3 far = scene.OnGround({15, 0, 0});
     auto fresh = [this](int eaten, int on) {
         return [this, eaten, on] {

@@ -29,7 +29,7 @@ harness::Frame Look(playtest::PlayableScene& scene, const D3DXVECTOR3& eye, cons
     });
 }
 
-TEST(PlanetElementsPicture, TheMouthShowsRedOnTopOfThePlanetAndTheAssAtTheBottom) {
+TEST(PlanetElementsPicture, TheMouthShowsRedOnTopOfThePlanetAndTheAssPink) {
     playtest::PlayableScene scene;
     ASSERT_TRUE(scene.Ready());
     IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing();
@@ -54,11 +54,12 @@ TEST(PlanetElementsPicture, TheMouthShowsRedOnTopOfThePlanetAndTheAssAtTheBottom
     EXPECT_GT(red, green + 200) << "the lips are red";
     EXPECT_GT(red, blue);
 
-    const D3DXVECTOR3 ass = elements->Find("ass")->position;
-    frame = Look(scene, D3DXVECTOR3(0, -22, 7), ass, D3DXVECTOR3(0, -1, 0));
+    // The ass from over its outward side, its own axes wherever it stands.
+    const IntelligentObject& ass = *elements->Find("ass");
+    frame = Look(scene, ass.position + ass.up * 7.1f - ass.front * 7, ass.position, ass.up);
     ASSERT_FALSE(frame.Empty());
     harness::WritePng(frame, TestData::FramePath("ass.png"));
-    ASSERT_TRUE(scene.Project(frame, ass + D3DXVECTOR3(1.3f, -1.0f, 0), x, y));
+    ASSERT_TRUE(scene.Project(frame, ass.position + ass.right * 1.3f + ass.up * 1.0f, x, y));
     EXPECT_GT(frame.R(x, y), frame.B(x, y)) << "the cheeks are pink";
 }
 
