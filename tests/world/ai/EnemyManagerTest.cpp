@@ -255,7 +255,7 @@ TEST_F(EnemyManagerTest, TheVictoryDanceJumpsEveryEnemyOnceAndARestartBringsThem
 
 // The kick hits what is within its reach and inside its cone, and what is
 // very close (under 0.5) anywhere in front of the player. The player's kick
-// reaches 1.5 with a cone of 22.5 degrees each side.
+// reaches 2 with a cone of 35 degrees each side.
 TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFront) {
     struct Case {
         const char* what;
@@ -265,9 +265,9 @@ TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFron
     };
     const Case cases[] = {
         {"ahead", 1.0f, 0, 0, true},
-        {"inside the cone", 1.0f, 20, 0, true},
-        {"outside the cone", 1.0f, 30, 0, false},
-        {"beyond the reach", 1.6f, 0, 0, false},
+        {"inside the cone", 1.0f, 30, 0, true},
+        {"outside the cone", 1.0f, 40, 0, false},
+        {"beyond the reach", 2.1f, 0, 0, false},
         {"very close, far off the front", 0.4f, 80, 0, true},
         {"close, far off the front", 0.6f, 80, 0, false},
         {"close, far off the front of a wider kick", 0.6f, 80, 85, true},
@@ -275,8 +275,8 @@ TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFron
     };
     Player& player = scene.player();
     const float halfAngle = player.kickHalfAngle;
-    ASSERT_NEAR(halfAngle, 3.1415927f / 8, 1e-6f);
-    ASSERT_FLOAT_EQ(player.kickDistance, 1.5f);
+    ASSERT_NEAR(halfAngle, 35 * 3.1415927f / 180, 1e-6f);
+    ASSERT_FLOAT_EQ(player.kickDistance, 2.0f);
     auto kickAt = [&](const D3DXVECTOR3& at) {
         IntelligentObject* enemy = scene.Spawn("malo", at);
         scene.Place(*enemy, at, player.position, EnemyState::Idle);
@@ -302,7 +302,7 @@ TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFron
     EXPECT_FALSE(kickAt(ahead)) << "at the reach";
     player.kickDistance = std::nextafter(d, 2.0f);
     EXPECT_TRUE(kickAt(ahead)) << "just inside it";
-    player.kickDistance = 1.5f;
+    player.kickDistance = 2.0f;
 }
 
 // Thirty enemies at the birth points for a minute.
