@@ -480,7 +480,8 @@ TEST_F(ArachnidTest, PartnersStandTogetherUntilTheFirstWhoseTimeIsUpSendsTheOthe
 
 // Kicked at the planet's mouth, an enemy flies over the lips and is eaten
 // when it starts close enough for the player's pace and the kick points
-// near enough at the mouth's middle (its radius is 3).
+// near enough at the mouth's middle (its rim is 2.5 from the middle; the
+// spiders visit it 3.5 from the middle).
 TEST_F(ArachnidTest, AKickDrivesTheEnemyIntoTheMouthFromCloseEnoughAndStraightEnough) {
     struct Case {
         const char* what;
@@ -490,18 +491,20 @@ TEST_F(ArachnidTest, AKickDrivesTheEnemyIntoTheMouthFromCloseEnoughAndStraightEn
         bool eaten;
     };
     const Case cases[] = {
-        {"jogging, from the rim, straight", "jog", 3, 0, true},
-        {"jogging, from the rim, 30 degrees off", "jog", 3, 30, true},
-        {"jogging, from the rim, 60 degrees off", "jog", 3, 60, false},
-        {"jogging, away from the mouth", "jog", 3, 180, false},
-        {"jogging, from two units off the rim", "jog", 5, 0, false},
-        {"standing, from the rim", "idle", 3, 0, false},
-        {"standing, from over the lips", "idle", 2, 0, true},
+        {"jogging, from the mouth's places, straight", "jog", 3.5f, 0, true},
+        {"jogging, from the mouth's places, 30 degrees off", "jog", 3.5f, 30, true},
+        {"jogging, from the mouth's places, 60 degrees off", "jog", 3.5f, 60, false},
+        {"jogging, away from the mouth", "jog", 3.5f, 180, false},
+        {"jogging, from three units off the places", "jog", 6.5f, 0, false},
+        {"walking, from a unit off the places, straight", "walk", 4.5f, 0, true},
+        {"walking, from two units off the places", "walk", 5.5f, 0, false},
+        {"standing, from a unit off the places", "idle", 4.5f, 0, false},
+        {"standing, from the mouth's places", "idle", 3.5f, 0, true},
     };
     IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing();
     ASSERT_NE(elements, nullptr);
     const IntelligentObject& mouth = *elements->Find("mouth");
-    ASSERT_FLOAT_EQ(elements->GetRadius("mouth"), 3);
+    ASSERT_FLOAT_EQ(elements->GetRadius("mouth"), 2.5f);
     const AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find("player");
     Player& player = scene.player();
     for (const Case& c : cases) {
