@@ -52,7 +52,7 @@ TEST_F(EnemyManagerTest, AnEnemyIsAPrototypeCopyWithItsOwnCollisionModelAndMind)
         EXPECT_EQ(mind->GetState(), EnemyState::Start);
         EXPECT_EQ(mind->hit_speed, model->hit_speed);
         EXPECT_GT(mind->hit_speed, 0.0f);
-        EXPECT_EQ(mind->max_player_attacants, 3);
+        EXPECT_EQ(mind->max_player_attacants, 1);
         EXPECT_NE(enemy->animationController, prototype->animationController);
         ASSERT_NE(dynamic_cast<EnemyAnimation*>(enemy->animationController), nullptr);
         // The mind changes its own copy only.
@@ -208,13 +208,13 @@ TEST_F(EnemyManagerTest, TheVictoryDanceJumpsEveryEnemyOnceAndARestartBringsThem
         ASSERT_NE(four.back(), nullptr);
         scene.Place(*four.back(), p, scene.player().position, EnemyState::Idle);
     }
-    scene.enemies().UpdateAI(1.0f / 60);  // they see the player: three take its attack places
+    scene.enemies().UpdateAI(1.0f / 60);  // they see the player: one takes its one attack place
     auto heldPlaces = [&] {
         int held = 0;
         for (AISlot* slot : scene.player().attackSlots) held += slot->occupant != nullptr;
         return held;
     };
-    ASSERT_EQ(heldPlaces(), 3);
+    ASSERT_EQ(heldPlaces(), 1);
     scene.enemies().AddScaredEnemy(four[3]);
 
     scene.enemies().AnimEnemiesVictory();
