@@ -13,10 +13,14 @@
 // - a press of kick or jump is a key down for at least one frame, then up,
 //   and presses come no closer than a hand can make them;
 // - the frames it plays at last a random length, as on a slow machine.
-// A planet's strategy (a Mind) looks at the pictures and says what to do.
+// A planet's strategy (a Mind) looks at the pictures and says what to do;
+// a planet's kit makes the pictures from the game (what is in view and on
+// this side of the planet) and runs a Sitting. Two minds that do not play
+// right come with the kit: one that mashes keys, one that touches nothing.
 #pragma once
 
 #include "support/ScreenView.h"
+#include "support/TestData.h"
 
 #include "platform/d3dx9/math/D3DXMath.h"
 #include "platform/harness/Harness.h"
@@ -25,10 +29,12 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace human {
@@ -280,6 +286,57 @@ private:
     bool decided = false;
     float lastDecision = 0;
     int lastArrows = -1;
+};
+
+// The person's sitting at the game: each frame advances the harness's
+// manual clock by the person's next frame length and runs one turn of the
+// game's loop; a frame asked to be pictured is drawn and saved as
+// "<prefix>-<what>.png" under the test frames (only with a prefix).
+class Sitting {
+public:
+    Sitting(Person& person, std::function<bool()> runFrame, std::string picturePrefix = "")
+        : person(person), runFrame(std::move(runFrame)), prefix(std::move(picturePrefix)) {}
+
+    bool Frame() {
+        const int ms = person.NextFrameMs();
+        harness::AdvanceClock(ms);
+        const bool pictured = !prefix.empty() && !pictures.empty();
+        harness::CaptureFrames(pictured);
+        const bool going = runFrame();
+        harness::CaptureFrames(false);
+        if (pictured) {
+            for (const std::string& what : pictures) {
+                harness::WritePng(harness::LastFrame(), TestData::FramePath(prefix + "-" + what + ".png"));
+            }
+            pictures.clear();
+        }
+        time += ms / 1000.0f;
+        return going;
+    }
+    // The next frame is pictured.
+    void Picture(const std::string& what) { pictures.push_back(what); }
+    // A key down for one frame, then up.
+    void Tap(int key) {
+        harness::SetKey(key, true);
+        Frame();
+        harness::SetKey(key, false);
+    }
+    // Frames until `done()` holds, for at most `seconds`; whether it holds.
+    template <class Done>
+    bool RunUntil(Done done, float seconds) {
+        const float end = time + seconds;
+        while (!done() && time < end && Frame()) {
+        }
+        return done();
+    }
+
+    float time = 0;  // game seconds since the sitting began
+
+private:
+    Person& person;
+    std::function<bool()> runFrame;
+    std::string prefix;
+    std::vector<std::string> pictures;
 };
 
 // Holds random arrows and mashes kick and jump: a new choice at each

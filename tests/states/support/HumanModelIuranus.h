@@ -22,7 +22,6 @@
 #include "platform/win32/Win32.h"
 #include "states/IuranusState.h"
 #include "support/GlobalReset.h"
-#include "support/TestData.h"
 #include "world/ai/ArachnidBehaviour.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/objects/IAIController.h"
@@ -402,36 +401,18 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
     SeedGameRand(seed);
     Person person(seed, mind);
     IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
-    float time = 0;
-    std::vector<std::string> milestones;  // pictured by the next frame
-    auto frame = [&] {
-        const int ms = person.NextFrameMs();
-        harness::AdvanceClock(ms);
-        const bool pictured = !pictures.empty() && !milestones.empty();
-        harness::CaptureFrames(pictured);
-        scene->game.RunFrame();
-        harness::CaptureFrames(false);
-        if (pictured) {
-            for (const std::string& what : milestones) {
-                harness::WritePng(harness::LastFrame(), TestData::FramePath(pictures + "-" + what + ".png"));
-            }
-            milestones.clear();
-        }
-        time += ms / 1000.0f;
-    };
+    Sitting sitting(person, [&] { return scene->game.RunFrame(); }, pictures);
     auto current = [] { return currentState ? currentState->GetName() : std::string(); };
     // The menu: a second to look, then Start.
-    while (time < 1) frame();
-    harness::SetKey(VK_RETURN, true);
-    frame();
-    harness::SetKey(VK_RETURN, false);
-    while (current() != "iuranus_state" && time < 20) frame();
-    if (current() != "iuranus_state") {
+    sitting.RunUntil([] { return false; }, 1);
+    sitting.Tap(VK_RETURN);
+    if (!sitting.RunUntil([&] { return current() == "iuranus_state"; }, 20)) {
         harness::ReleaseAllKeys();
         return figures;
     }
     figures.reachedPlay = true;
-    milestones.push_back("1-play");
+    sitting.Picture("1-play");
+    const float& time = sitting.time;
     const float start = time;
     D3DXVECTOR3 heroBefore = scene->player->position;
     const IntelligentObject* mouth = IuranusPlanetElementsManager::Existing()->Find("mouth");
@@ -442,7 +423,7 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
     bool onTheWay = false;
     while (current() == "iuranus_state" && time - start < limit) {
         const bool hitBefore = ActionOf(*scene->player) == "hit";
-        frame();
+        sitting.Frame();
         if (!hitBefore && ActionOf(*scene->player) == "hit") {
             ++figures.hitsTaken;
             if (time - lastHit < 2) ++figures.hitsInChains;
@@ -457,15 +438,15 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
         }
         if (rules && rules->enemiesEaten > 0 && figures.eaten == 0) {
             figures.eaten = rules->enemiesEaten;
-            milestones.push_back("3-first-eaten");
+            sitting.Picture("3-first-eaten");
         }
         if (figures.countComplete < 0 && rules && rules->victoryConditionAchieved) {
             figures.countComplete = time - start;
-            milestones.push_back("4-count-complete");
+            sitting.Picture("4-count-complete");
         }
         if (figures.countComplete >= 0 && !onTheWay && time - start > figures.countComplete + 2) {
             onTheWay = true;
-            milestones.push_back("5-on-the-way");
+            sitting.Picture("5-on-the-way");
         }
         if (!hitBefore && ActionOf(*scene->player) != "hit") {
             figures.heroWalked += iuranustest::Distance(scene->player->position, heroBefore);
@@ -479,7 +460,7 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
             if (!behaviour) continue;
             auto found = kickDirections.find(enemy);
             if (found != kickDirections.end() && found->second != behaviour->kickDirection) {
-                if (figures.kicksLanded == 0) milestones.push_back("2-first-kick");
+                if (figures.kicksLanded == 0) sitting.Picture("2-first-kick");
                 ++figures.kicksLanded;
                 kicked.insert(enemy);
             }
@@ -498,8 +479,8 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
     figures.won = current() == "end_iuranus_state";
     figures.eaten = rules ? rules->enemiesEaten : 0;
     if (!pictures.empty()) {
-        milestones.push_back("6-end");
-        frame();
+        sitting.Picture("6-end");
+        sitting.Frame();
     }
     figures.kicksPressed = person.hands.kicks;
     figures.decisions = person.decisions;
