@@ -1,8 +1,8 @@
 // The first planet played by the model of a person who has learnt the rule
 // (support/HumanModelIuranus.h), from the menu's Start, at frames of random
 // length, on ten seeds: it wins within the four minutes, without a
-// continue, in most of them, and not quickly. The table of the runs is
-// printed.
+// continue, in most of them, and not quickly, and no spider's hit follows
+// another's within two seconds. The table of the runs is printed.
 #include "support/HumanModelIuranus.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +38,7 @@ TEST(HumanModel, HumanModelWhoHasLearntTheRuleWinsIuranusInMostRunsAndNotQuickly
         // The first run's milestones pictured, to be looked at.
         runs.push_back(human::PlayIuranus(seed, hunter, 250, runs.empty() ? "human-iuranus-hunter" : ""));
         ASSERT_TRUE(runs.back().reachedPlay) << "seed " << seed;
+        EXPECT_LE(runs.back().hitsInChains, 1) << "seed " << seed << ": hits within 2 s of the one before";
         if (runs.back().won) winningTimes.push_back(runs.back().seconds);
     }
     human::PrintIuranusTable("The model of a person who has learnt the rule, on iuranus", runs);

@@ -1,9 +1,11 @@
 // The first planet played from the menu's Start by the model of a person
 // (support/HumanModelIuranus.h) who does not play it right, at frames of
 // random length, on ten seeds: one who hunts as the rule says but never
-// kicks, and one who holds random arrows and mashes kick and jump, lose
-// every run; left untouched for three minutes, the count stays and the hero
-// stands still (but where a spider's hit flings him). The tables of the runs are printed.
+// kicks (and is never pinned by one spider's hit after another's), and one
+// who holds random arrows and mashes kick and jump, lose every run; left
+// untouched for three minutes, the count stays and the hero stands still
+// (but where a spider's hit flings him). The tables of the runs are
+// printed.
 #include "support/HumanModelIuranus.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ TEST(HumanModel, HumanModelWhoNeverKicksLosesIuranusEveryRun) {
         ASSERT_TRUE(runs.back().reachedPlay) << "seed " << seed;
         EXPECT_FALSE(runs.back().won) << "seed " << seed;
         EXPECT_EQ(runs.back().eaten, 0) << "seed " << seed << ": the mouth eats only what is kicked into it";
+        // Among the spiders all the time, never pinned by one hit after another.
+        EXPECT_LE(runs.back().hitsInChains, 1) << "seed " << seed << ": hits within 2 s of the one before";
     }
     human::PrintIuranusTable("The model of a person who never kicks, on iuranus", runs);
 }
