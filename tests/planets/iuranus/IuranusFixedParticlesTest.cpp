@@ -170,7 +170,7 @@ TEST_F(IuranusFixedParticles, GameFileStandsEveryEffectOnIuranus) {
     ASSERT_NE(iuranus, nullptr);
     ASSERT_EQ(iuranus->name, "iuranus");
     manager = IuranusFixedParticlesManager::Instance();
-    ASSERT_EQ(manager->size(), 6u);
+    ASSERT_EQ(manager->size(), 9u);  // four smokes, the cloud, the smell at the ass and on the way to it
     for (ParticleEmitter* e : *manager) {
         SCOPED_TRACE(e->TypeName());
         const auto& anchor = static_cast<const AnimatedObject&>(*e->owner);

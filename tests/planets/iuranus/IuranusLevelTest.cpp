@@ -1,10 +1,11 @@
 // The first planet's shipped data held together, file against file: each
 // fixed effect stands at what it belongs to (smoke on each birth point, the
-// cloud over the mouth, the smell at the ass) and shows when the play
-// state draws it under its own camera; the player's start and the birth
-// points are on open ground, clear of the scenery, the mouth and the ass;
-// and the mouth's eating volume holds no ground, so only what flies over
-// the lips is eaten.
+// cloud over the mouth, the smell at the ass and on the way to it) and
+// shows when the play state draws it under its own camera; the smell leads
+// from the mouth to the ass, each in view of the one before; the player's
+// start and the birth points are on open ground, clear of the scenery, the
+// mouth and the ass; and the mouth's eating volume holds no ground, so only
+// what flies over the lips is eaten.
 #include "planets/iuranus/IuranusPlayScene.h"
 
 #include "engine/camera/Camera.h"
@@ -14,6 +15,7 @@
 #include "planets/iuranus/IuranusPlanetElementsManager.h"
 #include "planets/iuranus/IuranusPlanetLogic.h"
 #include "planets/logic/LogicSphere.h"
+#include "states/support/ScreenView.h"
 #include "states/IuranusState.h"
 #include "world/planet/PlanetAtmosphereManager.h"
 #include "world/support/WorldTestKit.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -71,7 +74,9 @@ protected:
     // The frame the play state draws of the player standing at `stand`,
     // under its own follow camera settled there, without one effect or
     // with all of them.
-    harness::Frame PlayView(const D3DXVECTOR3& stand, const ParticleEmitter* without) {
+    // The player standing at `stand`, under the play's follow camera
+    // settled there.
+    void SettleTheCameraOver(const D3DXVECTOR3& stand) {
         scene->PutPlayer(stand);
         currentCamera = &perspectiveCamera;
         currentCamera->up = D3DXVECTOR3(0, 1, 0);
@@ -81,6 +86,9 @@ protected:
         follow->eyeRate = 1.8f;
         follow->targetRate = 12;
         for (int i = 0; i < 200; ++i) currentCamera->Update(0.02f);
+    }
+    harness::Frame PlayView(const D3DXVECTOR3& stand, const ParticleEmitter* without) {
+        SettleTheCameraOver(stand);
         ExtractFrustumPlanes();
         ExtractPlanetFrustumPlanes();
         PlanetAtmosphereManager::Instance()->Update();  // the halo faces the camera
@@ -140,10 +148,49 @@ TEST_F(IuranusLevel, SmokeStandsOnEveryBirthPointTheCloudOverTheMouthAndTheSmell
     const D3DXVECTOR3 formed = cloud.position - cloud.up * 5.0f;
     EXPECT_GT(Height(formed), GroundAt(formed) + 3.0f);
 
+    // The smell: one at the ass, the others on the way to it.
     const std::vector<ParticleEmitter*> smells = Effects("ass");
-    ASSERT_EQ(smells.size(), 1u);
-    EXPECT_LT(Distance(Anchor(*smells[0]).position, elements->Find("ass")->position), 1.0f);
-    EXPECT_EQ(effects->size(), smokes.size() + 2);
+    int atTheAss = 0;
+    for (const ParticleEmitter* smell : smells) {
+        atTheAss += Distance(Anchor(*smell).position, elements->Find("ass")->position) < 1.0f;
+    }
+    EXPECT_EQ(atTheAss, 1);
+    EXPECT_EQ(effects->size(), smokes.size() + 1 + smells.size());
+}
+
+// The way from the mouth to the ass can be seen: from the mouth's rim, the
+// nearest smell on the way is in the picture of the play's follow camera,
+// from each smell the next one, and from the last the ass; each a few units
+// on from the one before, farther from the mouth.
+TEST_F(IuranusLevel, TheSmellLeadsFromTheMouthToTheAssEachInViewOfTheOneBefore) {
+    const IntelligentObject& mouth = *elements->Find("mouth");
+    const IntelligentObject& ass = *elements->Find("ass");
+    std::vector<D3DXVECTOR3> way;
+    for (const ParticleEmitter* smell : Effects("ass")) {
+        if (Distance(Anchor(*smell).position, ass.position) > 1.0f) way.push_back(Anchor(*smell).position);
+    }
+    ASSERT_FALSE(way.empty()) << "smell on the way";
+    std::sort(way.begin(), way.end(), [&](const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+        return Distance(a, mouth.position) < Distance(b, mouth.position);
+    });
+    // From the rim, towards the nearest.
+    const D3DXVECTOR3 up = Unit(mouth.position - scene->planet->position);
+    D3DXVECTOR3 toFirst = way.front() - mouth.position;
+    toFirst = Unit(toFirst - up * D3DXVec3Dot(&toFirst, &up));
+    way.insert(way.begin(), scene->OnGround(mouth.position + toFirst * (elements->GetRadius("mouth") + 0.5f)));
+    way.push_back(ass.position);
+    for (size_t i = 0; i + 1 < way.size(); ++i) {
+        SCOPED_TRACE("from step " + std::to_string(i));
+        const D3DXVECTOR3& from = way[i];
+        const D3DXVECTOR3& to = way[i + 1];
+        EXPECT_LT(Distance(from, to), 7.0f);
+        EXPECT_GT(Distance(to, mouth.position), Distance(from, mouth.position));
+        SettleTheCameraOver(from);
+        const screenview::ScreenPoint seen = screenview::Project(*currentCamera, to);
+        EXPECT_TRUE(screenview::OnScreen(*currentCamera, seen)) << seen.x << ", " << seen.y;
+        EXPECT_FALSE(screenview::HiddenByBall(currentCamera->eye, to, scene->planet->position,
+                                              scene->planet->radius - 0.8f));
+    }
 }
 
 TEST_F(IuranusLevel, EveryFixedEffectChangesThePictureThePlayStateDrawsNearIt) {

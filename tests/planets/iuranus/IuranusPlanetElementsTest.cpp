@@ -17,6 +17,7 @@
 #include <cal3d/loader.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -170,12 +171,14 @@ TEST(IuranusPlanetElementsData, TheRealElementsAreModelsInTheirGraphsThatAnswerT
     EXPECT_GT(m->GetRadius("ass"), 0);
     EXPECT_NE(m->GetFreeSlot("mouth"), nullptr);
     EXPECT_NE(m->GetFreeSlot("ass"), nullptr);
-    // The mouth stands on the planet's surface, the ass on the far side.
+    // The mouth stands on the planet's surface, the ass too, a quarter of
+    // the way round from it or more: out of sight of each other.
     const D3DXVECTOR3 mouth = m->Find("mouth")->position;
     const D3DXVECTOR3 ass = m->Find("ass")->position;
     EXPECT_NEAR(D3DXVec3Length(&mouth), 15, 0.5f);
     EXPECT_NEAR(D3DXVec3Length(&ass), 15, 0.5f);
-    EXPECT_LT(D3DXVec3Dot(&mouth, &ass), 0);
+    EXPECT_LT(D3DXVec3Dot(&mouth, &ass) / (D3DXVec3Length(&mouth) * D3DXVec3Length(&ass)), std::cos(1.4f))
+        << "80 degrees or more apart";
 
     // The scripts' requests: anim_mouth(1, "eat"), anim_ass(1, "little_fart").
     m->AnimMouth(1, "eat");

@@ -128,6 +128,11 @@ public:
         Stand(enemy, ground);
         enemy.SetPosition(ground + Unit(ground - planet->position));
     }
+    // The ground by the ass's middle, inside the way out ("ass_hole").
+    D3DXVECTOR3 ByTheAss() const {
+        const IntelligentObject& ass = *IuranusPlanetElementsManager::Existing()->Find("ass");
+        return OnGround(ass.position + (ass.right + ass.front) * 0.2f);
+    }
     // The player's orientation moved onto the ground at p.
     D3DXMATRIX Pose(const D3DXVECTOR3& p) const {
         D3DXMATRIX m = player->world;

@@ -140,7 +140,8 @@ protected:
 
 TEST_F(IuranusNatives, EachTurnsAwayWhatTheCallingRuleRefusesAndActsOnItsCall) {
     const D3DXVECTOR3 mouth = scene.OnGround({0, 15, 0.3f});
-    const D3DXVECTOR3 ass = scene.OnGround({0.3f, -15, 0});
+    const IntelligentObject& opening = *IuranusPlanetElementsManager::Existing()->Find("ass");
+    const D3DXVECTOR3 ass = scene.OnGround(opening.position + opening.right * 0.3f);
     const D3DXVECTOR3 far = scene.OnGround({15, 0, 0});
     auto fresh = [this](int eaten, int on) {
         return [this, eaten, on] {
@@ -172,9 +173,11 @@ TEST_F(IuranusNatives, EachTurnsAwayWhatTheCallingRuleRefusesAndActsOnItsCall) {
     const std::vector<NativeCase> cases = {
         {"create_enemy", fresh(0, 0), counters, {}, "create_enemy(1, 'ignored')",
          "eaten 0 on 1 condition 0 fired 0 spawned 1 timers create_iuranus_enemy notes"},
-        {"increment_eaten_enemy", fresh(1, 0), counters, {}, "increment_eaten_enemy()",
-         "eaten 2 on 1 condition 0 fired 0 spawned 1 timers create_iuranus_enemy notes "
-         "on_iuranus_checkpoint_1_achieved"},
+        // The eaten count one short of the rules' first check point.
+        {"increment_eaten_enemy", fresh(logic->checkPoint1 - 1, 0), counters, {}, "increment_eaten_enemy()",
+         "eaten " + std::to_string(logic->checkPoint1) +
+             " on 1 condition 0 fired 0 spawned 1 timers create_iuranus_enemy notes "
+             "on_iuranus_checkpoint_1_achieved"},
         {"check_fart_to_do", fresh(3, 0), counters, {}, "check_fart_to_do(true)",
          "eaten 3 on 0 condition 0 fired 0 spawned 0 timers notes on_player_in_ass"},
         flagCase("player_win", playerWinFlag),
@@ -184,13 +187,17 @@ TEST_F(IuranusNatives, EachTurnsAwayWhatTheCallingRuleRefusesAndActsOnItsCall) {
         {"check_iuranus_victory_achieved", fresh(0, 0), counters, {}, "check_iuranus_victory_achieved()",
          "eaten 0 on 0 condition 0 fired 0 spawned 0 timers notes on_iuranus_victory_not_achieved"},
         flagCase("player_inside_ass", playerInsideAssFlag),
+        // From one short of the count back to the rules' recovery point.
         {"reset_counter_to_fail_point",
          [&] {
-             fresh(9, 2)();
+             fresh(logic->numEnemiesEatenForVictory - 1, 2)();
              logic->victoryConditionAchieved = logic->victoryEventFired = true;
          },
          counters, {}, "reset_counter_to_fail_point()",
-         "eaten 5 on 2 condition 0 fired 0 spawned 0 timers notes"},
+         "eaten " +
+             std::to_string(IuranusPlanetLogic::FractionOf(logic->numEnemiesEatenForVictory,
+                                                           logic->failVictoryCheckPointRecovery)) +
+             " on 2 condition 0 fired 0 spawned 0 timers notes"},
         {"decrement_enemies_in_screen", fresh(0, 1), counters, {},
          "decrement_enemies_in_screen() decrement_enemies_in_screen()",
          "eaten 0 on 0 condition 0 fired 0 spawned 0 timers notes"},

@@ -122,7 +122,7 @@ protected:
             Frames(kSecond);
         }
         ASSERT_TRUE(rules->victoryConditionAchieved);
-        scene->PutPlayer(iuranus->position + D3DXVECTOR3(0.2f, -15, 0.2f));
+        scene->PutPlayer(scene->ByTheAss());
         ASSERT_TRUE(RunUntil("end_iuranus_state", 5));
         ASSERT_TRUE(RunUntil("iuranus_to_boiler_transition_state", 10 * kSecond));
         ASSERT_TRUE(RunUntil("init_boiler_state", 20 * kSecond));

@@ -32,18 +32,19 @@ namespace iuranustest {
 // the kick each frame from what it sees, as a player watching the screen
 // would: it picks an enemy not far from the mouth,
 // walks round behind it (as seen from the mouth), runs at it and kicks it
-// towards the mouth; once the count is complete it runs south to the ass.
+// towards the mouth; once the count is complete it runs to the ass.
 class IuranusKeySteering {
 public:
     explicit IuranusKeySteering(PlayScene& scene) : scene(scene) {
         mouth = IuranusPlanetElementsManager::Existing()->Find("mouth");
+        ass = IuranusPlanetElementsManager::Existing()->Find("ass");
         pole = Unit(mouth->position - scene.planet->position);
     }
 
     void Drive() {
         kickNow = false;
         if (IuranusPlanetLogic::Existing()->victoryConditionAchieved) {
-            arrows.Along(*scene.player, -North(scene.player->position));  // the ass is at the south pole
+            arrows.Along(*scene.player, ass->position - scene.player->position);
         } else {
             Hunt();
         }
@@ -152,6 +153,7 @@ private:
     PlayScene& scene;
     ArrowSteering arrows;
     IntelligentObject* mouth = nullptr;
+    IntelligentObject* ass = nullptr;
     D3DXVECTOR3 pole{0, 1, 0};
     IntelligentObject* target = nullptr;
     int framesOnTarget = 0;
@@ -160,10 +162,10 @@ private:
 };
 
 // From the play state, steered as above: enemies kicked into the mouth one
-// at a time, until the count is complete; then south into the open ass
-// until the end state has come. Each step of the count is one more enemy
-// in the mouth: the enemies seen joining the enemy manager's eaten list
-// (counted by identity) are as many as the count each time it grows. `frame` runs one frame of
+// at a time, until the count is complete; then into the open ass until
+// the end state has come. Each step of the count is one more enemy in the
+// mouth: the enemies seen joining the enemy manager's eaten list (counted
+// by identity) are as many as the count each time it grows. `frame` runs one frame of
 // the fixture's game, `milestone` one frame whose picture is saved under
 // "<what>" ("eaten-<n>" at each of the rules' check points, "run-to-the-ass"
 // once the count is complete). Fatal failures end it early.

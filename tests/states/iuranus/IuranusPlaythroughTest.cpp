@@ -191,7 +191,7 @@ TEST_F(IuranusPlaythrough, AWinFromTheMenuThenASecondRunThatStartsCleanAndIsLeft
 
     // Put into the open ass: the win, the throw out, the flight to the boiler
     // with the first planet cleared on the way, the landing.
-    scene->PutPlayer(scene->planet->position + D3DXVECTOR3(0.2f, -15, 0.2f));
+    scene->PutPlayer(scene->ByTheAss());
     ASSERT_TRUE(RunUntil("end_iuranus_state", 5));
     EXPECT_TRUE(playerWinFlag);
     EXPECT_EQ(TimerNames(), (Names{"disable_camera_vibration"}));

@@ -511,7 +511,8 @@ protected:
         if (!rules) return std::nullopt;
         EXPECT_EQ(scene->enemies->size(), 5u) << "the first four at once and the chain's first";
         Run(30);
-        const D3DXVECTOR3 hole(0.2f, -15, 0.2f);
+        const IntelligentObject& ass = *IuranusPlanetElementsManager::Existing()->Find("ass");
+        const D3DXVECTOR3 hole = scene->ByTheAss();
 
         // Too early: the ass throws the player out, who gets control back on landing.
         PutPlayer(hole);
@@ -557,8 +558,7 @@ protected:
         EXPECT_TRUE(iuranusState.hud.victoryConditionAchieved);
         EXPECT_NE(TimerManager::Instance()->FindTimer("victory_condition_achieved"), nullptr);
         if (pictures) {
-            const D3DXVECTOR3 opening(0, -15, 0);
-            PutPlayer(D3DXVECTOR3(0, -15, 4.5f), &opening);
+            PutPlayer(ass.position - ass.front * 4.5f, &ass.position);
             Run(120);
             Picture("iuranus_ass_open.png");
         }
@@ -596,7 +596,7 @@ TEST_F(IuranusVictory, FromAFreshEnterTheRulesPlayOutInOrderToTheWin) {
     };
     EXPECT_EQ(RuleEvents(run->events), expected);
     const auto eaten = std::count(run->events.begin(), run->events.end(), "on_iuranus_enemy_eaten");
-    EXPECT_EQ(eaten, 10);
+    EXPECT_EQ(eaten, IuranusPlanetLogic::Existing()->numEnemiesEatenForVictory);
     EXPECT_GE(std::count(run->events.begin(), run->events.end(), "on_mouth_closed"), 1);
     EXPECT_GE(std::count(run->events.begin(), run->events.end(), "on_timeout_swallow_eaten_enemies"), 1);
     for (IntelligentObject* enemy : *scene->enemies) {

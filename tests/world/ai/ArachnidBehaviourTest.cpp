@@ -81,14 +81,18 @@ public:
 };
 
 TEST_F(ArachnidTest, NoticesThePlayerInsideItsVisionConeOrItsRadiusOnly) {
-    // malo: vision distance 7, a cone of 100 degrees (50 each side), radius 1.5.
+    // malo: vision distance 4, a cone of 100 degrees (50 each side), radius 0.9.
+    const ArachnidTuning& sight = EnemyScene::Behaviour(*scene.enemies().prototypes.at("malo"));
+    ASSERT_FLOAT_EQ(sight.vision_distance, 4);
+    ASSERT_NEAR(sight.vision_angle, 50 * 3.1415927f / 180, 1e-5f);
+    ASSERT_FLOAT_EQ(sight.vision_radius, 0.9f);
     struct Case {
         float distance;
         float degreesOffItsFront;
         bool seen;
     };
-    const Case cases[] = {{4, 0, true},   {4, 45, true},  {4, 60, false}, {4, 180, false},
-                          {1, 180, true}, {6.5f, 10, true}, {8, 0, false}};
+    const Case cases[] = {{2.5f, 0, true},    {2.5f, 45, true}, {2.5f, 60, false}, {2.5f, 180, false},
+                          {0.7f, 180, true}, {3.7f, 10, true}, {4.5f, 0, false}};
     for (const Case& c : cases) {
         const D3DXVECTOR3 p = scene.AroundPlayer(c.distance, 0);
         // Facing away from the player by the case's angle, about its up axis.
@@ -136,9 +140,12 @@ TEST_F(ArachnidTest, TakesAFreeAttackPlaceButNeverMoreThanTheKindAllows) {
             ++waiting;
         }
     }
-    EXPECT_EQ(holders.size(), 3u);
-    EXPECT_EQ(waiting, 2);
-    EXPECT_EQ(scene.player().attackSlots.size(), 3u);
+    // malo takes one place at most: one attacker at a time.
+    const int most = EnemyScene::Behaviour(*five.front()).max_player_attacants;
+    ASSERT_EQ(most, 1);
+    EXPECT_EQ(static_cast<int>(holders.size()), most);
+    EXPECT_EQ(waiting, 5 - most);
+    EXPECT_EQ(static_cast<int>(scene.player().attackSlots.size()), most);
 
     // One holder dies: its place is free for the next enemy that sees the player.
     IntelligentObject* dying = static_cast<IntelligentObject*>(*holders.begin());
@@ -406,11 +413,11 @@ TEST_F(ArachnidTest, AKickedEnemyFrightensTheWatchfulEnemiesWithinItsSight) {
         int state;
         bool frightened;
     };
-    // The kicked one lands about two units ahead of the player; malo sees 7 far.
-    const Bystander bystanders[] = {{"idling on the right", 2.5f, 90, EnemyState::Idle, true},
-                                    {"on its way to the ass, on the left", 2.5f, -90, EnemyState::GoToAss, true},
+    // The kicked one lands about three units ahead of the player; malo sees 4 far.
+    const Bystander bystanders[] = {{"idling ahead on the right", 2.5f, 45, EnemyState::Idle, true},
+                                    {"on its way to the ass, ahead on the left", 2.5f, -45, EnemyState::GoToAss, true},
                                     {"idling far behind", 14, 180, EnemyState::Idle, false},
-                                    {"dancing its victory behind", 2.5f, 180, EnemyState::Celebrating, false}};
+                                    {"dancing its victory ahead on the right", 2.0f, 70, EnemyState::Celebrating, false}};
     IntelligentObject* kicked = Enemy(scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Idle);
     ASSERT_NE(kicked, nullptr);
     std::vector<IntelligentObject*> others;
@@ -480,7 +487,8 @@ TEST_F(ArachnidTest, PartnersStandTogetherUntilTheFirstWhoseTimeIsUpSendsTheOthe
 
 // Kicked at the planet's mouth, an enemy flies over the lips and is eaten
 // when it starts close enough for the player's pace and the kick points
-// near enough at the mouth's middle (its radius is 3).
+// near enough at the mouth's middle (its rim is 2.5 from the middle; the
+// spiders visit it 3.5 from the middle).
 TEST_F(ArachnidTest, AKickDrivesTheEnemyIntoTheMouthFromCloseEnoughAndStraightEnough) {
     struct Case {
         const char* what;
@@ -490,18 +498,20 @@ TEST_F(ArachnidTest, AKickDrivesTheEnemyIntoTheMouthFromCloseEnoughAndStraightEn
         bool eaten;
     };
     const Case cases[] = {
-        {"jogging, from the rim, straight", "jog", 3, 0, true},
-        {"jogging, from the rim, 30 degrees off", "jog", 3, 30, true},
-        {"jogging, from the rim, 60 degrees off", "jog", 3, 60, false},
-        {"jogging, away from the mouth", "jog", 3, 180, false},
-        {"jogging, from two units off the rim", "jog", 5, 0, false},
-        {"standing, from the rim", "idle", 3, 0, false},
-        {"standing, from over the lips", "idle", 2, 0, true},
+        {"jogging, from the mouth's places, straight", "jog", 3.5f, 0, true},
+        {"jogging, from the mouth's places, 30 degrees off", "jog", 3.5f, 30, true},
+        {"jogging, from the mouth's places, 60 degrees off", "jog", 3.5f, 60, false},
+        {"jogging, away from the mouth", "jog", 3.5f, 180, false},
+        {"jogging, from three units off the places", "jog", 6.5f, 0, false},
+        {"walking, from a unit off the places, straight", "walk", 4.5f, 0, true},
+        {"walking, from two units off the places", "walk", 5.5f, 0, false},
+        {"standing, from a unit off the places", "idle", 4.5f, 0, false},
+        {"standing, from the mouth's places", "idle", 3.5f, 0, true},
     };
     IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing();
     ASSERT_NE(elements, nullptr);
     const IntelligentObject& mouth = *elements->Find("mouth");
-    ASSERT_FLOAT_EQ(elements->GetRadius("mouth"), 3);
+    ASSERT_FLOAT_EQ(elements->GetRadius("mouth"), 2.5f);
     const AnimationStateGraph* graph = AnimationStateGraphFactory::Instance()->Find("player");
     Player& player = scene.player();
     for (const Case& c : cases) {

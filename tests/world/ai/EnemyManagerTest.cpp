@@ -52,7 +52,7 @@ TEST_F(EnemyManagerTest, AnEnemyIsAPrototypeCopyWithItsOwnCollisionModelAndMind)
         EXPECT_EQ(mind->GetState(), EnemyState::Start);
         EXPECT_EQ(mind->hit_speed, model->hit_speed);
         EXPECT_GT(mind->hit_speed, 0.0f);
-        EXPECT_EQ(mind->max_player_attacants, 3);
+        EXPECT_EQ(mind->max_player_attacants, 1);
         EXPECT_NE(enemy->animationController, prototype->animationController);
         ASSERT_NE(dynamic_cast<EnemyAnimation*>(enemy->animationController), nullptr);
         // The mind changes its own copy only.
@@ -208,13 +208,13 @@ TEST_F(EnemyManagerTest, TheVictoryDanceJumpsEveryEnemyOnceAndARestartBringsThem
         ASSERT_NE(four.back(), nullptr);
         scene.Place(*four.back(), p, scene.player().position, EnemyState::Idle);
     }
-    scene.enemies().UpdateAI(1.0f / 60);  // they see the player: three take its attack places
+    scene.enemies().UpdateAI(1.0f / 60);  // they see the player: one takes its one attack place
     auto heldPlaces = [&] {
         int held = 0;
         for (AISlot* slot : scene.player().attackSlots) held += slot->occupant != nullptr;
         return held;
     };
-    ASSERT_EQ(heldPlaces(), 3);
+    ASSERT_EQ(heldPlaces(), 1);
     scene.enemies().AddScaredEnemy(four[3]);
 
     scene.enemies().AnimEnemiesVictory();
@@ -255,7 +255,7 @@ TEST_F(EnemyManagerTest, TheVictoryDanceJumpsEveryEnemyOnceAndARestartBringsThem
 
 // The kick hits what is within its reach and inside its cone, and what is
 // very close (under 0.5) anywhere in front of the player. The player's kick
-// reaches 2 with a cone of 22.5 degrees each side.
+// reaches 2 with a cone of 30 degrees each side.
 TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFront) {
     struct Case {
         const char* what;
@@ -265,8 +265,8 @@ TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFron
     };
     const Case cases[] = {
         {"ahead", 1.0f, 0, 0, true},
-        {"inside the cone", 1.0f, 20, 0, true},
-        {"outside the cone", 1.0f, 30, 0, false},
+        {"inside the cone", 1.0f, 25, 0, true},
+        {"outside the cone", 1.0f, 35, 0, false},
         {"beyond the reach", 2.1f, 0, 0, false},
         {"very close, far off the front", 0.4f, 80, 0, true},
         {"close, far off the front", 0.6f, 80, 0, false},
@@ -275,7 +275,7 @@ TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFron
     };
     Player& player = scene.player();
     const float halfAngle = player.kickHalfAngle;
-    ASSERT_NEAR(halfAngle, 3.1415927f / 8, 1e-6f);
+    ASSERT_NEAR(halfAngle, 30 * 3.1415927f / 180, 1e-6f);
     ASSERT_FLOAT_EQ(player.kickDistance, 2.0f);
     auto kickAt = [&](const D3DXVECTOR3& at) {
         IntelligentObject* enemy = scene.Spawn("malo", at);

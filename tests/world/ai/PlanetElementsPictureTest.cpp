@@ -43,7 +43,7 @@ void Around(const harness::Frame& frame, int x, int y, int& red, int& green, int
     red /= 25, green /= 25, blue /= 25;
 }
 
-TEST(PlanetElementsPicture, TheMouthShowsRedLipsRoundADarkInsideOnTopOfThePlanetAndTheAssAtTheBottom) {
+TEST(PlanetElementsPicture, TheMouthShowsRedLipsRoundADarkInsideOnTopOfThePlanetAndTheAssPink) {
     playtest::PlayableScene scene;
     ASSERT_TRUE(scene.Ready());
     IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing();
@@ -66,11 +66,12 @@ TEST(PlanetElementsPicture, TheMouthShowsRedLipsRoundADarkInsideOnTopOfThePlanet
     Around(frame, x, y, red, green, blue);
     EXPECT_LT(red + green + blue, 90) << "the inside is dark";
 
-    const D3DXVECTOR3 ass = elements->Find("ass")->position;
-    frame = Look(scene, D3DXVECTOR3(0, -22, 7), ass, D3DXVECTOR3(0, -1, 0));
+    // The ass from over its outward side, its own axes wherever it stands.
+    const IntelligentObject& ass = *elements->Find("ass");
+    frame = Look(scene, ass.position + ass.up * 7.1f - ass.front * 7, ass.position, ass.up);
     ASSERT_FALSE(frame.Empty());
     harness::WritePng(frame, TestData::FramePath("ass.png"));
-    ASSERT_TRUE(scene.Project(frame, ass + D3DXVECTOR3(1.3f, -1.0f, 0), x, y));
+    ASSERT_TRUE(scene.Project(frame, ass.position + ass.right * 1.3f + ass.up * 1.0f, x, y));
     EXPECT_GT(frame.R(x, y), frame.B(x, y)) << "the cheeks are pink";
 }
 
