@@ -69,7 +69,7 @@ public:
         Reading reading;
         reading.where = where;
         screenview::HoldArrows(-1);
-        first = screenview::View::Of(*currentCamera);
+        first = screenview::ViewShot::Of(*currentCamera);
         mostRoll = 0;
         Run(Seconds(standSeconds));
         for (int direction : {2, 6, 4, 0}) {
@@ -79,7 +79,7 @@ public:
             D3DXVECTOR2 way(0, 0);
             const int hold = Seconds(holdSeconds), turn = Seconds(turnSeconds);
             for (int i = 0; i < hold; ++i) {
-                const screenview::View view = screenview::View::Of(*currentCamera);
+                const screenview::ViewShot view = screenview::ViewShot::Of(*currentCamera);
                 const D3DXVECTOR3 from = Player::Instance()->position;
                 Run(1);
                 if (i >= turn) way += screenview::ScreenMove(view, from, Player::Instance()->position);
@@ -101,7 +101,7 @@ public:
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
             frame();
-            const float roll = screenview::Degrees(std::fabs(screenview::Roll(first, screenview::View::Of(*currentCamera))));
+            const float roll = screenview::Degrees(std::fabs(screenview::Roll(first, screenview::ViewShot::Of(*currentCamera))));
             mostRoll = std::max(mostRoll, roll);
         }
     }
@@ -110,6 +110,6 @@ public:
 private:
     std::function<void()> frame;
     int frameMs;
-    screenview::View first;
+    screenview::ViewShot first;
     float mostRoll = 0;
 };

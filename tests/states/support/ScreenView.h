@@ -20,27 +20,36 @@ namespace screenview {
 
 constexpr float kPi = 3.1415927f;
 
-// A view as it was drawn: enough to project through it later.
-struct View {
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
-    D3DXVECTOR3 forward{0, 0, -1};  // the line of sight
-    D3DXVECTOR3 up{0, 1, 0};        // the screen's up in the world
-    static View Of(const ICamera& camera) { return {camera.view, camera.projection, camera.forward, camera.cameraUp}; }
-};
-
 struct ScreenPoint {
     float x = 0;
     float y = 0;
     bool inFront = false;  // before the camera, not behind it
 };
 
+// A camera's view as one frame drew it, kept to be looked at later.
+struct ViewShot {
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    D3DXVECTOR3 eye{0, 0, 0};
+    D3DXVECTOR3 forward{0, 0, -1};  // the line of sight
+    D3DXVECTOR3 up{0, 1, 0};        // the screen's up in the world
+
+    static ViewShot Of(const ICamera& camera) {
+        return {camera.view, camera.projection, camera.eye, camera.forward, camera.cameraUp};
+    }
+};
+
+// The functions below take a camera or a ViewShot (anything with its view
+// and projection matrices).
+
 // The aspect ratio of the camera's projection (x scale over y scale).
-inline float Aspect(const View& camera) {
+template <class View>
+float Aspect(const View& camera) {
     return camera.projection._11 != 0 ? camera.projection._22 / camera.projection._11 : 1.0f;
 }
 
-inline ScreenPoint Project(const View& camera, const D3DXVECTOR3& world) {
+template <class View>
+ScreenPoint Project(const View& camera, const D3DXVECTOR3& world) {
     D3DXVECTOR4 viewPoint;
     D3DXVec3Transform(&viewPoint, &world, &camera.view);
     const D3DXVECTOR3 v(viewPoint.x, viewPoint.y, viewPoint.z);
@@ -55,17 +64,34 @@ inline ScreenPoint Project(const View& camera, const D3DXVECTOR3& world) {
 }
 
 // Whether a projected point lies within the picture.
-inline bool OnScreen(const View& camera, const ScreenPoint& p) {
+template <class View>
+bool OnScreen(const View& camera, const ScreenPoint& p) {
     return p.inFront && std::fabs(p.y) <= 1.0f && std::fabs(p.x) <= Aspect(camera);
 }
 
 // The screen move of a world move from `from` to `to`, both seen by the
 // same view.
-inline D3DXVECTOR2 ScreenMove(const View& camera, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+template <class View>
+D3DXVECTOR2 ScreenMove(const View& camera, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
     const ScreenPoint a = Project(camera, from);
     const ScreenPoint b = Project(camera, to);
     if (!a.inFront || !b.inFront) return D3DXVECTOR2(0, 0);
     return D3DXVECTOR2(b.x - a.x, b.y - a.y);
+}
+
+// Whether a ball (a planet) stands between the eye and a point: the line of
+// sight enters it before it reaches the point.
+inline bool HiddenByBall(const D3DXVECTOR3& eye, const D3DXVECTOR3& point, const D3DXVECTOR3& centre, float radius) {
+    const D3DXVECTOR3 sight = point - eye;
+    const float length = D3DXVec3Length(&sight);
+    if (length < 1e-6f) return false;
+    const D3DXVECTOR3 along = sight / length;
+    const D3DXVECTOR3 toCentre = centre - eye;
+    const float nearest = D3DXVec3Dot(&toCentre, &along);
+    const float missSquared = D3DXVec3LengthSq(&toCentre) - nearest * nearest;
+    if (missSquared >= radius * radius) return false;
+    const float entry = nearest - std::sqrt(radius * radius - missSquared);
+    return entry > 0 && entry < length;
 }
 
 // An angle on the screen, counter-clockwise from the right, in (-pi, pi].
@@ -109,18 +135,10 @@ inline void HoldArrows(int direction) {
     }
 }
 
-// The same through the camera as it stands now.
-inline float Aspect(const ICamera& camera) { return Aspect(View::Of(camera)); }
-inline ScreenPoint Project(const ICamera& camera, const D3DXVECTOR3& world) { return Project(View::Of(camera), world); }
-inline bool OnScreen(const ICamera& camera, const ScreenPoint& p) { return OnScreen(View::Of(camera), p); }
-inline D3DXVECTOR2 ScreenMove(const ICamera& camera, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
-    return ScreenMove(View::Of(camera), from, to);
-}
-
 // The camera's roll between two views: the angle, about the later line of
 // sight, between the later up axis and the earlier one carried over by the
 // least rotation that turns the earlier line of sight into the later one.
-inline float Roll(const View& before, const View& after) {
+inline float Roll(const ViewShot& before, const ViewShot& after) {
     const D3DXVECTOR3& forwardBefore = before.forward;
     const D3DXVECTOR3& upBefore = before.up;
     const D3DXVECTOR3& forwardAfter = after.forward;

@@ -1,0 +1,311 @@
+// A model of a person at the keyboard, for the tests that ask whether a
+// level can be played by people and not only by code that reads the game's
+// state every frame. What makes it a person, whatever the planet:
+// - it sees the screen as it was drawn a reaction time ago (a queue of
+//   pictures, one per frame), and only what the picture shows: the hero,
+//   the bodies in view and their poses, the HUD's figures; it remembers
+//   where it has seen fixed things;
+// - it decides only every so often, and between two decisions holds its
+//   keys as they are;
+// - it steers by the screen: of the eight screen directions the arrows
+//   name, it holds the one nearest the way it wants the hero to go, as the
+//   old picture shows that way at the hero;
+// - a press of kick or jump is a key down for at least one frame, then up,
+//   and presses come no closer than a hand can make them;
+// - the frames it plays at last a random length, as on a slow machine.
+// A planet's strategy (a Mind) looks at the pictures and says what to do.
+#pragma once
+
+#include "support/ScreenView.h"
+
+#include "platform/d3dx9/math/D3DXMath.h"
+#include "platform/harness/Harness.h"
+#include "platform/win32/Win32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace human {
+
+// Between a frame drawn and the decision taken on it.
+constexpr float kReactionSeconds = 0.2f;
+// Between two decisions.
+constexpr float kDecisionSeconds = 0.2f;
+// Between two presses of kick or jump.
+constexpr float kPressSeconds = 0.3f;
+// The frames' lengths are drawn evenly from this range.
+constexpr int kShortestFrameMs = 16;
+constexpr int kLongestFrameMs = 50;
+
+// A body as the screen shows it: where it stands and faces, and what its
+// pose shows (the animation's cycle and action).
+struct Body {
+    const void* id = nullptr;  // which one, as the eye tells them apart
+    std::string kind;
+    D3DXVECTOR3 position{0, 0, 0};
+    D3DXVECTOR3 front{0, 0, 1};
+    D3DXVECTOR3 up{0, 1, 0};
+    std::string cycle;
+    std::string action;
+};
+
+// One frame as it was drawn.
+struct Picture {
+    float time = 0;      // game seconds since the person sat down
+    std::string screen;  // the game state shown
+    screenview::ViewShot view;
+    Body hero;
+    std::vector<Body> seen;              // in the picture, not hidden
+    std::map<std::string, int> figures;  // the HUD's numbers by name
+
+    const Body* Find(const void* id) const {
+        for (const Body& body : seen) {
+            if (body.id == id) return &body;
+        }
+        return nullptr;
+    }
+    const Body* First(const std::string& kind) const {
+        for (const Body& body : seen) {
+            if (body.kind == kind) return &body;
+        }
+        return nullptr;
+    }
+    int Figure(const std::string& name, int otherwise = 0) const {
+        auto found = figures.find(name);
+        return found == figures.end() ? otherwise : found->second;
+    }
+};
+
+// Whether a point is in the picture and not behind the ball (the planet).
+inline bool InView(const screenview::ViewShot& view, const D3DXVECTOR3& point, const D3DXVECTOR3& ballCentre,
+                   float ballRadius) {
+    return screenview::OnScreen(view, screenview::Project(view, point)) &&
+           !screenview::HiddenByBall(view.eye, point, ballCentre, ballRadius);
+}
+
+// The pictures of the last second; a decision looks at the one a reaction
+// time old, and at an older one to tell how things move.
+class Eyes {
+public:
+    void See(Picture picture) {
+        pictures.push_back(std::move(picture));
+        while (pictures.size() > 2 && pictures.front().time < pictures.back().time - 1.0f) pictures.pop_front();
+    }
+    // The newest picture at least `age` seconds older than the newest; null
+    // while there is none that old.
+    const Picture* Aged(float age) const {
+        if (pictures.empty()) return nullptr;
+        const float before = pictures.back().time - age;
+        for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+            if (it->time <= before + 1e-4f) return &*it;
+        }
+        return nullptr;
+    }
+private:
+    std::deque<Picture> pictures;
+};
+
+// How a body moved between two pictures, in units a second (zero when the
+// older picture does not show it).
+inline D3DXVECTOR3 Velocity(const Body& now, const Picture* before, float seconds) {
+    if (!before || seconds <= 0) return D3DXVECTOR3(0, 0, 0);
+    const Body* then = now.id == before->hero.id ? &before->hero : before->Find(now.id);
+    if (!then) return D3DXVECTOR3(0, 0, 0);
+    return (now.position - then->position) / seconds;
+}
+
+// The part of a move along the ground whose up is `up`; a unit vector, or
+// `otherwise` for a vector of no length.
+inline D3DXVECTOR3 AlongGround(const D3DXVECTOR3& move, const D3DXVECTOR3& up) {
+    return move - up * D3DXVec3Dot(&move, &up);
+}
+inline D3DXVECTOR3 UnitOr(const D3DXVECTOR3& v, const D3DXVECTOR3& otherwise = D3DXVECTOR3(0, 0, 0)) {
+    const float length = D3DXVec3Length(&v);
+    return length > 1e-6f ? v / length : otherwise;
+}
+
+// Which of the eight screen directions is nearest the way `wish` (a world
+// direction) goes at `at` on the picture; -1 when it shows no way.
+inline int ArrowsToward(const screenview::ViewShot& view, const D3DXVECTOR3& at, const D3DXVECTOR3& wish) {
+    const float length = D3DXVec3Length(&wish);
+    if (length < 1e-5f) return -1;
+    const D3DXVECTOR2 move = screenview::ScreenMove(view, at, at + wish * (0.5f / length));
+    if (std::hypot(move.x, move.y) < 1e-6f) return -1;
+    return screenview::NearestDirection(screenview::AngleOf(move));
+}
+
+// The way along the ground at `at` (whose up is `up`) that the picture
+// shows going along a screen direction: where the arrows of that direction
+// would take the hero, as the person reads the screen.
+inline D3DXVECTOR3 GroundWayOf(const screenview::ViewShot& view, const D3DXVECTOR3& at, const D3DXVECTOR3& up,
+                               int direction) {
+    D3DXVECTOR3 side;
+    const D3DXVECTOR3 x(1, 0, 0), z(0, 0, 1);
+    D3DXVec3Cross(&side, &up, std::fabs(up.x) < 0.9f ? &x : &z);
+    D3DXVec3Normalize(&side, &side);
+    D3DXVECTOR3 across;
+    D3DXVec3Cross(&across, &up, &side);
+    const D3DXVECTOR2 a = screenview::ScreenMove(view, at, at + side * 0.5f);
+    const D3DXVECTOR2 b = screenview::ScreenMove(view, at, at + across * 0.5f);
+    const float det = a.x * b.y - a.y * b.x;
+    if (std::fabs(det) < 1e-9f) return D3DXVECTOR3(0, 0, 0);
+    const float angle = screenview::DirectionAngle(direction);
+    const float sx = std::cos(angle), sy = std::sin(angle);
+    // side * u + across * v moves the picture along (sx, sy).
+    const float u = (sx * b.y - sy * b.x) / det;
+    const float v = (a.x * sy - a.y * sx) / det;
+    return UnitOr(side * u + across * v);
+}
+
+// What a mind wants done until its next decision.
+struct Intent {
+    int arrows = -1;  // a screen direction, -1 for none
+    bool slow = false;  // the walk key held with the arrows
+    bool kick = false;
+    bool jump = false;
+};
+
+// The keys: the arrows held as decided, kick and jump pressed for one frame
+// and then let go, no two presses closer than kPressSeconds.
+class Hands {
+public:
+    Hands(int kickKey = VK_CONTROL, int jumpKey = VK_SPACE, int slowKey = VK_SHIFT)
+        : kickKey(kickKey), jumpKey(jumpKey), slowKey(slowKey) {}
+
+    void Hold(int direction) {
+        arrows = direction;
+        screenview::HoldArrows(direction);
+    }
+    // False when the last press was too recent.
+    bool Press(int key, float now) {
+        if (down != 0 || (pressed > 0 && now - lastPress < kPressSeconds - 1e-4f)) return false;
+        down = key;
+        framesDown = 0;
+        lastPress = now;
+        harness::SetKey(key, true);
+        ++pressed;
+        if (key == kickKey) ++kicks;
+        if (key == jumpKey) ++jumps;
+        return true;
+    }
+    // After each frame: a key pressed is let go once it has been down a frame.
+    void AfterFrame() {
+        if (down != 0 && ++framesDown >= 1) {
+            harness::SetKey(down, false);
+            down = 0;
+        }
+    }
+    void Act(const Intent& intent, float now) {
+        Hold(intent.arrows);
+        harness::SetKey(slowKey, intent.slow && intent.arrows >= 0);
+        if (intent.kick) {
+            Press(kickKey, now);
+        } else if (intent.jump) {
+            Press(jumpKey, now);
+        }
+    }
+    void LetGo() {
+        Hold(-1);
+        harness::SetKey(slowKey, false);
+        if (down != 0) harness::SetKey(down, false);
+        down = 0;
+    }
+
+    int kickKey;
+    int jumpKey;
+    int slowKey;
+    int arrows = -1;
+    int kicks = 0;
+    int jumps = 0;
+    int pressed = 0;
+
+private:
+    int down = 0;
+    int framesDown = 0;
+    float lastPress = 0;
+};
+
+// A planet's way of playing: a decision from the picture a reaction time
+// old and the one before it (null when there is none).
+class Mind {
+public:
+    virtual ~Mind() = default;
+    virtual Intent Decide(const Picture& seen, const Picture* before, std::mt19937& random) = 0;
+};
+
+// A person at the keyboard: the frames' lengths, the eyes, the decisions
+// every kDecisionSeconds, the hands. The caller runs the frame; See is
+// given the picture of each frame run and sets the keys for the next one.
+class Person {
+public:
+    Person(unsigned seed, Mind& mind) : random(seed), mind(mind) {}
+
+    // The length of the next frame, drawn evenly from the range.
+    int NextFrameMs() {
+        std::uniform_int_distribution<int> length(kShortestFrameMs, kLongestFrameMs);
+        return length(random);
+    }
+    // The picture of the frame just run (its `time` the game time at its end).
+    void See(Picture picture) {
+        hands.AfterFrame();
+        const float now = picture.time;
+        eyes.See(std::move(picture));
+        if (decided && now - lastDecision < kDecisionSeconds - 1e-4f) return;
+        const Picture* seen = eyes.Aged(kReactionSeconds);
+        if (!seen) return;
+        const Picture* before = eyes.Aged(kReactionSeconds + kDecisionSeconds);
+        const Intent intent = mind.Decide(*seen, before, random);
+        hands.Act(intent, now);
+        decided = true;
+        lastDecision = now;
+        ++decisions;
+        if (intent.arrows >= 0 && lastArrows >= 0 && ((intent.arrows - lastArrows) & 7) == 4) ++reversals;
+        lastArrows = intent.arrows;
+    }
+
+    std::mt19937 random;
+    Eyes eyes;
+    Hands hands;
+    int decisions = 0;
+    int reversals = 0;  // decisions that turned the arrows right round
+
+private:
+    Mind& mind;
+    bool decided = false;
+    float lastDecision = 0;
+    int lastArrows = -1;
+};
+
+// Holds random arrows and mashes kick and jump: a new choice at each
+// decision, as fast as the hands allow.
+class Masher : public Mind {
+public:
+    Intent Decide(const Picture&, const Picture*, std::mt19937& random) override {
+        std::uniform_int_distribution<int> arrows(-1, 7);
+        std::uniform_int_distribution<int> press(0, 3);
+        if (std::uniform_int_distribution<int>(0, 2)(random) == 0) held = arrows(random);
+        Intent intent;
+        intent.arrows = held;
+        const int p = press(random);
+        intent.kick = p <= 1;
+        intent.jump = p == 2;
+        return intent;
+    }
+
+private:
+    int held = -1;
+};
+
+// Touches nothing.
+class Untouched : public Mind {
+public:
+    Intent Decide(const Picture&, const Picture*, std::mt19937&) override { return {}; }
+};
+
+}  // namespace human

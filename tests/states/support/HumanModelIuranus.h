@@ -1,0 +1,412 @@
+// The person of HumanModel.h on the first planet: what its screen shows
+// (the hero, the spiders in view with their poses, the mouth and the ass
+// when in view, the HUD's time and count), the way a person who has learnt
+// the rule hunts (get behind a spider near the mouth, as seen from the
+// mouth, run at it and kick it towards the mouth; once the count is
+// complete, go to the other opening), and a run of the planet from the
+// menu's Start to its win or its loss at the frames' random lengths, with
+// the figures of the run.
+#pragma once
+
+#include "support/HumanModel.h"
+
+#include "planets/iuranus/IuranusPlayScene.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/math/Random.h"
+#include "engine/state/IGameState.h"
+#include "planets/iuranus/IuranusPlanetElementsManager.h"
+#include "planets/iuranus/IuranusPlanetLogic.h"
+#include "platform/harness/Harness.h"
+#include "platform/win32/Win32.h"
+#include "states/IuranusState.h"
+#include "support/GlobalReset.h"
+#include "world/ai/ArachnidBehaviour.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/objects/IAIController.h"
+#include "world/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace human {
+
+// The first planet's screen: the hero, and what of the spiders, the mouth
+// and the ass lies in view and on this side of the planet; the HUD's count
+// still to eat ("count"), time left ("seconds") and, once the count is
+// complete, "Run to the Ass!" ("run") over its seconds ("run_seconds").
+inline Picture LookAtIuranus(const iuranustest::PlayScene& scene, float time) {
+    Picture picture;
+    picture.time = time;
+    picture.screen = currentState ? currentState->GetName() : "";
+    if (!currentCamera || !scene.player || !scene.planet) return picture;
+    picture.view = screenview::ViewShot::Of(*currentCamera);
+    const D3DXVECTOR3 centre = scene.planet->position;
+    // The ground a little under the radius hides what stands beyond it.
+    const float ball = scene.planet->radius - 0.8f;
+    auto body = [](const AnimatedObject& object, const char* kind) {
+        Body b;
+        b.id = &object;
+        b.kind = kind;
+        b.position = object.position;
+        b.front = object.front;
+        b.up = object.up;
+        b.cycle = CycleOf(object);
+        b.action = ActionOf(object);
+        return b;
+    };
+    picture.hero = body(*scene.player, "hero");
+    for (const IntelligentObject* enemy : *scene.enemies) {
+        if (InView(picture.view, enemy->position, centre, ball)) picture.seen.push_back(body(*enemy, "spider"));
+    }
+    if (IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing()) {
+        for (const char* name : {"mouth", "ass"}) {
+            const IntelligentObject* element = elements->Find(name);
+            if (!element) continue;
+            // Seen when its middle or a point of its lips is in view.
+            const float lips = std::max(0.0f, elements->GetRadius(name)) * 0.8f;
+            bool shown = InView(picture.view, element->position, centre, ball);
+            for (int i = 0; i < 4 && !shown; ++i) {
+                const D3DXVECTOR3 side = (i & 1 ? element->right : element->front) * (i & 2 ? -lips : lips);
+                shown = InView(picture.view, element->position + side, centre, ball);
+            }
+            if (shown) picture.seen.push_back(body(*element, name));
+        }
+    }
+    const IuranusHud& hud = iuranusState.hud;
+    picture.figures["seconds"] = hud.secondsLeft;
+    picture.figures["count"] = hud.numEnemiesEatenForVictory - hud.enemiesEaten;
+    picture.figures["run"] = hud.victoryConditionAchieved ? 1 : 0;
+    picture.figures["run_seconds"] = hud.victorySeconds;
+    return picture;
+}
+
+// The hunt of a person who has learnt the rule. Until it has seen the
+// mouth it walks up the screen (the mouth is at the planet's top); it then
+// remembers where the mouth is. It picks a spider in view that stands
+// between the hero and the mouth, near the mouth, on the ground and not
+// about to leap; goes round it, walking when close, to stand behind it as
+// seen from the mouth; runs at it and kicks when the hero faces it and is
+// about to reach it. With none to go for it walks slowly round the mouth a
+// few units out, looking. Once the count is complete it goes to the ass
+// when it has seen it, else straight away from the mouth. It guesses where
+// things are now from how they moved between its two pictures, and knows
+// the kick's reach and width as far as trying it teaches. HUMAN_TRACE=1
+// prints each decision.
+class IuranusHunter : public Mind {
+public:
+    explicit IuranusHunter(bool kicks = true) : kicks(kicks) {}
+
+    Intent Decide(const Picture& seen, const Picture* before, std::mt19937& random) override {
+        if (seen.screen != "iuranus_state") return {};
+        if (reach == 0) LearnTheKick();
+        Remember(seen);
+        hero = seen.hero;
+        up = hero.up;
+        const float gap = before ? seen.time - before->time : 0;
+        heroNow = hero.position + AlongGround(Velocity(hero, before, gap), up) * kReactionSeconds;
+        if (seen.Figure("run") != 0 || seen.Figure("count", 1) <= 0) return Toward(seen, ToTheAss());
+        if (!mouth) return Intent{2};
+        Intent intent = Hunt(seen, before, gap, random);
+        if (std::getenv("HUMAN_TRACE")) Trace(seen, intent);
+        heldArrows = intent.arrows;
+        return intent;
+    }
+
+    // Where a kick counts: the spider this close to the mouth and the hero
+    // this close to the spider.
+    float kickFromMouth = 5.0f;
+    float reach = 0;
+    float kickHalfAngle = 0;
+    // Behind the spider, where the run at it starts.
+    float staging = 2.0f;
+    // Spiders this far from the mouth are worth going for.
+    float nearestToMouth = 2.8f;
+    float farthestFromMouth = 5.8f;
+    // Where the hero waits and looks round, from the mouth.
+    float lookout = 6.0f;
+
+private:
+    static float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
+    static float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
+    static D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+        D3DXVECTOR3 out;
+        D3DXVec3Cross(&out, &a, &b);
+        return out;
+    }
+
+    // How far the kick reaches and how wide, as a person learns by trying
+    // it (a little short of the player's own figures).
+    void LearnTheKick() {
+        if (const Player* player = Player::Existing()) {
+            reach = player->kickDistance * 0.95f;
+            kickHalfAngle = player->kickHalfAngle * 0.85f;
+        }
+    }
+
+    void Remember(const Picture& seen) {
+        if (const Body* m = seen.First("mouth")) mouth = m->position;
+        if (const Body* a = seen.First("ass")) ass = a->position;
+    }
+
+    Intent Toward(const Picture& seen, const D3DXVECTOR3& wish, bool slow = false) const {
+        Intent intent;
+        intent.arrows = ArrowsToward(seen.view, hero.position, AlongGround(wish, up));
+        intent.slow = slow;
+        return intent;
+    }
+
+    D3DXVECTOR3 ToTheAss() const {
+        if (ass) return *ass - heroNow;
+        if (mouth) return AlongGround(heroNow - *mouth, up);
+        return -hero.front;
+    }
+
+    static bool Huntable(const Body& spider) {
+        static const std::set<std::string> poses = {"idle", "walk", "together", "scared"};
+        return spider.kind == "spider" && spider.action.empty() && poses.count(spider.cycle) != 0;
+    }
+    float FromMouth(const D3DXVECTOR3& p) const { return Length(p - *mouth); }
+
+    // Where a spider is now, from its picture and how it moved.
+    D3DXVECTOR3 Now(const Body& spider, const Picture* before, float gap) const {
+        return spider.position + AlongGround(Velocity(spider, before, gap), spider.up) * kReactionSeconds;
+    }
+
+    bool Worth(const Body& spider) const {
+        if (!Huntable(spider)) return false;
+        const float r = FromMouth(spider.position);
+        return r >= nearestToMouth && r <= farthestFromMouth && r < FromMouth(heroNow) + 1.0f;
+    }
+
+    Intent Hunt(const Picture& seen, const Picture* before, float gap, std::mt19937& random) {
+        const Body* target = targetId ? seen.Find(targetId) : nullptr;
+        if (target && (!Huntable(*target) || FromMouth(target->position) > farthestFromMouth + 0.7f ||
+                       seen.time - targetSince > 10)) {
+            target = nullptr;
+        }
+        if (!target) {
+            target = Choose(seen);
+            targetId = target ? target->id : nullptr;
+            targetSince = seen.time;
+        }
+        if (!target) {
+            mode = "look";
+            return LookRound(seen, random);
+        }
+
+        const D3DXVECTOR3 s = Now(*target, before, gap);
+        const D3DXVECTOR3 toMouth = UnitOr(AlongGround(*mouth - s, target->up));
+        const D3DXVECTOR3 rel = AlongGround(s - heroNow, up);
+        const float d = Length(rel);
+        if (Dot(UnitOr(rel), toMouth) > 0.77f && d < staging + 1.2f) {
+            // Behind it as seen from the mouth: run at it, and kick as it comes within reach.
+            mode = "charge";
+            Intent intent = Toward(seen, rel);
+            // Facing it as drawn, or along the arrow held since the picture
+            // (the hero turns to a held arrow within a fraction of a second).
+            float facing = Dot(UnitOr(AlongGround(hero.front, up)), UnitOr(rel));
+            if (intent.arrows == heldArrows && heldArrows >= 0) {
+                const D3DXVECTOR3 held = GroundWayOf(seen.view, hero.position, up, heldArrows);
+                facing = std::max(facing, Dot(held, UnitOr(rel)));
+            }
+            const D3DXVECTOR3 closing = Velocity(hero, before, gap) - Velocity(*target, before, gap);
+            const float closingSpeed = std::max(0.0f, Dot(closing, UnitOr(rel)));
+            const float atWindow = d - closingSpeed * 0.125f;
+            if (kicks && facing > std::cos(kickHalfAngle) && atWindow < reach && FromMouth(s) < kickFromMouth) {
+                intent.kick = true;
+            }
+            return intent;
+        }
+        // To the point behind it, round its side when it stands in the way.
+        const D3DXVECTOR3 stage = s - toMouth * staging;
+        D3DXVECTOR3 way = stage - heroNow;
+        const D3DXVECTOR3 fromSpider = AlongGround(heroNow - s, up);
+        if (Dot(fromSpider, toMouth) > -0.5f) {
+            // On the mouth's side of it or beside it: round it at a body's length and more.
+            D3DXVECTOR3 side = fromSpider - toMouth * Dot(fromSpider, toMouth);
+            side = UnitOr(side, UnitOr(Cross(target->up, toMouth)));
+            way = (s + side * 1.9f - toMouth * 0.8f) - heroNow;
+            mode = "round";
+        } else if (Length(way) < 0.8f) {
+            mode = "stand";
+            return Intent{};  // there: stand, and run at it next
+        } else {
+            mode = "stage";
+        }
+        return Toward(seen, way, Length(way) < 2.0f);
+    }
+
+    const Body* Choose(const Picture& seen) const {
+        const Body* best = nullptr;
+        float bestCost = 0;
+        for (const Body& spider : seen.seen) {
+            if (!Worth(spider)) continue;
+            const D3DXVECTOR3 out = UnitOr(AlongGround(spider.position - *mouth, spider.up));
+            const float cost = Length(spider.position + out * staging - heroNow);
+            if (cost > 7) continue;
+            if (!best || cost < bestCost) {
+                best = &spider;
+                bestCost = cost;
+            }
+        }
+        return best;
+    }
+
+    // Slowly round the mouth at the lookout's distance, the way it is going.
+    Intent LookRound(const Picture& seen, std::mt19937& random) {
+        if (seen.time - roundSince > 12) {
+            roundSince = seen.time;
+            if (std::uniform_int_distribution<int>(0, 2)(random) == 0) roundSign = -roundSign;
+        }
+        const D3DXVECTOR3 out = UnitOr(AlongGround(heroNow - *mouth, up));
+        const D3DXVECTOR3 round = Cross(up, out) * roundSign;
+        const float r = FromMouth(heroNow);
+        if (r > lookout + 2.5f) return Toward(seen, -out);
+        const D3DXVECTOR3 wish = round + out * std::clamp((lookout - r) * 0.8f, -1.5f, 1.5f);
+        return Toward(seen, wish, true);
+    }
+
+    void Trace(const Picture& seen, const Intent& intent) const {
+        const Body* t = targetId ? seen.Find(targetId) : nullptr;
+        int spiders = 0;
+        for (const Body& b : seen.seen) spiders += b.kind == "spider";
+        std::printf("t=%6.2f hero r=%5.2f %s/%s seen=%d %-6s tgt=%s r=%5.2f d=%5.2f %s arrows=%d%s kick=%d count=%d\n",
+                    seen.time, FromMouth(hero.position), hero.cycle.c_str(), hero.action.c_str(), spiders, mode,
+                    t ? "yes" : "no", t ? FromMouth(t->position) : 0.f, t ? Length(t->position - hero.position) : 0.f,
+                    t ? t->cycle.c_str() : "", intent.arrows, intent.slow ? "s" : "", intent.kick,
+                    seen.Figure("count"));
+    }
+
+    bool kicks;
+    int heldArrows = -1;
+    const char* mode = "";
+    Body hero;
+    D3DXVECTOR3 up{0, 1, 0};
+    D3DXVECTOR3 heroNow{0, 0, 0};
+    std::optional<D3DXVECTOR3> mouth;
+    std::optional<D3DXVECTOR3> ass;
+    const void* targetId = nullptr;
+    float targetSince = 0;
+    float roundSince = 0;
+    float roundSign = 1;
+};
+
+// One run of the first planet and what came of it.
+struct IuranusRunFigures {
+    unsigned seed = 0;
+    bool won = false;
+    float seconds = 0;  // of play, to the win or the loss
+    int eaten = 0;
+    int kicksPressed = 0;
+    int kicksLanded = 0;  // counted from the game's own state, for the table only
+    int decisions = 0;
+    int reversals = 0;
+    bool reachedPlay = false;
+    // Where the hero went, from the game's own state: the farthest from
+    // where play began, the nearest to the mouth.
+    float heroFarthestFromStart = 0;
+    float heroNearestToMouth = 1e9f;
+    // How far the hero went in frames that no spider's hit flung him in.
+    float heroWalked = 0;
+};
+
+// A run from the menu: the game started afresh, its random sequence and
+// the person's seeded, Start pressed after a second, the glide, then play
+// by the mind until the planet is won or lost (or `limit` seconds of play).
+inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 250) {
+    IuranusRunFigures figures;
+    figures.seed = seed;
+    ResetGlobalState();
+    harness::SetDrawing(false);  // nothing here looks at the pixels
+    auto scene = std::make_unique<iuranustest::PlayScene>("high", 320, 240);
+    if (!scene->Start()) return figures;
+    SeedGameRand(seed);
+    Person person(seed, mind);
+    IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
+    float time = 0;
+    auto frame = [&] {
+        const int ms = person.NextFrameMs();
+        harness::AdvanceClock(ms);
+        scene->game.RunFrame();
+        time += ms / 1000.0f;
+    };
+    auto current = [] { return currentState ? currentState->GetName() : std::string(); };
+    // The menu: a second to look, then Start.
+    while (time < 1) frame();
+    harness::SetKey(VK_RETURN, true);
+    frame();
+    harness::SetKey(VK_RETURN, false);
+    while (current() != "iuranus_state" && time < 20) frame();
+    if (current() != "iuranus_state") {
+        harness::ReleaseAllKeys();
+        return figures;
+    }
+    figures.reachedPlay = true;
+    const float start = time;
+    const D3DXVECTOR3 heroStart = scene->player->position;
+    D3DXVECTOR3 heroBefore = heroStart;
+    const IntelligentObject* mouth = IuranusPlanetElementsManager::Existing()->Find("mouth");
+    std::map<const void*, int> lastState;
+    while (current() == "iuranus_state" && time - start < limit) {
+        const bool hitBefore = ActionOf(*scene->player) == "hit";
+        frame();
+        if (!hitBefore && ActionOf(*scene->player) != "hit") {
+            figures.heroWalked += iuranustest::Distance(scene->player->position, heroBefore);
+        }
+        heroBefore = scene->player->position;
+        figures.heroFarthestFromStart =
+            std::max(figures.heroFarthestFromStart, iuranustest::Distance(scene->player->position, heroStart));
+        if (mouth) {
+            figures.heroNearestToMouth =
+                std::min(figures.heroNearestToMouth, iuranustest::Distance(scene->player->position, mouth->position));
+        }
+        // Kicks that landed: a spider sent flying from the ground by the kick.
+        std::map<const void*, int> states;
+        for (const IntelligentObject* enemy : *scene->enemies) {
+            const int state = enemy->aiController ? enemy->aiController->GetState() : -1;
+            auto found = lastState.find(enemy);
+            const int was = found == lastState.end() ? -1 : found->second;
+            const bool expelled = was == EnemyState::ExpelledFromMouth || was == EnemyState::ExpelledFromAss;
+            if (state == EnemyState::Foolished && was != EnemyState::Foolished && was != -1 && !expelled &&
+                CycleOf(*enemy) == "fly_upwards") {
+                ++figures.kicksLanded;
+            }
+            states[enemy] = state;
+        }
+        lastState.swap(states);
+        person.See(LookAtIuranus(*scene, time - start));
+    }
+    figures.seconds = time - start;
+    figures.won = current() == "end_iuranus_state";
+    figures.eaten = rules ? rules->enemiesEaten : 0;
+    figures.kicksPressed = person.hands.kicks;
+    figures.decisions = person.decisions;
+    figures.reversals = person.reversals;
+    person.hands.LetGo();
+    harness::ReleaseAllKeys();
+    scene.reset();
+    return figures;
+}
+
+// The table of a set of runs, one line each.
+inline void PrintIuranusTable(const char* title, const std::vector<IuranusRunFigures>& runs) {
+    std::printf("%s\n", title);
+    std::printf("  seed  won  seconds  eaten  kicks pressed  landed  reversals\n");
+    for (const IuranusRunFigures& run : runs) {
+        std::printf("  %4u  %-3s  %7.1f  %5d  %13d  %6d  %5.1f %%\n", run.seed, run.won ? "yes" : "no", run.seconds,
+                    run.eaten, run.kicksPressed, run.kicksLanded,
+                    run.decisions ? 100.0f * run.reversals / run.decisions : 0.0f);
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace human
