@@ -299,8 +299,8 @@ TEST_F(BoilerLevel, LavaBurnsWhereItIsShownAndIsShownWhereItBurns) {
                 ++shown;
                 shownAndBurning += ground < kBurnRadius;
             }
-            // ...and ground deep enough to burn well away from its shore shows lava.
-            if (ground < kBurnRadius - 1) {
+            // ...and ground that burns shows lava, up to its shore.
+            if (ground < kBurnRadius) {
                 ++burning;
                 burningAndShown += anyAround;
             }

@@ -66,7 +66,7 @@ constexpr float kCausewayTo = 180;
 constexpr float kCausewayStep = 2;
 constexpr int kCausewayPoints = static_cast<int>((kCausewayTo - kCausewayFrom) / kCausewayStep) + 1;
 // The ground is painted as lava below this height (tools/datagen's boiler).
-constexpr float kLavaShownBelow = 22.5f;
+constexpr float kLavaShownBelow = 23.0f;
 
 inline float Dot3(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
 inline float Length3(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
