@@ -48,6 +48,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -847,7 +848,9 @@ struct BoilerRunFigures {
 // planet's win starts (iuranus_to_boiler_transition_state) switched to by
 // the test, without the first planet played; then the landing, and play by
 // the mind until the boiler is won or lost (or `limit` seconds of play).
-inline BoilerRunFigures PlayBoilerFromTheFlight(unsigned seed, Mind& mind, float limit = 400) {
+// `eachFrame`, when given, runs after every frame of play.
+inline BoilerRunFigures PlayBoilerFromTheFlight(unsigned seed, Mind& mind, float limit = 400,
+                                                const std::function<void()>& eachFrame = nullptr) {
     BoilerRunFigures figures;
     figures.seed = seed;
     ResetGlobalState();
@@ -897,6 +900,7 @@ inline BoilerRunFigures PlayBoilerFromTheFlight(unsigned seed, Mind& mind, float
     while (current() == "boiler_state" && time - start < limit) {
         const D3DXVECTOR3 was = Player::Instance()->position;
         frame();
+        if (eachFrame) eachFrame();
         if (every > 0 && time - start >= nextPicture) {
             picture(harness::LastFrame(), "play");
             nextPicture += every;
