@@ -839,8 +839,6 @@ struct BoilerRunFigures {
     int canonsFired = 0;
     int bossHits = 0;
     std::vector<float> burnsAt;
-    int decisions = 0;
-    int reversals = 0;
 };
 
 // A run from the flight to the boiler: the game started afresh, its random
@@ -929,8 +927,6 @@ inline BoilerRunFigures PlayBoilerFromTheFlight(unsigned seed, Mind& mind, float
     figures.seconds = time - start;
     figures.won = current() == "end_boiler_state";
     figures.kicksPressed = person.hands.kicks;
-    figures.decisions = person.decisions;
-    figures.reversals = person.reversals;
     harness::CaptureFrames(false);
     person.hands.LetGo();
     harness::ReleaseAllKeys();
