@@ -5,8 +5,10 @@
 // the fixed effects. A level edited wrongly later fails here: a landing or
 // a checkpoint over fire, lava or inside a solid; a solid on the path's
 // centre line; a zone whose own volume reaches its entry gate; lava shown
-// where nothing burns; an effect away from what it belongs to or buried
-// out of sight; a tall thing between the play camera and the hero.
+// where nothing burns or ground that burns with no lava shown; two
+// fireballs leaping close together on different rhythms; an effect away
+// from what it belongs to or buried out of sight; a tall thing between the
+// play camera and the hero.
 #include "BoilerWalk.h"
 
 #include "engine/camera/Camera.h"
@@ -235,6 +237,36 @@ TEST_F(BoilerLevel, TheCentreLineToTheBossIsOpenGroundOnceTheDoorHasSunkAndTheDo
         EXPECT_EQ(SolidHolding(p), "") << "sample " << i << ", " << Distance(p, door) << " from the door";
         EXPECT_GT(GroundHeight(p), kBurnRadius + 1) << "sample " << i;
     }
+}
+
+// Two fireballs whose leaps cross the causeway close together are crossed
+// together: they keep one rhythm, so that both come down at once.
+TEST_F(BoilerLevel, FireballsWhoseLeapsCrossTheCausewayCloseTogetherLeapTogether) {
+    const BoilerFireballManager& manager = *BoilerFireballManager::Instance();
+    std::vector<std::pair<std::string, const IntelligentObject*>> balls;
+    for (const auto& [name, ball] : manager) {
+        const bool burns = std::find(manager.collisionableFireballs.begin(), manager.collisionableFireballs.end(),
+                                     ball) != manager.collisionableFireballs.end();
+        if (burns && dynamic_cast<const BallBehaviour*>(ball->aiController)) balls.emplace_back(name, ball);
+    }
+    ASSERT_GE(balls.size(), 2u);
+    int close = 0;
+    for (size_t i = 0; i < balls.size(); ++i) {
+        for (size_t j = i + 1; j < balls.size(); ++j) {
+            // Units apart along the causeway, where their leaps cross it.
+            const float apart =
+                std::fabs(Along(balls[i].second->position) - Along(balls[j].second->position)) / kDegrees * boiler->radius;
+            if (apart > 4.5f) continue;
+            ++close;
+            const auto* a = static_cast<const BallBehaviour*>(balls[i].second->aiController);
+            const auto* b = static_cast<const BallBehaviour*>(balls[j].second->aiController);
+            SCOPED_TRACE(balls[i].first + " and " + balls[j].first + ", " + std::to_string(apart) + " apart");
+            EXPECT_EQ(a->waitTimer.limit, b->waitTimer.limit) << "the wait before each leap";
+            EXPECT_EQ(a->lavaTimer.limit, b->lavaTimer.limit) << "the time in the lava after it";
+            EXPECT_EQ(a->state, b->state);
+        }
+    }
+    EXPECT_GT(close, 0) << "zone 3's two fireballs leap close together";
 }
 
 TEST_F(BoilerLevel, NoZonesOwnVolumeReachesItsEntryGateWhichComesBeforeIt) {
