@@ -6,7 +6,8 @@
 // a checkpoint over fire, lava or inside a solid; a solid on the path's
 // centre line; a zone whose own volume reaches its entry gate; lava shown
 // where nothing burns or ground that burns with no lava shown; two
-// fireballs leaping close together on different rhythms; an effect away
+// fireballs leaping close together on different rhythms; a boss spot with
+// no light shaft rising from it; an effect away
 // from what it belongs to or buried out of sight; a tall thing between the
 // play camera and the hero.
 #include "BoilerWalk.h"
@@ -31,6 +32,7 @@
 #include "states/InitBoilerState.h"
 #include "states/StateNames.h"
 #include "support/TestData.h"
+#include "world/objects/Static2DObjectManager.h"
 #include "world/objects/StaticObjectManager.h"
 #include "world/particles/ParticlesManager.h"
 
@@ -267,6 +269,33 @@ TEST_F(BoilerLevel, FireballsWhoseLeapsCrossTheCausewayCloseTogetherLeapTogether
         }
     }
     EXPECT_GT(close, 0) << "zone 3's two fireballs leap close together";
+}
+
+// Each boss zone's spot shows where to stand: the light shaft of its number
+// (the one the spot's script puts out with the hit) rises from the spot's
+// middle, no wider at the ground than the zone's main grate.
+TEST_F(BoilerLevel, EachBossSpotHasItsLightShaftRisingFromItsMiddle) {
+    for (int zone = 1; zone <= 4; ++zone) {
+        SCOPED_TRACE("zone " + std::to_string(zone));
+        const LogicSphere& spot = Sphere("boss_spot_" + std::to_string(zone));
+        const Object* shaft = Static2DObjectManager::Instance()->Find(zone);
+        ASSERT_NE(shaft, nullptr);
+        ASSERT_NE(shaft->mesh, nullptr);
+        EXPECT_TRUE(shaft->visible);
+        EXPECT_LT(Distance(Ground(shaft->position), Ground(spot.center)), 0.3f) << "the shaft's foot on the spot";
+        // Its axis along the ground's normal there, its foot just under the ground.
+        const D3DXVECTOR3 axis = Unit(D3DXVECTOR3(shaft->world._21, shaft->world._22, shaft->world._23));
+        EXPECT_GT(Dot(axis, Unit(spot.center - boiler->position)), 0.99f);
+        const float under = GroundHeight(spot.center) - Distance(shaft->position, boiler->position);
+        EXPECT_GT(under, 0.0f);
+        EXPECT_LT(under, 0.5f);
+        // The widest ring of the cone, at its foot, as wide as the grate.
+        const D3DXVECTOR3 right(shaft->world._11, shaft->world._12, shaft->world._13);
+        const float scale = D3DXVec3Length(&right);
+        const float footRadius = scale * std::max(shaft->mesh->boxMax.x, shaft->mesh->boxMax.z);
+        EXPECT_GT(footRadius, spot.radius) << "wider than the spot";
+        EXPECT_LT(footRadius, 2.2f) << "within the main grate's corners";
+    }
 }
 
 TEST_F(BoilerLevel, NoZonesOwnVolumeReachesItsEntryGateWhichComesBeforeIt) {
