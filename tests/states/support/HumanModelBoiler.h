@@ -604,7 +604,9 @@ private:
             }
         }
         // On along the middle, to the stop; back from fire or the door when
-        // past it (a leap's stop passed is stood at: back is into it).
+        // past its stop, and out of a leap's band the nearer way when in it
+        // unawares (short of the band a stop passed is stood at: back would
+        // be into the leap before).
         const float distance = stop - here->along;
         const std::string reason = why;
         if (distance < -0.6f && (reason == "fire" || reason == "door" || InBand(bands, here->along))) {
