@@ -136,8 +136,10 @@ public:
     static constexpr double kRadius = 25;
     static constexpr double kLandingTop = 30.2;  // InitBoilerState's landing radius
     static constexpr double kLavaFloor = 21;
-    // Painted as lava below this height, as burnt crust above it.
-    static constexpr double kLavaShown = 22.5;
+    // Painted as lava below this height, as burnt crust above it: the play
+    // state's burn radius, so that every cell of ground that burns shows
+    // lava and none that does not.
+    static constexpr double kLavaShown = 23.0;
 
     // 1 on a seam's line, falling to 0 at `width` beside it (in noise units).
     static double Crack(Vec d, double width = 0.045) {

@@ -5,8 +5,11 @@
 // the fixed effects. A level edited wrongly later fails here: a landing or
 // a checkpoint over fire, lava or inside a solid; a solid on the path's
 // centre line; a zone whose own volume reaches its entry gate; lava shown
-// where nothing burns; an effect away from what it belongs to or buried
-// out of sight; a tall thing between the play camera and the hero.
+// where nothing burns or ground that burns with no lava shown; two
+// fireballs leaping close together on different rhythms; a boss spot with
+// no light shaft rising from it; an effect away
+// from what it belongs to or buried out of sight; a tall thing between the
+// play camera and the hero.
 #include "BoilerWalk.h"
 
 #include "engine/camera/Camera.h"
@@ -29,6 +32,7 @@
 #include "states/InitBoilerState.h"
 #include "states/StateNames.h"
 #include "support/TestData.h"
+#include "world/objects/Static2DObjectManager.h"
 #include "world/objects/StaticObjectManager.h"
 #include "world/particles/ParticlesManager.h"
 
@@ -234,6 +238,63 @@ TEST_F(BoilerLevel, TheCentreLineToTheBossIsOpenGroundOnceTheDoorHasSunkAndTheDo
     }
 }
 
+// Two fireballs whose leaps cross the causeway close together are crossed
+// together: they keep one rhythm, so that both come down at once.
+TEST_F(BoilerLevel, FireballsWhoseLeapsCrossTheCausewayCloseTogetherLeapTogether) {
+    const BoilerFireballManager& manager = *BoilerFireballManager::Instance();
+    std::vector<std::pair<std::string, const IntelligentObject*>> balls;
+    for (const auto& [name, ball] : manager) {
+        const bool burns = std::find(manager.collisionableFireballs.begin(), manager.collisionableFireballs.end(),
+                                     ball) != manager.collisionableFireballs.end();
+        if (burns && dynamic_cast<const BallBehaviour*>(ball->aiController)) balls.emplace_back(name, ball);
+    }
+    ASSERT_GE(balls.size(), 2u);
+    int close = 0;
+    for (size_t i = 0; i < balls.size(); ++i) {
+        for (size_t j = i + 1; j < balls.size(); ++j) {
+            // Units apart along the causeway, where their leaps cross it.
+            const float apart =
+                std::fabs(Along(balls[i].second->position) - Along(balls[j].second->position)) / kDegrees * boiler->radius;
+            if (apart > 4.5f) continue;
+            ++close;
+            const auto* a = static_cast<const BallBehaviour*>(balls[i].second->aiController);
+            const auto* b = static_cast<const BallBehaviour*>(balls[j].second->aiController);
+            SCOPED_TRACE(balls[i].first + " and " + balls[j].first + ", " + std::to_string(apart) + " apart");
+            EXPECT_EQ(a->waitTimer.limit, b->waitTimer.limit) << "the wait before each leap";
+            EXPECT_EQ(a->lavaTimer.limit, b->lavaTimer.limit) << "the time in the lava after it";
+            EXPECT_EQ(a->state, b->state);
+        }
+    }
+    EXPECT_GT(close, 0) << "zone 3's two fireballs leap close together";
+}
+
+// Each boss zone's spot shows where to stand: the light shaft of its number
+// (the one the spot's script puts out with the hit) rises from the spot's
+// middle, no wider at the ground than the zone's main grate.
+TEST_F(BoilerLevel, EachBossSpotHasItsLightShaftRisingFromItsMiddle) {
+    for (int zone = 1; zone <= 4; ++zone) {
+        SCOPED_TRACE("zone " + std::to_string(zone));
+        const LogicSphere& spot = Sphere("boss_spot_" + std::to_string(zone));
+        const Object* shaft = Static2DObjectManager::Instance()->Find(zone);
+        ASSERT_NE(shaft, nullptr);
+        ASSERT_NE(shaft->mesh, nullptr);
+        EXPECT_TRUE(shaft->visible);
+        EXPECT_LT(Distance(Ground(shaft->position), Ground(spot.center)), 0.3f) << "the shaft's foot on the spot";
+        // Its axis along the ground's normal there, its foot just under the ground.
+        const D3DXVECTOR3 axis = Unit(D3DXVECTOR3(shaft->world._21, shaft->world._22, shaft->world._23));
+        EXPECT_GT(Dot(axis, Unit(spot.center - boiler->position)), 0.99f);
+        const float under = GroundHeight(spot.center) - Distance(shaft->position, boiler->position);
+        EXPECT_GT(under, 0.0f);
+        EXPECT_LT(under, 0.5f);
+        // The widest ring of the cone, at its foot, as wide as the grate.
+        const D3DXVECTOR3 right(shaft->world._11, shaft->world._12, shaft->world._13);
+        const float scale = D3DXVec3Length(&right);
+        const float footRadius = scale * std::max(shaft->mesh->boxMax.x, shaft->mesh->boxMax.z);
+        EXPECT_GT(footRadius, spot.radius) << "wider than the spot";
+        EXPECT_LT(footRadius, 2.2f) << "within the main grate's corners";
+    }
+}
+
 TEST_F(BoilerLevel, NoZonesOwnVolumeReachesItsEntryGateWhichComesBeforeIt) {
     const D3DXVECTOR3 landing = Landing(20);
     ASSERT_FALSE(HasFatalFailure());
@@ -296,8 +357,8 @@ TEST_F(BoilerLevel, LavaBurnsWhereItIsShownAndIsShownWhereItBurns) {
                 ++shown;
                 shownAndBurning += ground < kBoilerBurnRadius;
             }
-            // ...and ground deep enough to burn well away from its shore shows lava.
-            if (ground < kBoilerBurnRadius - 1) {
+            // ...and ground that burns shows lava, up to its shore.
+            if (ground < kBoilerBurnRadius) {
                 ++burning;
                 burningAndShown += anyAround;
             }

@@ -119,14 +119,34 @@ protected:
                                    [a, b] { return Firing(a) || Firing(b); }});
             }
         }
+        struct Ball {
+            float along;
+            const BallBehaviour* behaviour;
+        };
+        std::vector<Ball> balls;
         for (int i = 1; i <= 4; ++i) {
             const IntelligentObject* ball = BoilerFireballManager::Instance()->Find("fireball_" + std::to_string(i));
-            const auto* behaviour = static_cast<const BallBehaviour*>(ball->aiController);
-            // A leap takes a second: one flying, or about to, is waited for.
-            hazards.push_back({Along(ball->position) - 3.0f, [behaviour] {
-                                   return behaviour->state == 0 ||
-                                          (behaviour->state == 1 &&
-                                           behaviour->waitTimer.limit - behaviour->waitTimer.elapsed < 1.2f);
+            balls.push_back({Along(ball->position), static_cast<const BallBehaviour*>(ball->aiController)});
+        }
+        // A leap takes a second: one flying, or about to, is waited for.
+        // Leaps that cross the way close together are crossed as one, from
+        // short of the first, so the walk never waits between them.
+        constexpr float kTogether = 8.0f;
+        for (const Ball& ball : balls) {
+            float stopAt = ball.along - 3.0f;
+            std::vector<const BallBehaviour*> near;
+            for (const Ball& other : balls) {
+                if (std::fabs(other.along - ball.along) < kTogether) {
+                    stopAt = std::min(stopAt, other.along - 3.0f);
+                    near.push_back(other.behaviour);
+                }
+            }
+            hazards.push_back({stopAt, [near] {
+                                   for (const BallBehaviour* b : near) {
+                                       const float left = b->waitTimer.limit - b->waitTimer.elapsed;
+                                       if (b->state == 0 || (b->state == 1 && left < 1.2f)) return true;
+                                   }
+                                   return false;
                                }});
         }
         return hazards;

@@ -101,7 +101,8 @@ public:
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
             frame();
-            const float roll = screenview::Degrees(std::fabs(screenview::Roll(first, screenview::ViewShot::Of(*currentCamera))));
+            const screenview::ViewShot now = screenview::ViewShot::Of(*currentCamera);
+            const float roll = screenview::Degrees(std::fabs(screenview::Roll(first, now)));
             mostRoll = std::max(mostRoll, roll);
         }
     }

@@ -119,7 +119,8 @@ inline Arrows ArrowsFor(int direction) {
 }
 inline float DirectionAngle(int direction) { return (direction & 7) * kPi / 4; }
 inline const char* DirectionName(int direction) {
-    static const char* const names[8] = {"right", "up-right", "up", "up-left", "left", "down-left", "down", "down-right"};
+    static const char* const names[8] = {"right", "up-right", "up",   "up-left",
+                                         "left",  "down-left", "down", "down-right"};
     return names[direction & 7];
 }
 // The screen direction nearest to an angle on the screen.
