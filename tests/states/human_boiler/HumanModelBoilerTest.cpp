@@ -13,21 +13,7 @@
 namespace {
 
 using human::BoilerRunFigures;
-
-// HUMAN_SEED=n plays that seed alone, for a look at one run (with
-// HUMAN_TRACE=1, each decision): the judgements are then left out.
-const char* OneSeed() { return std::getenv("HUMAN_SEED"); }
-
-std::vector<unsigned> Seeds() {
-    if (OneSeed()) return {static_cast<unsigned>(std::atoi(OneSeed()))};
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer build checks memory, not balance: two runs, and the
-    // judgement of how many are won is left out.
-    return {1, 2};
-#else
-    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-#endif
-}
+using human::Seeds;
 
 TEST(HumanModel, HumanModelWhoHasReadHowToPlayWinsTheBoilerInMostRunsWithinItsTimeAndBurns) {
     std::vector<BoilerRunFigures> runs;
@@ -44,10 +30,8 @@ TEST(HumanModel, HumanModelWhoHasReadHowToPlayWinsTheBoilerInMostRunsWithinItsTi
         }
     }
     human::PrintBoilerTable("The model of a person who has read how to play, on the boiler", runs);
-#if !defined(__SANITIZE_ADDRESS__)
-    if (OneSeed()) return;
+    if (!human::JudgesBalance()) return;
     EXPECT_GE(won, 7) << "runs won of " << runs.size();
-#endif
 }
 
 }  // namespace

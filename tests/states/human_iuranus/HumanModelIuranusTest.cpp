@@ -14,21 +14,7 @@
 namespace {
 
 using human::IuranusRunFigures;
-
-// HUMAN_SEED=n plays that seed alone, for a look at one run (with
-// HUMAN_TRACE=1, each decision): the judgements are then left out.
-const char* OneSeed() { return std::getenv("HUMAN_SEED"); }
-
-std::vector<unsigned> Seeds() {
-    if (OneSeed()) return {static_cast<unsigned>(std::atoi(OneSeed()))};
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer build checks memory, not balance: two runs, and the
-    // judgements of how many are won and how fast are left out.
-    return {1, 2};
-#else
-    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-#endif
-}
+using human::Seeds;
 
 TEST(HumanModel, HumanModelWhoHasLearntTheRuleWinsIuranusInMostRunsAndNotQuickly) {
     std::vector<IuranusRunFigures> runs;
@@ -42,8 +28,7 @@ TEST(HumanModel, HumanModelWhoHasLearntTheRuleWinsIuranusInMostRunsAndNotQuickly
         if (runs.back().won) winningTimes.push_back(runs.back().seconds);
     }
     human::PrintIuranusTable("The model of a person who has learnt the rule, on iuranus", runs);
-#if !defined(__SANITIZE_ADDRESS__)
-    if (OneSeed()) return;
+    if (!human::JudgesBalance()) return;
     EXPECT_GE(winningTimes.size(), 7u) << "runs won of " << runs.size();
     if (!winningTimes.empty()) {
         std::sort(winningTimes.begin(), winningTimes.end());
@@ -51,7 +36,6 @@ TEST(HumanModel, HumanModelWhoHasLearntTheRuleWinsIuranusInMostRunsAndNotQuickly
         const float median = n % 2 ? winningTimes[n / 2] : (winningTimes[n / 2 - 1] + winningTimes[n / 2]) / 2;
         EXPECT_GE(median, 90.0f) << "the median winning time in seconds";
     }
-#endif
 }
 
 }  // namespace

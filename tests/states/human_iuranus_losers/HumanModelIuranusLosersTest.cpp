@@ -15,15 +15,7 @@
 namespace {
 
 using human::IuranusRunFigures;
-
-std::vector<unsigned> Seeds() {
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer build checks memory, not balance: two runs.
-    return {1, 2};
-#else
-    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-#endif
-}
+using human::Seeds;
 
 TEST(HumanModel, HumanModelWhoNeverKicksLosesIuranusEveryRun) {
     std::vector<IuranusRunFigures> runs;

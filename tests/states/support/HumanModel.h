@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -38,6 +39,28 @@
 #include <vector>
 
 namespace human {
+
+// The seeds a test plays, one run each: ten; two in the sanitizer build,
+// which checks memory, not balance (its tests leave out the judgements of
+// how many are won and how fast). HUMAN_SEED=n plays that seed alone, for a
+// look at one run (with HUMAN_TRACE=1, each decision), also without them.
+inline const char* OneSeed() { return std::getenv("HUMAN_SEED"); }
+inline std::vector<unsigned> Seeds() {
+    if (OneSeed()) return {static_cast<unsigned>(std::atoi(OneSeed()))};
+#if defined(__SANITIZE_ADDRESS__)
+    return {1, 2};
+#else
+    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+#endif
+}
+// Whether a test judges the balance of its runs (how many won, how fast).
+inline bool JudgesBalance() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return OneSeed() == nullptr;
+#endif
+}
 
 // Between a frame drawn and the decision taken on it.
 constexpr float kReactionSeconds = 0.2f;
