@@ -1,5 +1,6 @@
 // The message pump over SDL's event queue: whatever kinds of events arrive,
 // the queue is emptied each turn, so the window's own events still get in.
+#include "MessageLoopStep.h"
 #include "platform/win32/Win32.h"
 #include "platform/xinput/PadHarness.h"
 #include "platform/xinput/XInput.h"
@@ -20,19 +21,6 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// One turn of a main loop's message step; true when WM_QUIT came.
-bool PumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            return true;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return false;
 }
 
 int QueuedEvents() {

@@ -3,6 +3,7 @@
 // procedure hears WM_DESTROY, WM_QUIT follows) and the device draws to it
 // no more; X errors about anything else still go where they went before.
 // The process has an X server of its own, on which SDL's X11 driver runs.
+#include "platform/win32/MessageLoopStep.h"
 #include "XServer.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/harness/Harness.h"
@@ -37,19 +38,6 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 int RecordOtherError(Display*, XErrorEvent* error) {
     otherErrorResource = error->resourceid;
     return 0;
-}
-
-// One turn of a main loop's message step; true when WM_QUIT came.
-bool PumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            return true;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return false;
 }
 
 XServer server;
