@@ -41,33 +41,28 @@ struct GameRun {
     bool closingPages = false;
 };
 
-std::string Current() { return currentState ? currentState->GetName() : std::string(); }
-
 GameRun PlayTheGame(unsigned seed) {
     GameRun run;
     run.seed = seed;
-    ResetGlobalState();
-    harness::SetDrawing(false);
-    auto scene = std::make_unique<iuranustest::PlayScene>("high", 320, 240);
-    if (!scene->Start()) return run;
-    SeedGameRand(seed);
+    auto scene = human::StartTheGame(seed);
+    if (!scene) return run;
     WholeGame mind;
     human::Person person(seed, mind);
     human::Sitting sitting(person, [&] { return scene->game.RunFrame(); }, "human-game");
-    run.visited.push_back(Current());
+    run.visited.push_back(human::CurrentScreen());
     int firedCount = 0;
     float enteredAt = 0;
     auto frame = [&] {
         sitting.Frame();
-        if (Current() != run.visited.back()) {
+        if (human::CurrentScreen() != run.visited.back()) {
             const std::string left = run.visited.back();
             if (left == "iuranus_state") run.iuranusSeconds = sitting.time - enteredAt;
             if (left == "boiler_state") run.boilerSeconds = sitting.time - enteredAt;
             enteredAt = sitting.time;
-            run.visited.push_back(Current());
-            sitting.Picture(std::to_string(seed) + "-" + std::to_string(run.visited.size()) + "-" + Current());
+            run.visited.push_back(human::CurrentScreen());
+            sitting.Picture(std::to_string(seed) + "-" + std::to_string(run.visited.size()) + "-" + human::CurrentScreen());
         }
-        if (Current() == "boiler_state") {
+        if (human::CurrentScreen() == "boiler_state") {
             const int fired = BoilerPlanetLogic::Instance()->firedCount;
             if (fired != firedCount) ++run.burns;
             firedCount = fired;
@@ -82,11 +77,11 @@ GameRun PlayTheGame(unsigned seed) {
     // Four minutes for the first planet, six for the second, and the
     // flights and landings between, with room to spare.
     const float limit = sitting.time + 4 * 60 + 6 * 60 + 90;
-    while (sitting.time < limit && Current() != "end_game_boiler_state" && Current() != "lost_iuranus_state" &&
-           Current() != "lost_boiler_state") {
+    while (sitting.time < limit && human::CurrentScreen() != "end_game_boiler_state" && human::CurrentScreen() != "lost_iuranus_state" &&
+           human::CurrentScreen() != "lost_boiler_state") {
         frame();
     }
-    run.closingPages = Current() == "end_game_boiler_state";
+    run.closingPages = human::CurrentScreen() == "end_game_boiler_state";
     if (run.closingPages) {
         for (float until = sitting.time + 2; sitting.time < until;) frame();
     }

@@ -19,8 +19,14 @@
 // right come with the kit: one that mashes keys, one that touches nothing.
 #pragma once
 
+#include "support/GlobalReset.h"
 #include "support/ScreenView.h"
 #include "support/TestData.h"
+
+#include "planets/iuranus/IuranusPlayScene.h"
+
+#include "engine/math/Random.h"
+#include "engine/state/IGameState.h"
 
 #include "platform/d3dx9/math/D3DXMath.h"
 #include "platform/harness/Harness.h"
@@ -32,6 +38,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -61,6 +68,21 @@ inline bool JudgesBalance() {
     return OneSeed() == nullptr;
 #endif
 }
+
+// The game started afresh for a run, on the menu: the global state reset,
+// drawing off (a frame is drawn only for a picture asked for), and the
+// game's random sequence restarted at the seed; null when it did not start.
+inline std::unique_ptr<iuranustest::PlayScene> StartTheGame(unsigned seed, int width = 320, int height = 240) {
+    ResetGlobalState();
+    harness::SetDrawing(false);
+    auto scene = std::make_unique<iuranustest::PlayScene>("high", width, height);
+    if (!scene->Start()) return nullptr;
+    SeedGameRand(seed);
+    return scene;
+}
+
+// The name of the game state on the screen, "" before there is one.
+inline std::string CurrentScreen() { return currentState ? currentState->GetName() : std::string(); }
 
 // Between a frame drawn and the decision taken on it.
 constexpr float kReactionSeconds = 0.2f;
@@ -147,6 +169,14 @@ inline D3DXVECTOR3 Velocity(const Body& now, const Picture* before, float second
     const Body* then = now.id == before->hero.id ? &before->hero : before->Find(now.id);
     if (!then) return D3DXVECTOR3(0, 0, 0);
     return (now.position - then->position) / seconds;
+}
+
+inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
+inline float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
+inline D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    D3DXVECTOR3 out;
+    D3DXVec3Cross(&out, &a, &b);
+    return out;
 }
 
 // The part of a move along the ground whose up is `up`; a unit vector, or

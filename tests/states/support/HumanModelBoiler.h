@@ -66,16 +66,8 @@ constexpr float kCausewayFrom = 22;
 constexpr float kCausewayTo = 180;
 constexpr float kCausewayStep = 2;
 constexpr int kCausewayPoints = static_cast<int>((kCausewayTo - kCausewayFrom) / kCausewayStep) + 1;
-// The ground is painted as lava below this height (tools/datagen's boiler).
-constexpr float kLavaShownBelow = 23.0f;
-
-inline float Dot3(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
-inline float Length3(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
-inline D3DXVECTOR3 Cross3(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
+// The ground is painted as lava where it burns (tools/datagen's boiler).
+constexpr float kLavaShownBelow = kBoilerBurnRadius;
 
 // The boiler planet, or null.
 inline const Planet* BoilerPlanetShown() {
@@ -100,7 +92,7 @@ inline D3DXVECTOR3 CausewayPoint(const Planet& planet, int n) {
 // planet: the ball that hides it lies a little under the ground, or under
 // the point itself for what lies low in the lava.
 inline bool InViewOnBoiler(const screenview::ViewShot& view, const Planet& planet, const D3DXVECTOR3& point) {
-    const float ball = std::min(planet.radius - 0.8f, Length3(point - planet.position) - 0.3f);
+    const float ball = std::min(planet.radius - 0.8f, Length(point - planet.position) - 0.3f);
     return InView(view, point, planet.position, ball);
 }
 
@@ -121,7 +113,7 @@ inline bool InViewOnBoiler(const screenview::ViewShot& view, const Planet& plane
 inline Picture LookAtBoiler(float time) {
     Picture picture;
     picture.time = time;
-    picture.screen = currentState ? currentState->GetName() : "";
+    picture.screen = CurrentScreen();
     const Planet* planet = BoilerPlanetShown();
     const Player* player = Player::Existing();
     if (!currentCamera || !planet || !player) return picture;
@@ -189,7 +181,7 @@ inline Picture LookAtBoiler(float time) {
             b.up = lever->up;
             b.front = lever->front;
             const D3DXVECTOR3 baseUp(lever->baseWorld._21, lever->baseWorld._22, lever->baseWorld._23);
-            if (Dot3(UnitOr(lever->up), UnitOr(baseUp)) < std::cos(0.8f)) b.action = "down";
+            if (Dot(UnitOr(lever->up), UnitOr(baseUp)) < std::cos(0.8f)) b.action = "down";
             picture.seen.push_back(b);
         }
     }
@@ -201,7 +193,7 @@ inline Picture LookAtBoiler(float time) {
             b.up = canon->up;
             b.front = canon->front;
             const D3DXVECTOR3 baseFront(canon->baseWorld._31, canon->baseWorld._32, canon->baseWorld._33);
-            if (Dot3(UnitOr(canon->front), UnitOr(baseFront)) < std::cos(0.35f)) b.action = "raised";
+            if (Dot(UnitOr(canon->front), UnitOr(baseFront)) < std::cos(0.35f)) b.action = "raised";
             picture.seen.push_back(b);
         }
     }
@@ -253,7 +245,7 @@ public:
         up = UnitOr(hero.position - planet->position, hero.up);
         heroVelocity = AlongGround(Velocity(hero, before, gap), up);
         // Faster than the hero runs: put back at a check point, not moving.
-        if (Length3(heroVelocity) > 12) heroVelocity = D3DXVECTOR3(0, 0, 0);
+        if (Length(heroVelocity) > 12) heroVelocity = D3DXVECTOR3(0, 0, 0);
         heroNow = hero.position + heroVelocity * kReactionSeconds;
         now = seen.time;
         Learn(seen, before);
@@ -302,15 +294,15 @@ private:
             if (!Known(n) || !Known(n + 1)) continue;
             const D3DXVECTOR3 a = *causeway[n], b = *causeway[n + 1];
             const D3DXVECTOR3 ab = b - a;
-            const float t = std::clamp(Dot3(p - a, ab) / std::max(1e-6f, Dot3(ab, ab)), 0.0f, 1.0f);
+            const float t = std::clamp(Dot(p - a, ab) / std::max(1e-6f, Dot(ab, ab)), 0.0f, 1.0f);
             const D3DXVECTOR3 on = a + ab * t;
-            const float d = Length3(p - on);
+            const float d = Length(p - on);
             if (!best || d < bestDistance) {
                 const D3DXVECTOR3 n1 = UnitOr(on - planet->position);
-                const D3DXVECTOR3 side = UnitOr(Cross3(n1, ab));
+                const D3DXVECTOR3 side = UnitOr(human::Cross(n1, ab));
                 Place place;
                 place.along = AlongAt(n) + (AlongAt(n + 1) - AlongAt(n)) * t;
-                place.beside = Dot3(p - on, side);
+                place.beside = Dot(p - on, side);
                 best = place;
                 bestDistance = d;
             }
@@ -333,7 +325,7 @@ private:
         D3DXVECTOR3 on = a + (b - a) * t;
         if (beside != 0) {
             const D3DXVECTOR3 n1 = UnitOr(on - planet->position);
-            on += UnitOr(Cross3(n1, b - a)) * beside;
+            on += UnitOr(human::Cross(n1, b - a)) * beside;
         }
         return GroundUnder(*planet, on);
     }
@@ -375,15 +367,15 @@ private:
                 Grate& g = grates[b.id];
                 g.position = b.position;
                 bool lit = false;
-                for (const D3DXVECTOR3& f : fires) lit = lit || Length3(f - b.position) < 1.0f;
+                for (const D3DXVECTOR3& f : fires) lit = lit || Length(f - b.position) < 1.0f;
                 g.lit = lit;
                 if (lit) g.litSeen = seen.time;
             } else if (b.kind == "fireball" || b.kind == "canonball") {
                 Ball& ball = balls[b.id];
                 ball.canon = b.kind == "canonball";
                 const Body* then = before ? before->Find(b.id) : nullptr;
-                const bool still = then && Length3(then->position - b.position) < 0.05f;
-                const bool away = ball.rest && Length3(*ball.rest - b.position) > 0.3f;
+                const bool still = then && Length(then->position - b.position) < 0.05f;
+                const bool away = ball.rest && Length(*ball.rest - b.position) > 0.3f;
                 const bool flying = (then && !still) || away;
                 if (still && !flying) {
                     if (ball.flying && seen.time - ball.flightSeen < 1.0f) ball.landed = seen.time;
@@ -395,7 +387,7 @@ private:
             } else if (b.kind == "lever" || b.kind == "canon") {
                 Part& part = b.kind == "lever" ? levers[b.id] : canons[b.id];
                 const Body* then = before ? before->Find(b.id) : nullptr;
-                const bool moving = then && (Length3(then->front - b.front) > 0.01f || Length3(then->up - b.up) > 0.01f);
+                const bool moving = then && (Length(then->front - b.front) > 0.01f || Length(then->up - b.up) > 0.01f);
                 if (!moving && part.moving) part.stillSince = seen.time;
                 if (!moving && !then) part.stillSince = std::min(part.stillSince, seen.time);
                 part.moving = moving;
@@ -417,7 +409,7 @@ private:
         for (auto& [id, ball] : balls) {
             if (!ball.canon || !ball.flying || now - ball.flightSeen > 0.01f || !ball.rest) continue;
             for (auto& [cid, canon] : canons) {
-                if (Length3(*ball.rest - canon.position) < 1.5f) canon.fired = true;
+                if (Length(*ball.rest - canon.position) < 1.5f) canon.fired = true;
             }
         }
     }
@@ -431,12 +423,12 @@ private:
     }
     // Keys up where the hero would come to rest short of `distance`.
     float Braking() const {
-        const float speed = Length3(heroVelocity);
+        const float speed = Length(heroVelocity);
         return speed * kDecisionSeconds + speed * speed / (2 * 35) + 0.2f;
     }
     bool Lava(const D3DXVECTOR3& p, const Picture& seen) const {
         const D3DXVECTOR3 g = GroundUnder(*planet, p);
-        return InViewOnBoiler(seen.view, *planet, g) && Length3(g - planet->position) < kLavaShownBelow;
+        return InViewOnBoiler(seen.view, *planet, g) && Length(g - planet->position) < kLavaShownBelow;
     }
     // A step towards a point, kept off the lava: when the ground ahead shows
     // lava, towards the causeway's middle instead.
@@ -510,7 +502,7 @@ private:
         }
         if (door) {
             const auto place = PlaceOf(*door);
-            const float top = Length3(*door - planet->position);
+            const float top = Length(*door - planet->position);
             if (place && top > planet->radius + 0.2f && place->along > along && place->along - along < 12) {
                 consider(place->along - 2.5f, "door");
             }
@@ -638,17 +630,17 @@ private:
         const bool lever = std::string(what) == "lever";
         // Close enough beside it, half a unit either way along from the place.
         const float reach = lever ? 1.8f : 1.6f;
-        const bool there = Length3(AlongGround(part.position - heroNow, up)) < reach &&
+        const bool there = Length(AlongGround(part.position - heroNow, up)) < reach &&
                            std::fabs(here->along - standAlong) < 0.6f;
         if (!there) {
             mode = what;
-            const float distance = Length3(AlongGround(stand - heroNow, up));
+            const float distance = Length(AlongGround(stand - heroNow, up));
             if (distance < Braking() - 0.4f) return Intent{};
             return Step(seen, stand, distance < 2.5f);
         }
         Intent intent;
         mode = "kick";
-        if (Length3(heroVelocity) > 0.5f) return intent;
+        if (Length(heroVelocity) > 0.5f) return intent;
         // A lever is kicked until it is down; a canon once while its barrel
         // lies low, and again once the raised barrel has stopped.
         const bool ready = !part.moving && (lever ? !part.worked : (!part.worked || now - part.stillSince > 0.4f));
@@ -663,7 +655,7 @@ private:
     // ---- the boss
     bool InArena() const {
         if (!Known(kCausewayPoints - 1)) return false;
-        return Length3(heroNow - *causeway[kCausewayPoints - 1]) < 9.0f;
+        return Length(heroNow - *causeway[kCausewayPoints - 1]) < 9.0f;
     }
 
     Intent Fight(const Picture& seen) {
@@ -671,7 +663,7 @@ private:
         // The boss's grates, in groups of neighbours.
         std::vector<const void*> ids;
         for (const auto& [id, g] : grates) {
-            if (Length3(g.position - pole) < 9.5f) ids.push_back(id);
+            if (Length(g.position - pole) < 9.5f) ids.push_back(id);
         }
         std::map<const void*, int> group;
         int groups = 0;
@@ -683,7 +675,7 @@ private:
                 const void* a = open.back();
                 open.pop_back();
                 for (const void* b : ids) {
-                    if (!group.count(b) && Length3(grates[a].position - grates[b].position) < 3.5f) {
+                    if (!group.count(b) && Length(grates[a].position - grates[b].position) < 3.5f) {
                         group[b] = groups;
                         open.push_back(b);
                     }
@@ -715,10 +707,10 @@ private:
             D3DXVECTOR3 spot = key;
             for (const auto& [mid, m] : marks) {
                 for (const D3DXVECTOR3& g : members) {
-                    if (Length3(m - g) < 1.0f) spot = m;
+                    if (Length(m - g) < 1.0f) spot = m;
                 }
             }
-            const float d = Length3(spot - heroNow);
+            const float d = Length(spot - heroNow);
             if (best < 0 || d < bestDistance) {
                 best = z;
                 bestDistance = d;
@@ -740,7 +732,7 @@ private:
             return Intent{};
         }
         // Round by the pole when burning grates lie in the way.
-        if (Blocked(heroNow, bestSpot) && Length3(heroNow - pole) > 1.0f) {
+        if (Blocked(heroNow, bestSpot) && Length(heroNow - pole) > 1.0f) {
             mode = "round";
             return GoTo(seen, pole, 0.5f);
         }
@@ -754,7 +746,7 @@ private:
         float bestSum = 1e9f;
         for (const D3DXVECTOR3& a : points) {
             float sum = 0;
-            for (const D3DXVECTOR3& b : points) sum += Length3(a - b);
+            for (const D3DXVECTOR3& b : points) sum += Length(a - b);
             if (sum < bestSum) {
                 bestSum = sum;
                 best = a;
@@ -768,16 +760,16 @@ private:
     }
     bool Blocked(const D3DXVECTOR3& from, const D3DXVECTOR3& to) const {
         const D3DXVECTOR3 seg = to - from;
-        const float length2 = std::max(1e-6f, Dot3(seg, seg));
+        const float length2 = std::max(1e-6f, Dot(seg, seg));
         for (const auto& [id, g] : grates) {
             if (!g.lit && now - g.litSeen > 0.3f) continue;
-            const float t = std::clamp(Dot3(g.position - from, seg) / length2, 0.0f, 1.0f);
-            if (Length3(g.position - (from + seg * t)) < fireReach) return true;
+            const float t = std::clamp(Dot(g.position - from, seg) / length2, 0.0f, 1.0f);
+            if (Length(g.position - (from + seg * t)) < fireReach) return true;
         }
         return false;
     }
     Intent GoTo(const Picture& seen, const D3DXVECTOR3& target, float near) {
-        const float distance = Length3(AlongGround(target - heroNow, up));
+        const float distance = Length(AlongGround(target - heroNow, up));
         if (distance < near || distance < Braking() - 0.2f) return Intent{};
         return Step(seen, target, distance < 2.0f);
     }
@@ -785,7 +777,7 @@ private:
     void Trace(const Picture& seen, const Intent& intent) const {
         const auto here = PlaceOf(hero.position);
         std::printf("t=%6.2f along=%6.2f beside=%5.2f v=%4.1f %-9s%s stop=%6.2f arrows=%d%s kick=%d faces=%d\n",
-                    seen.time, here ? here->along : -1.f, here ? here->beside : 0.f, Length3(heroVelocity), mode,
+                    seen.time, here ? here->along : -1.f, here ? here->beside : 0.f, Length(heroVelocity), mode,
                     backing ? "<" : " ", stopAt, intent.arrows, intent.slow ? "s" : "", intent.kick,
                     seen.Figure("faces"));
         if (std::atoi(std::getenv("HUMAN_TRACE")) > 1) {
@@ -853,27 +845,18 @@ inline BoilerRunFigures PlayBoilerFromTheFlight(unsigned seed, Mind& mind, float
                                                 const std::function<void()>& eachFrame = nullptr) {
     BoilerRunFigures figures;
     figures.seed = seed;
-    ResetGlobalState();
-    harness::SetDrawing(false);  // nothing here looks at the pixels
     // HUMAN_PICTURES=s keeps a picture of the play every s seconds (on a
-    // larger window of the same shape), and one at each burn, in the test
-    // frames' folder.
+    // larger window of the same shape), and one just after each burn, in
+    // the test frames' folder.
     const float every = std::getenv("HUMAN_PICTURES") ? static_cast<float>(std::atof(std::getenv("HUMAN_PICTURES"))) : 0;
-    auto scene = std::make_unique<iuranustest::PlayScene>("high", every > 0 ? 640 : 320, every > 0 ? 480 : 240);
-    if (!scene->Start()) return figures;
-    SeedGameRand(seed);
+    auto scene = every > 0 ? StartTheGame(seed, 640, 480) : StartTheGame(seed);
+    if (!scene) return figures;
     Person person(seed, mind);
-    float time = 0;
-    auto frame = [&] {
-        const int ms = person.NextFrameMs();
-        harness::AdvanceClock(ms);
-        scene->game.RunFrame();
-        time += ms / 1000.0f;
-    };
-    auto current = [] { return currentState ? currentState->GetName() : std::string(); };
+    Sitting sitting(person, [&] { return scene->game.RunFrame(); },
+                    every > 0 ? "human-boiler-" + std::to_string(seed) : "");
+    const float& time = sitting.time;
     ChangeState(FindState("iuranus_to_boiler_transition_state"));
-    while (current() != "boiler_state" && time < 30) frame();
-    if (current() != "boiler_state") {
+    if (!sitting.RunUntil([] { return CurrentScreen() == "boiler_state"; }, 30)) {
         harness::ReleaseAllKeys();
         return figures;
     }
@@ -883,53 +866,48 @@ inline BoilerRunFigures PlayBoilerFromTheFlight(unsigned seed, Mind& mind, float
     BoilerPlanetLogic* rules = BoilerPlanetLogic::Instance();
     BoilerBehaviour* boss = BoilerEnemyManager::Instance()->FindBehaviour("boiler");
     int firedCount = rules->firedCount;
-    std::map<const void*, bool> worked;
+    std::map<const void*, bool> leverDown, canonOpen, canonShot;
     auto along = [planet](const D3DXVECTOR3& p) {
         const D3DXVECTOR3 d = p - planet->position;
         float a = std::atan2(d.y, d.z) * 180 / 3.14159265f;
         return a < 0 ? a + 360 : a;
     };
-    float nextPicture = 0;
-    harness::Frame previous;
-    auto picture = [&](const harness::Frame& shot, const std::string& what) {
-        char name[96];
-        std::snprintf(name, sizeof name, "human-boiler-%u-%05.1f-%s.png", seed, time - start, what.c_str());
-        EXPECT_TRUE(harness::WritePng(shot, TestData::FramePath(name)));
+    auto picture = [&](const char* what) {
+        char name[48];
+        std::snprintf(name, sizeof name, "%05.1f-%s", time - start, what);
+        sitting.Picture(name);
     };
-    harness::CaptureFrames(every > 0);
-    while (current() == "boiler_state" && time - start < limit) {
+    float nextPicture = 0;
+    while (CurrentScreen() == "boiler_state" && time - start < limit) {
         const D3DXVECTOR3 was = Player::Instance()->position;
-        frame();
-        if (eachFrame) eachFrame();
         if (every > 0 && time - start >= nextPicture) {
-            picture(harness::LastFrame(), "play");
+            picture("play");
             nextPicture += every;
         }
+        sitting.Frame();
+        if (eachFrame) eachFrame();
         if (rules->firedCount != firedCount) {
             ++figures.burns;  // one burn a change: the count goes back to 0 on the last
             figures.burnsAt.push_back(along(was));
             firedCount = rules->firedCount;
-            if (every > 0) picture(previous, "burnt");
+            if (every > 0) picture("burnt");
         }
-        if (every > 0) previous = harness::LastFrame();
         for (const auto& [id, lever] : *LeversManager::Instance()) {
-            if (lever->activated && !worked[lever]) ++figures.kicksLanded, ++figures.levers;
-            worked[lever] = lever->activated;
+            if (lever->activated && !leverDown[lever]) ++figures.kicksLanded, ++figures.levers;
+            leverDown[lever] = lever->activated;
         }
         for (const auto& [id, canon] : *CanonsManager::Instance()) {
-            const void* shot = reinterpret_cast<const char*>(canon) + 1;
-            if (canon->activated && !worked[canon]) ++figures.kicksLanded;
-            if (canon->shot && !worked[shot]) ++figures.kicksLanded, ++figures.canonsFired;
-            worked[canon] = canon->activated;
-            worked[shot] = canon->shot;
+            if (canon->activated && !canonOpen[canon]) ++figures.kicksLanded;
+            if (canon->shot && !canonShot[canon]) ++figures.kicksLanded, ++figures.canonsFired;
+            canonOpen[canon] = canon->activated;
+            canonShot[canon] = canon->shot;
         }
         if (boss) figures.bossHits = std::max(figures.bossHits, boss->hits);
         person.See(LookAtBoiler(time - start));
     }
     figures.seconds = time - start;
-    figures.won = current() == "end_boiler_state";
+    figures.won = CurrentScreen() == "end_boiler_state";
     figures.kicksPressed = person.hands.kicks;
-    harness::CaptureFrames(false);
     person.hands.LetGo();
     harness::ReleaseAllKeys();
     scene.reset();

@@ -47,7 +47,7 @@ namespace human {
 inline Picture LookAtIuranus(const iuranustest::PlayScene& scene, float time) {
     Picture picture;
     picture.time = time;
-    picture.screen = currentState ? currentState->GetName() : "";
+    picture.screen = CurrentScreen();
     if (!currentCamera || !scene.player || !scene.planet) return picture;
     picture.view = screenview::ViewShot::Of(*currentCamera);
     const D3DXVECTOR3 centre = scene.planet->position;
@@ -155,14 +155,6 @@ private:
     // spider come before they push each other aside.
     static constexpr float kKickLead = 0.14f;
     static constexpr float kTouching = 1.1f;
-
-    static float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
-    static float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
-    static D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-        D3DXVECTOR3 out;
-        D3DXVec3Cross(&out, &a, &b);
-        return out;
-    }
 
     // How far the kick reaches and how wide, as a person learns by trying
     // it (a little short of the player's own figures).
@@ -394,19 +386,15 @@ struct IuranusRunFigures {
 inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 250, const std::string& pictures = "") {
     IuranusRunFigures figures;
     figures.seed = seed;
-    ResetGlobalState();
-    harness::SetDrawing(false);  // nothing here looks at the pixels
-    auto scene = std::make_unique<iuranustest::PlayScene>("high", 320, 240);
-    if (!scene->Start()) return figures;
-    SeedGameRand(seed);
+    auto scene = StartTheGame(seed);
+    if (!scene) return figures;
     Person person(seed, mind);
     IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
     Sitting sitting(person, [&] { return scene->game.RunFrame(); }, pictures);
-    auto current = [] { return currentState ? currentState->GetName() : std::string(); };
     // The menu: a second to look, then Start.
     sitting.RunUntil([] { return false; }, 1);
     sitting.Tap(VK_RETURN);
-    if (!sitting.RunUntil([&] { return current() == "iuranus_state"; }, 20)) {
+    if (!sitting.RunUntil([&] { return CurrentScreen() == "iuranus_state"; }, 20)) {
         harness::ReleaseAllKeys();
         return figures;
     }
@@ -421,7 +409,7 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
     std::set<const void*> eaten;
     float lastHit = -10;
     bool onTheWay = false;
-    while (current() == "iuranus_state" && time - start < limit) {
+    while (CurrentScreen() == "iuranus_state" && time - start < limit) {
         const bool hitBefore = ActionOf(*scene->player) == "hit";
         sitting.Frame();
         if (!hitBefore && ActionOf(*scene->player) == "hit") {
@@ -476,7 +464,7 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
         person.See(LookAtIuranus(*scene, time - start));
     }
     figures.seconds = time - start;
-    figures.won = current() == "end_iuranus_state";
+    figures.won = CurrentScreen() == "end_iuranus_state";
     figures.eaten = rules ? rules->enemiesEaten : 0;
     if (!pictures.empty()) {
         sitting.Picture("6-end");
