@@ -24,6 +24,21 @@ CalVector Unit(CalVector v) {
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// Quads between each ring of vertex ids and the next (each ring holds
+// sides + 1 ids, its first and last at the same angle), two triangles each.
+void JoinRings(CalMeshBuilder& mesh, const std::vector<std::vector<int>>& grid, int sides) {
+    for (size_t r = 0; r + 1 < grid.size(); ++r) {
+        for (int s = 0; s < sides; ++s) {
+            const int a = grid[r][static_cast<size_t>(s)];
+            const int b = grid[r][static_cast<size_t>(s + 1)];
+            const int c = grid[r + 1][static_cast<size_t>(s + 1)];
+            const int d = grid[r + 1][static_cast<size_t>(s)];
+            mesh.AddTriangle(a, b, c);
+            mesh.AddTriangle(a, c, d);
+        }
+    }
+}
+
 }  // namespace
 
 UvRect PixelRect(int size, int x, int y, int w, int h) {
@@ -64,16 +79,7 @@ void AddTube(CalMeshBuilder& mesh, const std::vector<TubeRing>& rings, int sides
         }
         grid.push_back(std::move(row));
     }
-    for (size_t r = 0; r + 1 < grid.size(); ++r) {
-        for (int s = 0; s < sides; ++s) {
-            const int a = grid[r][static_cast<size_t>(s)];
-            const int b = grid[r][static_cast<size_t>(s + 1)];
-            const int c = grid[r + 1][static_cast<size_t>(s + 1)];
-            const int d = grid[r + 1][static_cast<size_t>(s)];
-            mesh.AddTriangle(a, b, c);
-            mesh.AddTriangle(a, c, d);
-        }
-    }
+    JoinRings(mesh, grid, sides);
     auto cap = [&](const TubeRing& ring, const CalVector& normal) {
         const float cu = (uv.u0 + uv.u1) * 0.5f;
         const float cv = (uv.v0 + uv.v1) * 0.5f;
@@ -124,16 +130,7 @@ void AddBentTube(CalMeshBuilder& mesh, const std::vector<TubeRing>& rings, int s
         }
         grid.push_back(std::move(row));
     }
-    for (size_t r = 0; r < last; ++r) {
-        for (int s = 0; s < sides; ++s) {
-            const int a = grid[r][static_cast<size_t>(s)];
-            const int b = grid[r][static_cast<size_t>(s + 1)];
-            const int c = grid[r + 1][static_cast<size_t>(s + 1)];
-            const int d = grid[r + 1][static_cast<size_t>(s)];
-            mesh.AddTriangle(a, b, c);
-            mesh.AddTriangle(a, c, d);
-        }
-    }
+    JoinRings(mesh, grid, sides);
     auto cap = [&](size_t r, const CalVector& normal) {
         const TubeRing& ring = rings[r];
         const float cu = (uv.u0 + uv.u1) * 0.5f;

@@ -1,12 +1,11 @@
 // The iuranus planet's acting body parts as Cal3D models, each with its
-// texture: a mouth gaping up at the sky, red lips round a dark inside with
-// a row of teeth above and below, whose jaw drops and snaps shut ("eat");
-// the land
-// (the planet's whole ground, painted with the planet's own texture) that
-// heaves round the mouth while it eats, two buttocks that part and puff
+// texture: a mouth gaping up at the sky, red lips round a dark inside with a
+// row of teeth above and below, whose jaw drops and snaps shut ("eat"); the
+// land (the planet's whole ground, painted with the planet's own texture)
+// that heaves round the mouth while it eats, two buttocks that part and puff
 // ("little_fart"), the dark inside between them, and a tongue that curls
-// ("moving"). Every model cycles "idle" (animation id 0). Also the rigid
-// bush the iuranus scenery sways: three leafy blobs on the ground.
+// ("moving"). Every model cycles "idle" (animation id 0). Also the rigid bush
+// the iuranus scenery sways: three leafy blobs on the ground.
 #include "CharacterShapes.h"
 #include "DdsWriter.h"
 #include "Generators.h"
