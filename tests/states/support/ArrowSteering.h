@@ -8,6 +8,8 @@
 // between the eight). It never moves the player itself.
 #pragma once
 
+#include "support/ScreenView.h"
+
 #include "platform/d3dx9/math/D3DXMath.h"
 #include "platform/harness/Harness.h"
 #include "platform/win32/Win32.h"
@@ -42,23 +44,14 @@ public:
             dither -= 1;
             ++sector;
         }
-        Arrows(sector & 7);
+        screenview::HoldArrows(sector & 7);
     }
     // The arrows for the way towards a point.
     void Towards(const Player& player, const D3DXVECTOR3& target) { Along(player, target - player.position); }
-    void Stop() { Arrows(-1); }
+    void Stop() { screenview::HoldArrows(-1); }
 
 private:
     static constexpr float kQuarter = 1.5707964f;
-
-    // Sector 0 is right, 2 up, 4 left, 6 down, the odd ones two arrows; -1 none.
-    static void Arrows(int sector) {
-        const bool any = sector >= 0;
-        harness::SetKey(VK_RIGHT, any && (sector == 7 || sector == 0 || sector == 1));
-        harness::SetKey(VK_UP, any && sector >= 1 && sector <= 3);
-        harness::SetKey(VK_LEFT, any && sector >= 3 && sector <= 5);
-        harness::SetKey(VK_DOWN, any && sector >= 5 && sector <= 7);
-    }
 
     float dither = 0;
 };
