@@ -154,7 +154,7 @@ private:
     // From the press to the kick's strike, and how near the hero and a
     // spider come before they push each other aside.
     static constexpr float kKickLead = 0.14f;
-    static constexpr float kTouching = 1.1f;
+    static constexpr float kTouching = 1.48f;
 
     // How far the kick reaches and how wide, as a person learns by trying
     // it (a little short of the player's own figures).
