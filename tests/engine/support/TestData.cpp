@@ -75,6 +75,15 @@ void TestData::CopyBuilt(const std::string& type, const std::string& builtSubfol
     Write(type, name, text);
 }
 
+void TestData::CopyBuiltFolder(const std::string& type, const std::string& builtSubfolder,
+                               const std::string& except) {
+    const std::filesystem::path from = BuiltDataFolder() / builtSubfolder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+        const std::string name = std::filesystem::relative(entry.path(), from).generic_string();
+        if (entry.is_regular_file() && name != except) CopyBuilt(type, builtSubfolder, name);
+    }
+}
+
 void TestData::WriteLocation() {
     std::ofstream out(root / "data" / "data_location.xml");
     out << "<?xml version=\"1.0\"?>\n<data_location>\n";

@@ -20,6 +20,10 @@ public:
     void Write(const std::string& type, const std::string& name, const std::string& text);
     // Copies a file of the built data into the test's own folder of a type.
     void CopyBuilt(const std::string& type, const std::string& builtSubfolder, const std::string& name);
+    // Copies every file below a folder of the built data into the test's own
+    // folder of a type, under the same relative names, but the one named
+    // `except` (a file the test writes itself).
+    void CopyBuiltFolder(const std::string& type, const std::string& builtSubfolder, const std::string& except = "");
     // Writes ./data/data_location.xml; call after the overrides.
     void WriteLocation();
     // The test's working folder.

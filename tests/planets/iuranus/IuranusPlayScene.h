@@ -46,11 +46,7 @@ public:
                    ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"" + std::to_string(width) +
                                  "\" height=\"" + std::to_string(height) + "\"/>",
                              std::string("<options quality=\"") + quality + "\" music=\"0\" sfx=\"0\"/>"));
-        const std::filesystem::path xml = TestData::BuiltData() / "xml";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(xml)) {
-            const std::string name = std::filesystem::relative(entry.path(), xml).generic_string();
-            if (!entry.is_directory() && name != "config.xml") data.CopyBuilt("xml", "xml", name);
-        }
+        data.CopyBuiltFolder("xml", "xml", "config.xml");
     }
     ~PlayScene() {
         if (started) game.Shutdown();

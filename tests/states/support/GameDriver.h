@@ -16,12 +16,7 @@ public:
     // A data folder whose "xml" type is a copy of the built one, so a test
     // can replace single files before Start.
     explicit GameDriver(int millisecondsPerFrame = 20) : frameMs(millisecondsPerFrame) {
-        const std::filesystem::path xml = TestData::BuiltData() / "xml";
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(xml)) {
-            if (!entry.is_directory()) {
-                data.CopyBuilt("xml", "xml", std::filesystem::relative(entry.path(), xml).generic_string());
-            }
-        }
+        data.CopyBuiltFolder("xml", "xml", "config.xml");
         data.Write("xml", "config.xml", ConfigXml());
     }
     ~GameDriver() { game.Shutdown(); }

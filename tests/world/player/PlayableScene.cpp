@@ -27,13 +27,7 @@ PlayableScene::PlayableScene() {
     data.Write("xml", "config.xml",
                ConfigXml("<video fullscreen=\"0\" vsync=\"0\" width=\"800\" height=\"600\"/>",
                          "<options quality=\"medium\"/>"));
-    const std::filesystem::path xml = TestData::BuiltData() / "xml";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(xml)) {
-        const std::string name = std::filesystem::relative(entry.path(), xml).generic_string();
-        if (!entry.is_directory() && name != "config.xml") {
-            data.CopyBuilt("xml", "xml", name);
-        }
-    }
+    data.CopyBuiltFolder("xml", "xml", "config.xml");
     data.WriteLocation();
     harness::UseManualClock(0);
     // The test's window never has the input focus that a player's has, and

@@ -47,12 +47,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.Start(640, 480)) << server.Error();
         xmlFolder = data.OwnFolder("xml");
-        const fs::path builtXml = TestData::BuiltData() / "xml";
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(builtXml)) {
-            if (entry.is_regular_file()) {
-                data.CopyBuilt("xml", "xml", fs::relative(entry.path(), builtXml).string());
-            }
-        }
+        data.CopyBuiltFolder("xml", "xml", "config.xml");
         data.Write("xml", "config.xml",
                    ConfigXml("<video fullscreen=\"0\" vsync=\"1\" width=\"400\" height=\"300\" rate=\"-1\"/>",
                              "<options quality=\"high\" music=\"80\" sfx=\"100\"/>"));
