@@ -33,6 +33,7 @@
 #include "platform/harness/Harness.h"
 #include "platform/win32/Win32.h"
 #include "support/ScreenView.h"
+#include "support/StateWalk.h"
 #include "support/TestData.h"
 #include "world/objects/GameFlags.h"
 #include "world/planet/PlanetManager.h"
@@ -53,8 +54,6 @@ using framemasks::Mask;
 using iuranustest::PlayScene;
 using iuranustest::Unit;
 
-constexpr int kFrameMs = 20;
-constexpr int kSecond = 1000 / kFrameMs;
 constexpr float kPi = 3.14159265f;
 
 // The thresholds a person would agree with.
@@ -90,8 +89,10 @@ D3DXMATRIX Shrunk(const D3DXMATRIX& m) {
     return s;
 }
 
-class Readability : public testing::TestWithParam<const char*> {
+class Readability : public testing::TestWithParam<const char*>, protected StateWalk {
 protected:
+    Readability() : StateWalk("readability") { pictureEachState = false; }
+
     void SetUp() override {
         scene = std::make_unique<PlayScene>(GetParam(), 800, 600);
         ASSERT_TRUE(scene->Start());
@@ -102,24 +103,9 @@ protected:
         iaEnabled = logicEnabled = true;
         scene.reset();
     }
-
-    static std::string Current() { return currentState ? currentState->GetName() : ""; }
-    void Frame() {
+    bool RunOneFrame() override {
         harness::AdvanceClock(kFrameMs);
-        ASSERT_TRUE(scene->game.RunFrame());
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n && !HasFatalFailure(); ++i) Frame();
-    }
-    bool RunUntil(const std::string& state, int limit) {
-        for (int i = 0; i < limit && Current() != state && !HasFatalFailure(); ++i) Frame();
-        return Current() == state;
-    }
-    void Tap(int key) {
-        harness::SetKey(key, true);
-        Frame();
-        harness::SetKey(key, false);
-        Frame();
+        return scene->game.RunFrame();
     }
 
     // The current picture, drawn again without running a frame.
@@ -249,9 +235,8 @@ protected:
     void Play() {
         planetName = "iuranus";
         playState = "iuranus_state";
-        Frames(kSecond);
-        Tap(VK_RETURN);
-        ASSERT_TRUE(RunUntil(playState, 15 * kSecond));
+        StartFromTheMenu();
+        if (HasFatalFailure()) return;
         // Nothing moves but the animations and the camera; the enemies of the
         // run are taken away and the test stands its own.
         iaEnabled = false;
