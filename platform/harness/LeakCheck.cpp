@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <pthread.h>
@@ -19,32 +18,25 @@ namespace harness {
 
 namespace {
 
-// Holds, in a run started again, which run it is (2, 3, ...).
 constexpr const char* kRerunVariable = "GAME_LEAK_CHECK_RERUN";
-// The runs a passing process gets in all while the checker keeps failing:
-// its faults come in bursts now and then (twice running, once, on a loaded
-// machine).
-constexpr int kMostRuns = 3;
 int runStatus = 0;
 char** processArguments = nullptr;
 
 // The checker failed, which says nothing of the run: a run that passed is
-// run once more (unless it was the last one it gets, which then fails), one
-// that failed keeps its status.
+// run once more (unless it is the second one already, which then fails),
+// one that failed keeps its status.
 [[noreturn]] void AfterCheckerFailure() {
     std::fflush(nullptr);
     if (runStatus != 0) {
         std::fprintf(stderr, "the leak checker failed after a failing run, whose status stands\n");
         _exit(runStatus);
     }
-    const char* rerun = std::getenv(kRerunVariable);
-    const int run = rerun ? std::atoi(rerun) : 1;
-    if (run >= kMostRuns) {
-        std::fprintf(stderr, "the leak checker failed in each of %d runs\n", run);
+    if (std::getenv(kRerunVariable) != nullptr) {
+        std::fprintf(stderr, "the leak checker failed in the second run too\n");
         _exit(1);
     }
     std::fprintf(stderr, "the leak checker failed after a passing run; running the process again\n");
-    setenv(kRerunVariable, std::to_string(run + 1).c_str(), 1);
+    setenv(kRerunVariable, "1", 1);
     execv("/proc/self/exe", processArguments);
     std::perror("running the process again");
     _exit(1);

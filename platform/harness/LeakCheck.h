@@ -3,10 +3,9 @@
 // while exit tears them down. On some machines the checker's own tracer
 // faults now and then; where the run had passed, the process then starts
 // once more from the beginning with the same arguments, and that run's
-// verdict stands (up to three runs in all: a checker that fails in each
-// fails the process). A run that failed keeps its status whatever the
-// checker does, and nothing else starts another run. Outside the sanitizer
-// build this is a plain exit.
+// verdict stands. A run that failed keeps its status whatever the checker
+// does, and nothing else starts a second run. Outside the sanitizer build
+// this is a plain exit.
 #pragma once
 
 namespace harness {

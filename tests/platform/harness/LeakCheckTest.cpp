@@ -149,10 +149,8 @@ TEST_F(LeakCheck, OnlyTheCheckersFailureAfterAPassingRunRunsItAgain) {
         {{"0:fails", "0:clean"}, 0, 2},
         {{"0:fails", "1:clean"}, 1, 2},
         {{"0:fails", "0:leaks"}, 1, 2},
-        // Failing in the second run too: the third run's verdict stands.
-        {{"0:fails", "0:fails", "0:clean"}, 0, 3},
-        // Failing in every run: no verdict, and no fourth run.
-        {{"0:fails"}, 1, 3},
+        // Failing in the second run too: no verdict, and no third run.
+        {{"0:fails"}, 1, 2},
         // After a failing run, which keeps its failure.
         {{"1:fails", "0:clean"}, 1, 1},
         {{"2:fails", "0:clean"}, 2, 1},
@@ -181,10 +179,8 @@ TEST_F(LeakCheck, TheBuildsOwnCheckerRunsAgainOnlyAfterAPassingRun) {
         {{"0:own", "0:own"}, 1, 0, 2, 0},
         {{"0:own", "1:own"}, 1, 1, 2, 0},
         {{"0:own", "0:own-leak"}, 1, 1, 2, 0},
-        // It fails in the second run too: the third run's verdict.
-        {{"0:own"}, 2, 0, 3, 0},
-        // It fails in every run: no verdict, no fourth run.
-        {{"0:own"}, 3, 1, 3, 0},
+        // It fails in the second run too: no verdict, no third run.
+        {{"0:own"}, 2, 1, 2, 0},
         // It fails after a failing run, which keeps its failure.
         {{"1:own", "0:own"}, 1, 1, 1, 1},
         {{"3:own", "0:own"}, 1, 3, 1, 3},
