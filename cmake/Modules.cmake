@@ -24,6 +24,12 @@ endfunction()
 # and its dummy audio.
 set(GAME_TEST_SHARDS 1 CACHE STRING "Shuffled shards per test binary (1: one whole and one shuffled run)")
 set(GAME_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0)
+# In the sanitizer build the GL driver keeps no shader cache on disk: the
+# leak checker's tracer faults as it scans the thread-local storage of the
+# thread that writes that cache.
+if(GAME_SANITIZE)
+  list(APPEND GAME_TEST_ENVIRONMENT MESA_SHADER_CACHE_DISABLE=true)
+endif()
 # A folder below with a CMakeLists.txt of its own holds another suite: its
 # sources are left to it.
 function(game_test_suite name)
