@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/d3d9/D3D9.h"
+#include "WindowedDevice.h"
 #include "platform/harness/Harness.h"
 
 #include <epoxy/gl.h>
@@ -29,15 +30,7 @@ protected:
         ASSERT_NE(window, nullptr);
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        parameters.hDeviceWindow = window;
-        parameters.PresentationInterval = presentInterval;
-        ASSERT_TRUE(SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)));
+        ASSERT_TRUE(SUCCEEDED(CreateWindowedDevice(direct3D, window, presentInterval, &device)));
         width = static_cast<int>(device->BackBufferWidth());
         height = static_cast<int>(device->BackBufferHeight());
         const D3DVERTEXELEMENT9 elements[] = {

@@ -6,6 +6,7 @@
 #include "platform/win32/MessageLoopStep.h"
 #include "XServer.h"
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/WindowedDevice.h"
 #include "platform/harness/Harness.h"
 #include "platform/win32/Win32.h"
 
@@ -85,15 +86,7 @@ protected:
         xWindow = info.info.x11.window;
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        parameters.hDeviceWindow = window;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_TRUE(SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device)));
+        ASSERT_TRUE(SUCCEEDED(CreateWindowedDevice(direct3D, window, D3DPRESENT_INTERVAL_IMMEDIATE, &device)));
         // A frame shown and the window's first events taken, as a game's
         // first frame does.
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
