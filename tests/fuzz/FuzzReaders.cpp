@@ -36,6 +36,7 @@
 #include "platform/bass/Bass.h"
 #include "platform/bass/BassHarness.h"
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/WindowedDevice.h"
 #include "platform/d3dx9/D3DX9.h"
 #include "platform/d3dx9/DdsReader.h"
 #include "support/TestData.h"
@@ -468,15 +469,7 @@ bool MakeDevice() {
     if (!window || !fuzzDirect3D) {
         return false;
     }
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    parameters.hDeviceWindow = window;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    return SUCCEEDED(fuzzDirect3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                                D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &direct3DDevice));
+    return SUCCEEDED(CreateWindowedDevice(fuzzDirect3D, window, D3DPRESENT_INTERVAL_IMMEDIATE, &direct3DDevice));
 }
 
 }  // namespace
