@@ -7,9 +7,12 @@
 // X itself, to hear of a window that another client destroyed.
 #include <SDL2/SDL_syswm.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +113,19 @@ int NoteXError(Display* display, XErrorEvent* error) {
     }
     return previousErrorHandler ? previousErrorHandler(display, error) : 0;
 }
+
+// The last answer XGetGeometry gave for each drawable it was asked of.
+struct Geometry {
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+};
+std::mutex geometryLock;
+std::map<std::pair<Display*, Drawable>, Geometry>* geometries = new std::map<std::pair<Display*, Drawable>, Geometry>;
 #endif
 
 // Keeps the X window behind a new window, and once for the process puts
@@ -383,6 +399,45 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     WatchSystemWindow(window);
     return window;
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The game's executable answers XGetGeometry for the libraries it loads (its
+// link exports this one symbol); the query itself is libX11's. The software
+// GL driver asks its window's size this way at every frame after a swap,
+// ignores a failure and takes its own variables as they were: once another
+// client destroyed the window, garbage sizes, buffers made to them, and a
+// smashed heap. A query that fails leaves the last answer for that drawable
+// (or zeros) instead, so that the frames left until the close draw to
+// buffers of the size they had.
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y,
+                               unsigned* width, unsigned* height, unsigned* border, unsigned* depth) {
+    using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    static const Query query = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "XGetGeometry"));
+    Geometry answer;
+    const Status status = query ? query(display, drawable, &answer.root, &answer.x, &answer.y, &answer.width,
+                                        &answer.height, &answer.border, &answer.depth)
+                                : 0;
+    {
+        std::lock_guard<std::mutex> hold(geometryLock);
+        const auto key = std::make_pair(display, drawable);
+        if (status) {
+            (*geometries)[key] = answer;
+        } else if (auto known = geometries->find(key); known != geometries->end()) {
+            answer = known->second;
+        } else {
+            answer = Geometry{};
+        }
+    }
+    *root = answer.root;
+    *x = answer.x;
+    *y = answer.y;
+    *width = answer.width;
+    *height = answer.height;
+    *border = answer.border;
+    *depth = answer.depth;
+    return status;
+}
+#endif
 
 HWND GetDesktopWindow() { return &desktopWindow; }
 

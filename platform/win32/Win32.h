@@ -154,7 +154,9 @@ void Sleep(DWORD milliseconds);
 //
 // A window that another client destroyed (an X window gone from under SDL)
 // is gone: it hears WM_CLOSE at the next message pump, and its handle gives
-// no SDL window any more, so that nothing touches it.
+// no SDL window any more, so that nothing touches it. Until then a query of
+// its geometry (XGetGeometry, as the GL driver makes) that fails gives the
+// last geometry known, not the caller's variables untouched.
 struct SDL_Window;
 SDL_Window* Win32_SdlWindow(HWND window);
 // Starts SDL's video and events once; they last as long as the process.

@@ -131,6 +131,8 @@ TEST_P(WindowGoneFrames, ClosesTheWindowAndEndsTheLoop) {
     int frames = 0;
     for (; frames < 3 && !quit; ++frames) {
         if (GetParam().presentFirst) {
+            // A draw after a swap has the GL driver ask the window's size.
+            EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff204060, 1.0f, 0), D3D_OK);
             EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         }
         quit = PumpMessages();
@@ -152,6 +154,52 @@ TEST_P(WindowGoneFrames, ClosesTheWindowAndEndsTheLoop) {
 INSTANTIATE_TEST_SUITE_P(Cases, WindowGoneFrames,
                          testing::Values(GoneCase{"DrawingFirst", true}, GoneCase{"EventsFirst", false}),
                          [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+
+struct Geometry {
+    Window root = 1;
+    int x = -77;
+    int y = -77;
+    unsigned width = 0xdeadbeef;
+    unsigned height = 0xdeadbeef;
+    unsigned border = 0xdeadbeef;
+    unsigned depth = 0xdeadbeef;
+};
+
+Status QueryGeometry(Display* display, Drawable drawable, Geometry& g) {
+    return XGetGeometry(display, drawable, &g.root, &g.x, &g.y, &g.width, &g.height, &g.border, &g.depth);
+}
+
+// The GL driver takes its variables as they were when the query fails (the
+// sentinels stand for them): a window destroyed from outside answers with the
+// last geometry it had, one never asked of with zeros.
+TEST_F(WindowGone, AFailedGeometryQueryGivesTheLastAnswerNotTheCallersVariables) {
+    Geometry lived;
+    ASSERT_TRUE(QueryGeometry(display, xWindow, lived));
+    ASSERT_EQ(lived.width, 160u);
+    ASSERT_EQ(lived.height, 120u);
+    DestroyFromOutside();
+
+    Geometry gone;
+    EXPECT_FALSE(QueryGeometry(display, xWindow, gone));
+    EXPECT_EQ(gone.root, lived.root);
+    EXPECT_EQ(gone.x, lived.x);
+    EXPECT_EQ(gone.y, lived.y);
+    EXPECT_EQ(gone.width, lived.width);
+    EXPECT_EQ(gone.height, lived.height);
+    EXPECT_EQ(gone.border, lived.border);
+    EXPECT_EQ(gone.depth, lived.depth);
+
+    Geometry never;
+    EXPECT_FALSE(QueryGeometry(display, xWindow + 0x1000, never));
+    EXPECT_EQ(never.width, 0u);
+    EXPECT_EQ(never.height, 0u);
+    EXPECT_EQ(never.depth, 0u);
+    EXPECT_EQ(never.root, 0u);
+
+    // The failed query told the layer: the window closes.
+    EXPECT_TRUE(PumpMessages());
+    EXPECT_EQ(destroyed, 1);
+}
 
 TEST_F(WindowGone, ErrorsAboutOtherResourcesGoToTheHandlerBefore) {
     const Window nowhere = xWindow + 0x1000;
