@@ -91,14 +91,11 @@ TEST_F(BassLimiter, TheGainFallsAheadOfAPeakInsteadOfJumping)
         ASSERT_TRUE(BASS_ChannelPlay(late, TRUE));
     }
     BassTest_Advance(100);
-    const std::vector<int16_t> mix = BassHarness_LastMix();
-    // Frame f of the sounds, the limiter's look-ahead later.
-    const auto left = [&mix, delay = BassHarness_OutputDelayFrames()](size_t f) { return mix[2 * (f + delay)]; };
-    EXPECT_EQ(left(900), 5000);
-    EXPECT_LT(left(999), 5000 * 2 / 3) << "the bed is already down before the peak";
+    EXPECT_EQ(MixFrame(900).first, 5000);
+    EXPECT_LT(MixFrame(999).first, 5000 * 2 / 3) << "the bed is already down before the peak";
     for (size_t f = 901; f < 1000; ++f)
-        ASSERT_LE(left(f - 1) - left(f), 100) << f;
-    EXPECT_EQ(left(1000), kLimit);
+        ASSERT_LE(MixFrame(f - 1).first - MixFrame(f).first, 100) << f;
+    EXPECT_EQ(MixFrame(1000).first, kLimit);
 }
 
 // The limiter alone, on signals made here, as the mix hands them over:
