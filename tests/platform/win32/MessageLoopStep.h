@@ -1,4 +1,5 @@
-// One turn of a main loop's message step, for the window layer's tests.
+// One turn of a main loop's message step, and a window class whose
+// procedure ends the loop as a game's does, for the window layer's tests.
 #pragma once
 
 #include "platform/win32/Win32.h"
@@ -14,4 +15,27 @@ inline bool PumpMessages() {
         DispatchMessageA(&message);
     }
     return false;
+}
+
+// Windows of the class below destroyed so far; a test sets it back.
+inline int destroyedWindows = 0;
+
+// WM_DESTROY is counted and posts WM_QUIT.
+inline LRESULT QuitOnDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ++destroyedWindows;
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Registers a window class of that procedure under `name`.
+inline WORD RegisterQuitOnDestroyClass(const char* name) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = QuitOnDestroy;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = name;
+    return RegisterClassExA(&windowClass);
 }

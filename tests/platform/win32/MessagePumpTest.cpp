@@ -12,31 +12,15 @@
 
 namespace {
 
-int destroyed = 0;
-
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        ++destroyed;
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 int QueuedEvents() {
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 TEST(MessagePump, PadEventsNeverCrowdOutTheCloseBox) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "PumpTest";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    ASSERT_NE(RegisterQuitOnDestroyClass("PumpTest"), 0);
     HWND window = CreateWindowExA(0, "PumpTest", "PumpTest", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240,
-                                  GetDesktopWindow(), nullptr, windowClass.hInstance, nullptr);
+                                  GetDesktopWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOWDEFAULT);
 
@@ -65,7 +49,7 @@ TEST(MessagePump, PadEventsNeverCrowdOutTheCloseBox) {
     close.window.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
     ASSERT_EQ(SDL_PushEvent(&close), 1) << SDL_GetError();
     EXPECT_TRUE(PumpMessages());
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(destroyedWindows, 1);
     EXPECT_LT(QueuedEvents(), 100);
 }
 

@@ -23,17 +23,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-int destroyed = 0;
 unsigned long otherErrorResource = 0;
-
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        ++destroyed;
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // Put in before SDL starts: the handler the window layer's comes after.
 int RecordOtherError(Display*, XErrorEvent* error) {
@@ -55,12 +45,7 @@ void StartOnce() {
     setenv("DISPLAY", server.Name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     XSetErrorHandler(&RecordOtherError);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "WindowGoneTest";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    ASSERT_NE(RegisterQuitOnDestroyClass("WindowGoneTest"), 0);
 }
 
 class WindowGone : public testing::Test {
@@ -70,7 +55,7 @@ protected:
         StartOnce();
         ASSERT_FALSE(server.Name().empty());
         harness::Reset();
-        destroyed = 0;
+        destroyedWindows = 0;
         otherErrorResource = 0;
         ASSERT_TRUE(Win32_StartWindowSystem()) << Win32_WindowSystemError();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
@@ -141,7 +126,7 @@ TEST_P(WindowGoneFrames, ClosesTheWindowAndEndsTheLoop) {
         }
     }
     EXPECT_TRUE(quit) << "no WM_QUIT in " << frames << " frames";
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(destroyedWindows, 1);
     EXPECT_EQ(Win32_SdlWindow(window), nullptr) << "the gone window is still handed out";
     EXPECT_FALSE(Win32_HasFocus(window));
     // Drawing and the cursor after the window went are let be.
@@ -198,7 +183,7 @@ TEST_F(WindowGone, AFailedGeometryQueryGivesTheLastAnswerNotTheCallersVariables)
 
     // The failed query told the layer: the window closes.
     EXPECT_TRUE(PumpMessages());
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(destroyedWindows, 1);
 }
 
 TEST_F(WindowGone, ErrorsAboutOtherResourcesGoToTheHandlerBefore) {
@@ -208,7 +193,7 @@ TEST_F(WindowGone, ErrorsAboutOtherResourcesGoToTheHandlerBefore) {
     EXPECT_EQ(otherErrorResource, nowhere);
     EXPECT_NE(Win32_SdlWindow(window), nullptr);
     EXPECT_FALSE(PumpMessages());
-    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(destroyedWindows, 0);
 }
 
 }  // namespace
