@@ -1,5 +1,7 @@
 #include "GameProcess.h"
 
+#include "Deadline.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -62,14 +63,14 @@ bool GameProcess::Ended() {
 }
 
 bool GameProcess::WaitForEnd(int milliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const Deadline deadline = DeadlineIn(milliseconds);
     while (!Ended()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0) {
             return false;
         }
         pollfd end{endDescriptor, POLLIN, 0};
-        poll(&end, 1, static_cast<int>(left.count()));
+        poll(&end, 1, left);
     }
     return true;
 }

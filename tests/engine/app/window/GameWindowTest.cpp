@@ -95,9 +95,9 @@ protected:
     // region that differs from that picture counts.
     testing::AssertionResult WaitForSteady(GameScreen screen, const Region& region, int milliseconds,
                                            const harness::Frame* unlike = nullptr) {
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+        const Deadline deadline = DeadlineIn(milliseconds);
         harness::Frame previous;
-        while (Clock::now() < deadline && driver->WaitForFrame(Left(deadline))) {
+        while (Clock::now() < deadline && driver->WaitForFrame(MillisecondsLeft(deadline))) {
             last = driver->Capture();
             const bool changed = !unlike || ChangedPixels(*unlike, last, region, 24) > 100;
             if (ScreenOf(last) != screen || !changed) {
@@ -117,8 +117,8 @@ protected:
 
     // Waits until the window shows `screen`.
     testing::AssertionResult WaitFor(GameScreen screen, int milliseconds) {
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (Clock::now() < deadline && driver->WaitForFrame(Left(deadline))) {
+        const Deadline deadline = DeadlineIn(milliseconds);
+        while (Clock::now() < deadline && driver->WaitForFrame(MillisecondsLeft(deadline))) {
             last = driver->Capture();
             if (ScreenOf(last) == screen) {
                 Note(std::string("reached ") + ScreenName(screen));
@@ -144,9 +144,9 @@ protected:
         const int framesBefore = driver->Frames();
         for (int press = 1; press <= kPresses; ++press) {
             driver->Press(key);
-            const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kKeyMilliseconds);
+            const Deadline deadline = DeadlineIn(kKeyMilliseconds);
             bool taken = false;
-            while (!taken && Clock::now() < deadline && driver->WaitForFrame(Left(deadline))) {
+            while (!taken && Clock::now() < deadline && driver->WaitForFrame(MillisecondsLeft(deadline))) {
                 last = driver->Capture();
                 taken = done();
             }
@@ -173,11 +173,6 @@ protected:
                                                                                   << game.Errors();
         EXPECT_EQ(game.Errors().find("X Error"), std::string::npos) << game.Errors();
         EXPECT_EQ(Settings(), settingsBefore) << "the settings files changed";
-    }
-
-    static int Left(Clock::time_point deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        return left > 0 ? static_cast<int>(left) : 0;
     }
 
     XServer server;

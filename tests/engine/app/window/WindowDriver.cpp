@@ -7,16 +7,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
-#include <chrono>
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 // The game's window may be gone under any request: errors are not fatal here.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
@@ -68,7 +59,7 @@ WindowDriver::~WindowDriver() {
     }
 }
 
-bool WindowDriver::WaitForEvents(std::chrono::steady_clock::time_point deadline) {
+bool WindowDriver::WaitForEvents(Deadline deadline) {
     while (XPending(display) == 0) {
         const int left = MillisecondsLeft(deadline);
         if (left == 0) {
@@ -86,7 +77,7 @@ bool WindowDriver::FindWindow(pid_t pid, int milliseconds) {
     if (!ready) {
         return false;
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    const Deadline deadline = DeadlineIn(milliseconds);
     // Selected before the look at the tree: a window mapped in between
     // still sends its MapNotify.
     Window root = 0;
@@ -136,7 +127,7 @@ bool WindowDriver::TakeEvents(unsigned long since) {
 }
 
 bool WindowDriver::WaitForFrame(int milliseconds) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    const Deadline deadline = DeadlineIn(milliseconds);
     do {
         if (TakeEvents(mark)) {
             return true;

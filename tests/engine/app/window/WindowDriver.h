@@ -4,11 +4,11 @@
 // (WM_DELETE_WINDOW) and destroys it.
 #pragma once
 
+#include "Deadline.h"
 #include "platform/harness/Harness.h"
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <string>
 
 class WindowDriver {
@@ -46,7 +46,7 @@ private:
     bool TakeEvents(unsigned long since);
     // Waits for X events; false at the deadline, or when the game ended
     // with none queued.
-    bool WaitForEvents(std::chrono::steady_clock::time_point deadline);
+    bool WaitForEvents(Deadline deadline);
 
     struct _XDisplay* display = nullptr;
     unsigned long window = 0;
