@@ -43,8 +43,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,12 +117,15 @@ protected:
         harness::CaptureFrames(false);
         return harness::LastFrame();
     }
-    // The picture with the object shrunk to a point where it stands.
-    static harness::Frame DrawWithout(Object& object) {
-        const D3DXMATRIX kept = object.world;
-        object.world = Shrunk(kept);
+    // The picture with the objects shrunk to a point where they stand.
+    static harness::Frame DrawWithout(std::initializer_list<Object*> objects) {
+        std::vector<std::pair<Object*, D3DXMATRIX>> kept;
+        for (Object* object : objects) {
+            kept.emplace_back(object, object->world);
+            object->world = Shrunk(object->world);
+        }
         harness::Frame frame = Draw();
-        object.world = kept;
+        for (const auto& [object, world] : kept) object->world = world;
         return frame;
     }
     static void Save(const harness::Frame& frame, const std::string& what) {
@@ -195,7 +200,7 @@ protected:
             SCOPED_TRACE(where + ", heading " + std::to_string(90 * i));
             Face(0.5f * kPi * i);
             const harness::Frame with = Draw();
-            const harness::Frame without = DrawWithout(hero);
+            const harness::Frame without = DrawWithout({&hero});
             const Seen seen = Look(with, without, hero, 1.0f);
             if (i == 0) Save(with, planetName + "-" + GetParam() + "-" + where + "-hero");
             double cx, cy, fx, fy;
@@ -273,9 +278,9 @@ protected:
         const harness::Frame with = Draw();
         Save(with, planetName + "-" + GetParam() + "-" + where);
         std::vector<Seen> seen;
-        Mask all = framemasks::Difference(with, DrawWithout(hero));
+        Mask all = framemasks::Difference(with, DrawWithout({&hero}));
         for (IntelligentObject* spider : spiders) {
-            seen.push_back(Look(with, DrawWithout(*spider), *spider, 0.3f));
+            seen.push_back(Look(with, DrawWithout({spider}), *spider, 0.3f));
             all = framemasks::Joined(all, seen.back().mask);
         }
         for (size_t k = 0; k < kinds.size(); ++k) {
@@ -327,13 +332,7 @@ TEST_P(IuranusReadability, TheMouthHasLipsADarkInsideAndTeeth) {
 
     const harness::Frame with = Draw();
     Save(with, std::string("iuranus-") + GetParam() + "-mouth");
-    const D3DXMATRIX keptMouth = mouth->world, keptTongue = tongue->world;
-    mouth->world = Shrunk(keptMouth);
-    tongue->world = Shrunk(keptTongue);
-    const harness::Frame without = Draw();
-    mouth->world = keptMouth;
-    tongue->world = keptTongue;
-    const Mask mask = framemasks::Difference(with, without);
+    const Mask mask = framemasks::Difference(with, DrawWithout({mouth, tongue}));
     const int area = mask.Count();
     ASSERT_GT(area, 2000) << "the mouth in sight";
     const Mask inside = framemasks::Darker(with, mask, kDarkInside);
