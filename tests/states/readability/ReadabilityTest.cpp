@@ -277,12 +277,14 @@ protected:
 
         const harness::Frame with = Draw();
         Save(with, planetName + "-" + GetParam() + "-" + where);
+        const Mask heroSeen = framemasks::Difference(with, DrawWithout({&hero}));
         std::vector<Seen> seen;
-        Mask all = framemasks::Difference(with, DrawWithout({&hero}));
+        Mask spidersOnly(with.width, with.height);
         for (IntelligentObject* spider : spiders) {
             seen.push_back(Look(with, DrawWithout({spider}), *spider, 0.3f));
-            all = framemasks::Joined(all, seen.back().mask);
+            spidersOnly = framemasks::Joined(spidersOnly, seen.back().mask);
         }
+        const Mask all = framemasks::Joined(heroSeen, spidersOnly);
         for (size_t k = 0; k < kinds.size(); ++k) {
             SCOPED_TRACE(kinds[k]);
             const Colour ground = GroundRound(with, seen[k].mask, all);
@@ -293,8 +295,6 @@ protected:
             EXPECT_TRUE(Apart(seen[k].colour, ground)) << "the spider on the ground: "
                                                        << Figures(seen[k].colour, ground);
         }
-        Mask spidersOnly(all.width, all.height);
-        for (const Seen& s : seen) spidersOnly = framemasks::Joined(spidersOnly, s.mask);
         MeasureHero(where, spidersOnly);
         scene->enemies->Clear();
     }
