@@ -71,9 +71,6 @@ protected:
     }
     float Height(const D3DXVECTOR3& p) const { return Distance(p, scene->planet->position); }
 
-    // The frame the play state draws of the player standing at `stand`,
-    // under its own follow camera settled there, without one effect or
-    // with all of them.
     // The player standing at `stand`, under the play's follow camera
     // settled there.
     void SettleTheCameraOver(const D3DXVECTOR3& stand) {
@@ -87,6 +84,8 @@ protected:
         follow->targetRate = 12;
         for (int i = 0; i < 200; ++i) currentCamera->Update(0.02f);
     }
+    // The frame the play state draws there without one effect or with all
+    // of them.
     harness::Frame PlayView(const D3DXVECTOR3& stand, const ParticleEmitter* without) {
         SettleTheCameraOver(stand);
         ExtractFrustumPlanes();
