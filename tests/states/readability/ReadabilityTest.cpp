@@ -169,16 +169,21 @@ protected:
     D3DXVECTOR3 GroundAt(const D3DXVECTOR3& direction) const {
         return scene->OnGround(scene->planet->position + direction * scene->planet->radius);
     }
+    // The ground's east where `up` points up: across world Y (world X on
+    // the poles).
+    static D3DXVECTOR3 EastAt(const D3DXVECTOR3& up) {
+        D3DXVECTOR3 east;
+        const D3DXVECTOR3 pole(0, 1, 0);
+        D3DXVec3Cross(&east, &pole, &up);
+        if (D3DXVec3LengthSq(&east) < 1e-6f) east = D3DXVECTOR3(1, 0, 0);
+        return Unit(east);
+    }
     // The player turned where he stands to face `heading` radians from the
     // ground's east towards its north.
     void Face(float heading) const {
         const D3DXVECTOR3 at = scene->player->position;
         const D3DXVECTOR3 up = Unit(at - scene->planet->position);
-        D3DXVECTOR3 east;
-        const D3DXVECTOR3 pole(0, 1, 0);
-        D3DXVec3Cross(&east, &pole, &up);
-        if (D3DXVec3LengthSq(&east) < 1e-6f) east = D3DXVECTOR3(1, 0, 0);
-        east = Unit(east);
+        const D3DXVECTOR3 east = EastAt(up);
         D3DXVECTOR3 north;
         D3DXVec3Cross(&north, &up, &east);
         const D3DXVECTOR3 towards = at + (east * std::cos(heading) + north * std::sin(heading)) * 3.0f;
@@ -306,10 +311,7 @@ TEST_P(IuranusReadability, HeroAndSpidersStandOutOnBothSidesOfThePlanet) {
     const D3DXVECTOR3 light = Unit(kLight);
     // The point under the light and two others on its side, then the three
     // opposite them, away from the light.
-    D3DXVECTOR3 east;
-    const D3DXVECTOR3 pole(0, 1, 0);
-    D3DXVec3Cross(&east, &pole, &light);
-    east = Unit(east);
+    const D3DXVECTOR3 east = EastAt(light);
     const D3DXVECTOR3 spots[] = {light, Unit(light + east * 0.9f), Unit(light - east * 0.9f)};
     for (int i = 0; i < 3 && !HasFatalFailure(); ++i) MeasureSpot("lit-" + std::to_string(i + 1), spots[i]);
     for (int i = 0; i < 3 && !HasFatalFailure(); ++i) MeasureSpot("dark-" + std::to_string(i + 1), -spots[i]);
