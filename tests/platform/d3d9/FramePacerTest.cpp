@@ -157,6 +157,7 @@ public:
     Showing Run(int frames, double work, FramePacer* pacer, Swap swap, int reportedRate) {
         std::vector<long> shown;  // the refreshes that showed a new frame
         double firstSwap = 0.0;
+        double lastSwap = 0.0;
         for (int i = 0; i < frames; ++i) {
             MoveTo(now + work);
             long refresh = static_cast<long>(std::floor(now / period)) + 1;
@@ -192,7 +193,6 @@ private:
     double period;
     bool swapBlocks;
     double now;
-    double lastSwap = 0.0;
 };
 
 class PacerOnADisplay : public testing::Test {
