@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -206,14 +207,19 @@ protected:
     static constexpr Screen kScreens[] = {{60.0, 60}, {60000.0 / 1001, 59}, {60000.0 / 1001, 60}, {75.0, 75}};
     // Where the refresh grid stands against the clock's ticks.
     static constexpr double kStarts[] = {1000.0, 1000.37, 1000.81};
+
+    static std::string Describe(const Screen& screen, double work, double start) {
+        return (testing::Message() << screen.hz << " Hz read as " << screen.reported << ", " << work
+                                   << " ms of work, from " << start)
+            .GetString();
+    }
 };
 
 TEST_F(PacerOnADisplay, ASwapThatBlocksToTheRefreshMissesNoMoreRefreshesPacedThanAlone) {
     for (const Screen& screen : kScreens) {
         for (double start : kStarts) {
             for (double work : {0.0, 5.0, 10.0, 13.0, 16.0, 20.0, 40.0}) {
-                SCOPED_TRACE(testing::Message() << screen.hz << " Hz read as " << screen.reported << ", " << work
-                                                << " ms of work, from " << start);
+                SCOPED_TRACE(Describe(screen, work, start));
                 const Display::Showing alone =
                     Display(screen.hz, true, start).Run(600, work, nullptr, Swap::MayWait, screen.reported);
                 FramePacer pacer;
@@ -234,9 +240,8 @@ TEST_F(PacerOnADisplay, ASwapThatReturnsAtOnceIsHeldToAboutOneFramePerRefresh) {
         for (const Screen& screen : kScreens) {
             for (double start : kStarts) {
                 for (double work : {0.0, 5.0, 10.0}) {
-                    SCOPED_TRACE(testing::Message() << (swap == Swap::MayWait ? "may wait" : "does not wait") << ", "
-                                                    << screen.hz << " Hz read as " << screen.reported << ", "
-                                                    << work << " ms of work, from " << start);
+                    SCOPED_TRACE((swap == Swap::MayWait ? "may wait, " : "does not wait, ") +
+                                 Describe(screen, work, start));
                     FramePacer pacer;
                     Display display(screen.hz, false, start);
                     // A second, in which a swap that may wait shows it does not.
@@ -258,8 +263,7 @@ TEST_F(PacerOnADisplay, ASwapThatBeginsToBlockIsLeftAloneAgainAfterOneMissedRefr
     for (const Screen& screen : kScreens) {
         for (double start : kStarts) {
             for (double work : {5.0, 10.0, 16.0}) {
-                SCOPED_TRACE(testing::Message() << screen.hz << " Hz read as " << screen.reported << ", " << work
-                                                << " ms of work, from " << start);
+                SCOPED_TRACE(Describe(screen, work, start));
                 FramePacer pacer;
                 Display display(screen.hz, false, start);
                 display.Run(120, 5.0, &pacer, Swap::MayWait, screen.reported);
