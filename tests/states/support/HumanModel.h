@@ -25,6 +25,7 @@
 
 #include "planets/iuranus/IuranusPlayScene.h"
 
+#include "engine/math/MathUtil.h"
 #include "engine/math/Random.h"
 #include "engine/state/IGameState.h"
 
@@ -171,28 +172,20 @@ inline D3DXVECTOR3 Velocity(const Body& now, const Picture* before, float second
     return (now.position - then->position) / seconds;
 }
 
-inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
-inline float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
-inline D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
-
 // The part of a move along the ground whose up is `up`; a unit vector, or
 // `otherwise` for a vector of no length.
 inline D3DXVECTOR3 AlongGround(const D3DXVECTOR3& move, const D3DXVECTOR3& up) {
-    return move - up * D3DXVec3Dot(&move, &up);
+    return move - up * Dot(move, up);
 }
 inline D3DXVECTOR3 UnitOr(const D3DXVECTOR3& v, const D3DXVECTOR3& otherwise = D3DXVECTOR3(0, 0, 0)) {
-    const float length = D3DXVec3Length(&v);
+    const float length = Length(v);
     return length > 1e-6f ? v / length : otherwise;
 }
 
 // Which of the eight screen directions is nearest the way `wish` (a world
 // direction) goes at `at` on the picture; -1 when it shows no way.
 inline int ArrowsToward(const screenview::ViewShot& view, const D3DXVECTOR3& at, const D3DXVECTOR3& wish) {
-    const float length = D3DXVec3Length(&wish);
+    const float length = Length(wish);
     if (length < 1e-5f) return -1;
     const D3DXVECTOR2 move = screenview::ScreenMove(view, at, at + wish * (0.5f / length));
     if (std::hypot(move.x, move.y) < 1e-6f) return -1;
@@ -204,12 +197,8 @@ inline int ArrowsToward(const screenview::ViewShot& view, const D3DXVECTOR3& at,
 // would take the hero, as the person reads the screen.
 inline D3DXVECTOR3 GroundWayOf(const screenview::ViewShot& view, const D3DXVECTOR3& at, const D3DXVECTOR3& up,
                                int direction) {
-    D3DXVECTOR3 side;
-    const D3DXVECTOR3 x(1, 0, 0), z(0, 0, 1);
-    D3DXVec3Cross(&side, &up, std::fabs(up.x) < 0.9f ? &x : &z);
-    D3DXVec3Normalize(&side, &side);
-    D3DXVECTOR3 across;
-    D3DXVec3Cross(&across, &up, &side);
+    const D3DXVECTOR3 side = Unit(Cross(up, std::fabs(up.x) < 0.9f ? D3DXVECTOR3(1, 0, 0) : D3DXVECTOR3(0, 0, 1)));
+    const D3DXVECTOR3 across = Cross(up, side);
     const D3DXVECTOR2 a = screenview::ScreenMove(view, at, at + side * 0.5f);
     const D3DXVECTOR2 b = screenview::ScreenMove(view, at, at + across * 0.5f);
     const float det = a.x * b.y - a.y * b.x;

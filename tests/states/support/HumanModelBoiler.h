@@ -299,7 +299,7 @@ private:
             const float d = Length(p - on);
             if (!best || d < bestDistance) {
                 const D3DXVECTOR3 n1 = UnitOr(on - planet->position);
-                const D3DXVECTOR3 side = UnitOr(human::Cross(n1, ab));
+                const D3DXVECTOR3 side = UnitOr(::Cross(n1, ab));
                 Place place;
                 place.along = AlongAt(n) + (AlongAt(n + 1) - AlongAt(n)) * t;
                 place.beside = Dot(p - on, side);
@@ -325,7 +325,7 @@ private:
         D3DXVECTOR3 on = a + (b - a) * t;
         if (beside != 0) {
             const D3DXVECTOR3 n1 = UnitOr(on - planet->position);
-            on += UnitOr(human::Cross(n1, b - a)) * beside;
+            on += UnitOr(::Cross(n1, b - a)) * beside;
         }
         return GroundUnder(*planet, on);
     }
