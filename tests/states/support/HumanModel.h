@@ -219,6 +219,15 @@ struct Intent {
     bool jump = false;
 };
 
+// The arrows for the way `wish` along the ground (whose up is `up`) at the
+// hero as the picture shows him; with the walk key when `slow`.
+inline Intent Toward(const Picture& seen, const D3DXVECTOR3& up, const D3DXVECTOR3& wish, bool slow = false) {
+    Intent intent;
+    intent.arrows = ArrowsToward(seen.view, seen.hero.position, AlongGround(wish, up));
+    intent.slow = slow;
+    return intent;
+}
+
 // The keys: the arrows held as decided, kick and jump pressed for one frame
 // and then let go, no two presses closer than kPressSeconds.
 class Hands {

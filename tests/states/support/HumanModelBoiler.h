@@ -415,12 +415,6 @@ private:
     }
 
     // ---- steering
-    Intent Toward(const Picture& seen, const D3DXVECTOR3& wish, bool slow = false) const {
-        Intent intent;
-        intent.arrows = ArrowsToward(seen.view, hero.position, AlongGround(wish, up));
-        intent.slow = slow;
-        return intent;
-    }
     // Keys up where the hero would come to rest short of `distance`.
     float Braking() const {
         const float speed = Length(heroVelocity);
@@ -440,7 +434,7 @@ private:
                 if (const auto middle = PointOf(here->along + 1.0f)) wish = AlongGround(*middle - heroNow, up);
             }
         }
-        return Toward(seen, wish, slow);
+        return Toward(seen, up, wish, slow);
     }
 
     // ---- the way along the causeway

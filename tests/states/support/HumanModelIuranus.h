@@ -173,19 +173,12 @@ private:
         }
     }
 
-    Intent Toward(const Picture& seen, const D3DXVECTOR3& wish, bool slow = false) const {
-        Intent intent;
-        intent.arrows = ArrowsToward(seen.view, hero.position, AlongGround(wish, up));
-        intent.slow = slow;
-        return intent;
-    }
-
     // Into the ass when it has been seen; else along the smell seen,
     // farthest from the mouth first; else round the mouth looking for it,
     // and after a while straight away from the mouth.
     Intent ToTheAss(const Picture& seen, std::mt19937& random) {
         mode = "ass";
-        if (ass) return Toward(seen, *ass - heroNow);
+        if (ass) return Toward(seen, up, *ass - heroNow);
         if (runSince < 0) runSince = seen.time;
         const D3DXVECTOR3* next = nullptr;
         float farthest = 0;
@@ -196,10 +189,10 @@ private:
                 farthest = r;
             }
         }
-        if (next && Length(AlongGround(*next - heroNow, up)) > 0.5f) return Toward(seen, *next - heroNow);
-        if (!mouth) return Toward(seen, -hero.front);
+        if (next && Length(AlongGround(*next - heroNow, up)) > 0.5f) return Toward(seen, up, *next - heroNow);
+        if (!mouth) return Toward(seen, up, -hero.front);
         if (!next && seen.time - runSince < 10) return LookRound(seen, random);
-        return Toward(seen, AlongGround(heroNow - *mouth, up));
+        return Toward(seen, up, AlongGround(heroNow - *mouth, up));
     }
 
     static bool Huntable(const Body& spider) {
@@ -243,7 +236,7 @@ private:
             // Behind it as seen from the mouth: run at it, and kick as it comes within reach.
             mode = "charge";
             // The last stretch at a walk, where a kick can be timed.
-            Intent intent = Toward(seen, rel, d < walkUp);
+            Intent intent = Toward(seen, up, rel, d < walkUp);
             // Facing it as drawn, or along the arrow held since the picture
             // (the hero turns to a held arrow within a fraction of a second).
             float facing = Dot(UnitOr(AlongGround(hero.front, up)), UnitOr(rel));
@@ -280,7 +273,7 @@ private:
         } else {
             mode = "stage";
         }
-        return Toward(seen, way, Length(way) < 2.0f);
+        return Toward(seen, up, way, Length(way) < 2.0f);
     }
 
     // The spider worth going for whose place behind it is nearest; those
@@ -321,9 +314,9 @@ private:
         Choose(seen, 7, &across);
         if (across) roundSign = Dot(across->position - heroNow, round) >= 0 ? 1.0f : -1.0f;
         const float r = FromMouth(heroNow);
-        if (r > lookout + 2.5f) return Toward(seen, -out);
+        if (r > lookout + 2.5f) return Toward(seen, up, -out);
         const D3DXVECTOR3 wish = round * roundSign + out * std::clamp((lookout - r) * 0.8f, -1.5f, 1.5f);
-        return Toward(seen, wish, !across);
+        return Toward(seen, up, wish, !across);
     }
 
     void Trace(const Picture& seen, const Intent& intent) const {
