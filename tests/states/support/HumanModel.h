@@ -32,6 +32,8 @@
 #include "platform/d3dx9/math/D3DXMath.h"
 #include "platform/harness/Harness.h"
 #include "platform/win32/Win32.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/objects/AnimatedObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +108,19 @@ struct Body {
     std::string cycle;
     std::string action;
 };
+
+// An animated object of the game as the picture shows it.
+inline Body BodyOf(const AnimatedObject& object, const char* kind) {
+    Body body;
+    body.id = &object;
+    body.kind = kind;
+    body.position = object.position;
+    body.front = object.front;
+    body.up = object.up;
+    body.cycle = CycleOf(object);
+    body.action = ActionOf(object);
+    return body;
+}
 
 // One frame as it was drawn.
 struct Picture {

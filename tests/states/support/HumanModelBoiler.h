@@ -127,11 +127,7 @@ inline Picture LookAtBoiler(float time) {
     };
     auto shown = [&](const D3DXVECTOR3& p) { return InViewOnBoiler(picture.view, *planet, p); };
 
-    picture.hero = body(player, "hero", player->position);
-    picture.hero.front = player->front;
-    picture.hero.up = player->up;
-    picture.hero.cycle = CycleOf(*player);
-    picture.hero.action = ActionOf(*player);
+    picture.hero = BodyOf(*player, "hero");
 
     static std::array<char, kCausewayPoints> causewayIds{};
     for (int n = 0; n < kCausewayPoints; ++n) {

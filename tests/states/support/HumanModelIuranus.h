@@ -53,20 +53,9 @@ inline Picture LookAtIuranus(const iuranustest::PlayScene& scene, float time) {
     const D3DXVECTOR3 centre = scene.planet->position;
     // The ground a little under the radius hides what stands beyond it.
     const float ball = scene.planet->radius - 0.8f;
-    auto body = [](const AnimatedObject& object, const char* kind) {
-        Body b;
-        b.id = &object;
-        b.kind = kind;
-        b.position = object.position;
-        b.front = object.front;
-        b.up = object.up;
-        b.cycle = CycleOf(object);
-        b.action = ActionOf(object);
-        return b;
-    };
-    picture.hero = body(*scene.player, "hero");
+    picture.hero = BodyOf(*scene.player, "hero");
     for (const IntelligentObject* enemy : *scene.enemies) {
-        if (InView(picture.view, enemy->position, centre, ball)) picture.seen.push_back(body(*enemy, "spider"));
+        if (InView(picture.view, enemy->position, centre, ball)) picture.seen.push_back(BodyOf(*enemy, "spider"));
     }
     if (IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing()) {
         for (const char* name : {"mouth", "ass"}) {
@@ -79,7 +68,7 @@ inline Picture LookAtIuranus(const iuranustest::PlayScene& scene, float time) {
                 const D3DXVECTOR3 side = (i & 1 ? element->right : element->front) * (i & 2 ? -lips : lips);
                 shown = InView(picture.view, element->position + side, centre, ball);
             }
-            if (shown) picture.seen.push_back(body(*element, name));
+            if (shown) picture.seen.push_back(BodyOf(*element, name));
         }
     }
     // The smell, where it rises.
@@ -87,7 +76,7 @@ inline Picture LookAtIuranus(const iuranustest::PlayScene& scene, float time) {
         for (const ParticleEmitter* effect : *effects) {
             const auto* anchor = dynamic_cast<const AnimatedObject*>(effect->owner);
             if (anchor && effect->TypeName() == "ass" && InView(picture.view, anchor->position, centre, ball)) {
-                picture.seen.push_back(body(*anchor, "smell"));
+                picture.seen.push_back(BodyOf(*anchor, "smell"));
             }
         }
     }
