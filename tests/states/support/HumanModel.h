@@ -247,60 +247,44 @@ inline Intent Toward(const Picture& seen, const D3DXVECTOR3& up, const D3DXVECTO
 // and then let go, no two presses closer than kPressSeconds.
 class Hands {
 public:
-    Hands(int kickKey = VK_CONTROL, int jumpKey = VK_SPACE, int slowKey = VK_SHIFT)
-        : kickKey(kickKey), jumpKey(jumpKey), slowKey(slowKey) {}
-
-    void Hold(int direction) {
-        arrows = direction;
-        screenview::HoldArrows(direction);
-    }
-    // False when the last press was too recent.
-    bool Press(int key, float now) {
-        if (down != 0 || (pressed > 0 && now - lastPress < kPressSeconds - 1e-4f)) return false;
-        down = key;
-        framesDown = 0;
-        lastPress = now;
-        harness::SetKey(key, true);
-        ++pressed;
-        if (key == kickKey) ++kicks;
-        if (key == jumpKey) ++jumps;
-        return true;
-    }
     // After each frame: a key pressed is let go once it has been down a frame.
     void AfterFrame() {
-        if (down != 0 && ++framesDown >= 1) {
-            harness::SetKey(down, false);
-            down = 0;
-        }
-    }
-    void Act(const Intent& intent, float now) {
-        Hold(intent.arrows);
-        harness::SetKey(slowKey, intent.slow && intent.arrows >= 0);
-        if (intent.kick) {
-            Press(kickKey, now);
-        } else if (intent.jump) {
-            Press(jumpKey, now);
-        }
-    }
-    void LetGo() {
-        Hold(-1);
-        harness::SetKey(slowKey, false);
         if (down != 0) harness::SetKey(down, false);
         down = 0;
     }
+    void Act(const Intent& intent, float now) {
+        screenview::HoldArrows(intent.arrows);
+        harness::SetKey(kSlowKey, intent.slow && intent.arrows >= 0);
+        if (intent.kick) {
+            Press(kKickKey, now);
+        } else if (intent.jump) {
+            Press(kJumpKey, now);
+        }
+    }
+    void LetGo() {
+        screenview::HoldArrows(-1);
+        harness::SetKey(kSlowKey, false);
+        AfterFrame();
+    }
 
-    int kickKey;
-    int jumpKey;
-    int slowKey;
-    int arrows = -1;
     int kicks = 0;
-    int jumps = 0;
-    int pressed = 0;
 
 private:
+    static constexpr int kKickKey = VK_CONTROL;
+    static constexpr int kJumpKey = VK_SPACE;
+    static constexpr int kSlowKey = VK_SHIFT;
+
+    // Not while a key is down, nor too soon after the last press.
+    void Press(int key, float now) {
+        if (down != 0 || now - lastPress < kPressSeconds - 1e-4f) return;
+        down = key;
+        lastPress = now;
+        harness::SetKey(key, true);
+        if (key == kKickKey) ++kicks;
+    }
+
     int down = 0;
-    int framesDown = 0;
-    float lastPress = 0;
+    float lastPress = -1e9f;
 };
 
 // A planet's way of playing: a decision from the picture a reaction time
@@ -328,13 +312,12 @@ public:
         hands.AfterFrame();
         const float now = picture.time;
         eyes.See(std::move(picture));
-        if (decided && now - lastDecision < kDecisionSeconds - 1e-4f) return;
+        if (decisions > 0 && now - lastDecision < kDecisionSeconds - 1e-4f) return;
         const Picture* seen = eyes.Aged(kReactionSeconds);
         if (!seen) return;
         const Picture* before = eyes.Aged(kReactionSeconds + kDecisionSeconds);
         const Intent intent = mind.Decide(*seen, before, random);
         hands.Act(intent, now);
-        decided = true;
         lastDecision = now;
         ++decisions;
         if (intent.arrows >= 0 && lastArrows >= 0 && ((intent.arrows - lastArrows) & 7) == 4) ++reversals;
@@ -349,7 +332,6 @@ public:
 
 private:
     Mind& mind;
-    bool decided = false;
     float lastDecision = 0;
     int lastArrows = -1;
 };
