@@ -679,6 +679,7 @@ private:
         int best = -1;
         float bestDistance = 0;
         D3DXVECTOR3 bestSpot(0, 0, 0);
+        int bestKey = 0;
         for (int z = 0; z < groups && fightOn; ++z) {
             bool dark = true;
             std::vector<D3DXVECTOR3> members;
@@ -705,6 +706,7 @@ private:
                 best = z;
                 bestDistance = d;
                 bestSpot = spot;
+                bestKey = zoneKey;
             }
         }
         if (best < 0) {
@@ -713,11 +715,7 @@ private:
         }
         if (bestDistance < 0.7f) {
             // There: the zone is stood on.
-            std::vector<D3DXVECTOR3> members;
-            for (const void* id : ids) {
-                if (group[id] == best) members.push_back(grates[id].position);
-            }
-            stoodOn.insert(ZoneKey(Middle(members)));
+            stoodOn.insert(bestKey);
             mode = "on-spot";
             return Intent{};
         }
