@@ -70,13 +70,8 @@ TEST_F(BoilerArrows, ArrowsMoveTheHeroTheirWayOnTheScreenAtOnceAfterTheLandingAR
         SCOPED_TRACE("burn " + std::to_string(burns));
         ASSERT_TRUE(Firing(3));
         const int before = Rules().firedCount;
-        for (int frame = 0; frame < 15 * kSecond && Rules().firedCount == before && Current() == "boiler_state" &&
-                            !HasFatalFailure();
-             ++frame) {
-            steering.Towards(Hero(), OnLine(gate + 3));
-            Frame();
-        }
-        steering.Stop();
+        WalkOnto(OnLine(gate + 3), [before] { return Rules().firedCount != before || Current() != "boiler_state"; },
+                 15 * kSecond);
         ASSERT_TRUE(Rules().firedCount > before || Current() != "boiler_state") << "burnt in the gate";
         if (Current() != "boiler_state") break;
         UntilInControl();

@@ -92,12 +92,7 @@ TEST_F(BoilerPlay, ABurnInsideAZoneSendsThePlayerBackWithTheZonesEntryOpenAgain)
     ASSERT_TRUE(Land());
     WalkTo(AlongOf("zone_1"));
     ASSERT_TRUE(Firing(1) && Firing(2)) << "the entry lit behind the player";
-    const float gate = AlongOf("plat_3");
-    for (int frame = 0; frame < 10 * kSecond && Rules().firedCount == 0 && !HasFatalFailure(); ++frame) {
-        steering.Towards(Hero(), OnLine(gate + 3));
-        Frame();
-    }
-    steering.Stop();
+    WalkOnto(OnLine(AlongOf("plat_3") + 3), [] { return Rules().firedCount != 0; });
     ASSERT_EQ(Rules().firedCount, 1) << "burnt in the exit";
     ASSERT_TRUE(RunUntilTrue([] { return !playerFlickerFlag; }, 4 * kSecond));
     EXPECT_FALSE(Firing(1) || Firing(2)) << "the way from the landing is open";
