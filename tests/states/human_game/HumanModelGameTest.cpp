@@ -85,7 +85,6 @@ GameRun PlayTheGame(unsigned seed) {
     if (run.closingPages) {
         for (float until = sitting.time + 2; sitting.time < until;) frame();
     }
-    person.hands.LetGo();
     harness::ReleaseAllKeys();
     scene.reset();
     return run;

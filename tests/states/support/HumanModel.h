@@ -261,11 +261,6 @@ public:
             Press(kJumpKey, now);
         }
     }
-    void LetGo() {
-        screenview::HoldArrows(-1);
-        harness::SetKey(kSlowKey, false);
-        AfterFrame();
-    }
 
     int kicks = 0;
 

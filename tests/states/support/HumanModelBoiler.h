@@ -896,7 +896,6 @@ inline BoilerRunFigures PlayBoilerFromTheFlight(unsigned seed, Mind& mind, float
     figures.seconds = time - start;
     figures.won = CurrentScreen() == "end_boiler_state";
     figures.kicksPressed = person.hands.kicks;
-    person.hands.LetGo();
     harness::ReleaseAllKeys();
     scene.reset();
     return figures;

@@ -455,7 +455,6 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
     figures.kicksPressed = person.hands.kicks;
     figures.decisions = person.decisions;
     figures.reversals = person.reversals;
-    person.hands.LetGo();
     harness::ReleaseAllKeys();
     scene.reset();
     return figures;
