@@ -140,26 +140,22 @@ inline void HoldArrows(int direction) {
 // sight, between the later up axis and the earlier one carried over by the
 // least rotation that turns the earlier line of sight into the later one.
 inline float Roll(const ViewShot& before, const ViewShot& after) {
-    const D3DXVECTOR3& forwardBefore = before.forward;
-    const D3DXVECTOR3& upBefore = before.up;
-    const D3DXVECTOR3& forwardAfter = after.forward;
-    const D3DXVECTOR3& upAfter = after.up;
     D3DXVECTOR3 f0, f1;
-    D3DXVec3Normalize(&f0, &forwardBefore);
-    D3DXVec3Normalize(&f1, &forwardAfter);
+    D3DXVec3Normalize(&f0, &before.forward);
+    D3DXVec3Normalize(&f1, &after.forward);
     D3DXVECTOR3 axis;
     D3DXVec3Cross(&axis, &f0, &f1);
     const float s = D3DXVec3Length(&axis);
     const float c = D3DXVec3Dot(&f0, &f1);
-    D3DXVECTOR3 carried = upBefore;
+    D3DXVECTOR3 carried = before.up;
     if (s > 1e-6f) {
         D3DXMATRIX turn;
         D3DXMatrixRotationAxis(&turn, &axis, std::atan2(s, c));
-        D3DXVec3TransformNormal(&carried, &upBefore, &turn);
+        D3DXVec3TransformNormal(&carried, &before.up, &turn);
     }
     // Both up axes on the plane across the later line of sight.
     D3DXVECTOR3 a = carried - f1 * D3DXVec3Dot(&carried, &f1);
-    D3DXVECTOR3 b = upAfter - f1 * D3DXVec3Dot(&upAfter, &f1);
+    D3DXVECTOR3 b = after.up - f1 * D3DXVec3Dot(&after.up, &f1);
     D3DXVec3Normalize(&a, &a);
     D3DXVec3Normalize(&b, &b);
     D3DXVECTOR3 cross;
