@@ -87,12 +87,48 @@ inline std::unique_ptr<iuranustest::PlayScene> StartTheGame(unsigned seed, int w
 // The name of the game state on the screen, "" before there is one.
 inline std::string CurrentScreen() { return currentState ? currentState->GetName() : std::string(); }
 
-// Between a frame drawn and the decision taken on it.
-constexpr float kReactionSeconds = 0.2f;
-// Between two decisions.
-constexpr float kDecisionSeconds = 0.2f;
-// Between two presses of kick or jump.
-constexpr float kPressSeconds = 0.3f;
+// How a person plays, whatever the planet: how late it sees the picture,
+// how often it decides and presses, how well it reads what it sees, and
+// whether it holds the walk key when it means to walk.
+struct Traits {
+    const char* name = "quick";
+    float reaction = 0.2f;  // between a frame drawn and the decision taken on it
+    float decision = 0.2f;  // between two decisions
+    float press = 0.3f;     // between two presses of kick or jump
+    // Each body is read this far from where it is, a new way at each
+    // decision (the same in both pictures the decision looks at), and the
+    // hero's facing this many degrees off, either way.
+    float misreadUnits = 0;
+    float misreadFacingDegrees = 0;
+    bool walksSlowly = true;
+};
+// Quick and sure.
+inline Traits Quick() { return {}; }
+// Slower to see and to act.
+inline Traits Slower() {
+    Traits traits;
+    traits.name = "slower";
+    traits.reaction = 0.3f;
+    traits.decision = 0.3f;
+    traits.press = 0.4f;
+    return traits;
+}
+// Quick, but a little off in what it reads.
+inline Traits Misreading() {
+    Traits traits;
+    traits.name = "misreading";
+    traits.misreadUnits = 0.3f;
+    traits.misreadFacingDegrees = 10;
+    return traits;
+}
+// Quick, and never holds the walk key.
+inline Traits NeverWalksSlowly() {
+    Traits traits;
+    traits.name = "never walks slowly";
+    traits.walksSlowly = false;
+    return traits;
+}
+
 // The frames' lengths are drawn evenly from this range.
 constexpr int kShortestFrameMs = 16;
 constexpr int kLongestFrameMs = 50;
@@ -244,9 +280,10 @@ inline Intent Toward(const Picture& seen, const D3DXVECTOR3& up, const D3DXVECTO
 }
 
 // The keys: the arrows held as decided, kick and jump pressed for one frame
-// and then let go, no two presses closer than kPressSeconds.
+// and then let go, no two presses closer than the person's press interval.
 class Hands {
 public:
+    explicit Hands(const Traits& traits) : pressSeconds(traits.press), walksSlowly(traits.walksSlowly) {}
     // After each frame: a key pressed is let go once it has been down a frame.
     void AfterFrame() {
         if (down != 0) harness::SetKey(down, false);
@@ -254,7 +291,7 @@ public:
     }
     void Act(const Intent& intent, float now) {
         screenview::HoldArrows(intent.arrows);
-        harness::SetKey(kSlowKey, intent.slow && intent.arrows >= 0);
+        harness::SetKey(kSlowKey, walksSlowly && intent.slow && intent.arrows >= 0);
         if (intent.kick) {
             Press(kKickKey, now);
         } else if (intent.jump) {
@@ -271,31 +308,39 @@ private:
 
     // Not while a key is down, nor too soon after the last press.
     void Press(int key, float now) {
-        if (down != 0 || now - lastPress < kPressSeconds - 1e-4f) return;
+        if (down != 0 || now - lastPress < pressSeconds - 1e-4f) return;
         down = key;
         lastPress = now;
         harness::SetKey(key, true);
         if (key == kKickKey) ++kicks;
     }
 
+    float pressSeconds;
+    bool walksSlowly;
     int down = 0;
     float lastPress = -1e9f;
 };
 
 // A planet's way of playing: a decision from the picture a reaction time
 // old and the one before it (null when there is none).
+// The person's traits are set before the first decision.
 class Mind {
 public:
     virtual ~Mind() = default;
     virtual Intent Decide(const Picture& seen, const Picture* before, std::mt19937& random) = 0;
+
+    Traits traits;
 };
 
 // A person at the keyboard: the frames' lengths, the eyes, the decisions
-// every kDecisionSeconds, the hands. The caller runs the frame; See is
-// given the picture of each frame run and sets the keys for the next one.
+// at the person's pace, the hands. The caller runs the frame; See is given
+// the picture of each frame run and sets the keys for the next one.
 class Person {
 public:
-    Person(unsigned seed, Mind& mind) : random(seed), mind(mind) {}
+    Person(unsigned seed, Mind& mind, const Traits& traits = Quick())
+        : random(seed), hands(traits), traits(traits), mind(mind) {
+        mind.traits = traits;
+    }
 
     // The length of the next frame, drawn evenly from the range.
     int NextFrameMs() {
@@ -307,11 +352,25 @@ public:
         hands.AfterFrame();
         const float now = picture.time;
         eyes.See(std::move(picture));
-        if (decisions > 0 && now - lastDecision < kDecisionSeconds - 1e-4f) return;
-        const Picture* seen = eyes.Aged(kReactionSeconds);
+        if (decisions > 0 && now - lastDecision < traits.decision - 1e-4f) return;
+        const Picture* seen = eyes.Aged(traits.reaction);
         if (!seen) return;
-        const Picture* before = eyes.Aged(kReactionSeconds + kDecisionSeconds);
-        const Intent intent = mind.Decide(*seen, before, random);
+        const Picture* before = eyes.Aged(traits.reaction + traits.decision);
+        Intent intent;
+        if (traits.misreadUnits > 0 || traits.misreadFacingDegrees > 0) {
+            std::map<const void*, D3DXVECTOR3> offsets;
+            const float turn = (std::uniform_int_distribution<int>(0, 1)(random) ? 1.0f : -1.0f) *
+                               traits.misreadFacingDegrees * 3.14159265f / 180;
+            Picture misread = Misread(*seen, offsets, turn);
+            if (before) {
+                Picture misreadBefore = Misread(*before, offsets, turn);
+                intent = mind.Decide(misread, &misreadBefore, random);
+            } else {
+                intent = mind.Decide(misread, nullptr, random);
+            }
+        } else {
+            intent = mind.Decide(*seen, before, random);
+        }
         hands.Act(intent, now);
         lastDecision = now;
         ++decisions;
@@ -326,6 +385,31 @@ public:
     int reversals = 0;  // decisions that turned the arrows right round
 
 private:
+    // A picture as it is misread: each body moved along its ground by the
+    // misreading's length, the way drawn once per body for the decision
+    // (kept in `offsets`), and the hero's facing turned by `turn`.
+    Picture Misread(const Picture& picture, std::map<const void*, D3DXVECTOR3>& offsets, float turn) {
+        Picture misread = picture;
+        auto shift = [&](Body& body) {
+            auto found = offsets.find(body.id);
+            if (found == offsets.end()) {
+                const D3DXVECTOR3 up = UnitOr(body.up, D3DXVECTOR3(0, 1, 0));
+                const D3DXVECTOR3 side = Unit(Cross(up, std::fabs(up.x) < 0.9f ? D3DXVECTOR3(1, 0, 0) : D3DXVECTOR3(0, 0, 1)));
+                const D3DXVECTOR3 across = Cross(up, side);
+                const float angle = std::uniform_real_distribution<float>(0, 6.2831853f)(random);
+                found = offsets.emplace(body.id, (side * std::cos(angle) + across * std::sin(angle)) * traits.misreadUnits).first;
+            }
+            body.position += found->second;
+        };
+        shift(misread.hero);
+        for (Body& body : misread.seen) shift(body);
+        const D3DXVECTOR3 up = UnitOr(misread.hero.up, D3DXVECTOR3(0, 1, 0));
+        const D3DXVECTOR3 front = misread.hero.front;
+        misread.hero.front = front * std::cos(turn) + Cross(up, front) * std::sin(turn) + up * Dot(up, front) * (1 - std::cos(turn));
+        return misread;
+    }
+
+    Traits traits;
     Mind& mind;
     float lastDecision = 0;
     int lastArrows = -1;

@@ -242,7 +242,7 @@ public:
         heroVelocity = AlongGround(Velocity(hero, before, gap), up);
         // Faster than the hero runs: put back at a check point, not moving.
         if (Length(heroVelocity) > 12) heroVelocity = D3DXVECTOR3(0, 0, 0);
-        heroNow = hero.position + heroVelocity * kReactionSeconds;
+        heroNow = hero.position + heroVelocity * traits.reaction;
         now = seen.time;
         Learn(seen, before);
         // A face gone: burnt, and back at a check point.
@@ -414,7 +414,7 @@ private:
     // Keys up where the hero would come to rest short of `distance`.
     float Braking() const {
         const float speed = Length(heroVelocity);
-        return speed * kDecisionSeconds + speed * speed / (2 * 35) + 0.2f;
+        return speed * traits.decision + speed * speed / (2 * 35) + 0.2f;
     }
     bool Lava(const D3DXVECTOR3& p, const Picture& seen) const {
         const D3DXVECTOR3 g = GroundUnder(*planet, p);
@@ -828,9 +828,11 @@ struct BoilerRunFigures {
 // planet's win starts (iuranus_to_boiler_transition_state) switched to by
 // the test, without the first planet played; then the landing, and play by
 // the mind until the boiler is won or lost (or `limit` seconds of play).
-// `eachFrame`, when given, runs after every frame of play.
+// `eachFrame`, when given, runs after every frame of play; `traits` are the
+// person's.
 inline BoilerRunFigures PlayBoilerFromTheFlight(unsigned seed, Mind& mind, float limit = 400,
-                                                const std::function<void()>& eachFrame = nullptr) {
+                                                const std::function<void()>& eachFrame = nullptr,
+                                                const Traits& traits = Quick()) {
     BoilerRunFigures figures;
     figures.seed = seed;
     // HUMAN_PICTURES=s keeps a picture of the play every s seconds (on a
@@ -839,7 +841,7 @@ inline BoilerRunFigures PlayBoilerFromTheFlight(unsigned seed, Mind& mind, float
     const float every = std::getenv("HUMAN_PICTURES") ? static_cast<float>(std::atof(std::getenv("HUMAN_PICTURES"))) : 0;
     auto scene = every > 0 ? StartTheGame(seed, 640, 480) : StartTheGame(seed);
     if (!scene) return figures;
-    Person person(seed, mind);
+    Person person(seed, mind, traits);
     Sitting sitting(person, [&] { return scene->game.RunFrame(); },
                     every > 0 ? "human-boiler-" + std::to_string(seed) : "");
     const float& time = sitting.time;

@@ -115,7 +115,7 @@ public:
         hero = seen.hero;
         up = hero.up;
         const float gap = before ? seen.time - before->time : 0;
-        heroNow = hero.position + AlongGround(Velocity(hero, before, gap), up) * kReactionSeconds;
+        heroNow = hero.position + AlongGround(Velocity(hero, before, gap), up) * traits.reaction;
         if (seen.Figure("run") != 0 || seen.Figure("count", 1) <= 0) return ToTheAss(seen, random);
         if (!mouth) return Intent{2};
         Intent intent = Hunt(seen, before, gap, random);
@@ -192,7 +192,7 @@ private:
 
     // Where a spider is now, from its picture and how it moved.
     D3DXVECTOR3 Now(const Body& spider, const Picture* before, float gap) const {
-        return spider.position + AlongGround(Velocity(spider, before, gap), spider.up) * kReactionSeconds;
+        return spider.position + AlongGround(Velocity(spider, before, gap), spider.up) * traits.reaction;
     }
 
     bool Worth(const Body& spider) const {
@@ -238,7 +238,7 @@ private:
             // Where it will be when the kick strikes, pressed now or at the
             // next decision: pressed now when that is nearer the reach.
             const float atWindow = d - closingSpeed * kKickLead;
-            const float atNext = atWindow - closingSpeed * kDecisionSeconds;
+            const float atNext = atWindow - closingSpeed * traits.decision;
             const bool lastChance = atNext < kTouching && atWindow - reach < kTouching - atNext;
             if (kicks && facing > std::cos(kickHalfAngle) && (atWindow < reach || lastChance) &&
                 FromMouth(s) < kickFromMouth) {
@@ -364,13 +364,14 @@ struct IuranusRunFigures {
 // With a picture prefix, the frames of its milestones are drawn and saved
 // as "<prefix>-<what>.png" under the test frames: play begun, the first
 // kick landed, the first spider eaten, the count complete, two seconds on
-// the way to the ass, the last frame of play.
-inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 250, const std::string& pictures = "") {
+// the way to the ass, the last frame of play. `traits` are the person's.
+inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 250, const std::string& pictures = "",
+                                     const Traits& traits = Quick()) {
     IuranusRunFigures figures;
     figures.seed = seed;
     auto scene = StartTheGame(seed);
     if (!scene) return figures;
-    Person person(seed, mind);
+    Person person(seed, mind, traits);
     IuranusPlanetLogic* rules = IuranusPlanetLogic::Existing();
     Sitting sitting(person, [&] { return scene->game.RunFrame(); }, pictures);
     // The menu: a second to look, then Start.
