@@ -200,13 +200,14 @@ public:
         return lengthwise * (1 - SmoothStep(3.5, 5.5, beside));
     }
 
-    // 1 in the lava: lakes beside the causeway along the zones, the furnace pit.
+    // 1 in the lava: lakes beside the causeway along the zones (wide enough
+    // for the fireballs to lie in, 8.5 beside the way), the furnace pit.
     static double Lava(Vec d) {
         const double along = Along(d), beside = std::fabs(Beside(d));
         double w = 0;
         for (const auto& [from, to] : {std::pair{39.5, 81.0}, std::pair{121.5, 142.0}}) {
             const double lengthwise = SmoothStep(from - 1, from + 0.5, along) * (1 - SmoothStep(to - 0.5, to + 1, along));
-            const double across = SmoothStep(2.3, 3.5, beside) * (1 - SmoothStep(6.5, 7.7, beside));
+            const double across = SmoothStep(2.3, 3.5, beside) * (1 - SmoothStep(9.5, 10.7, beside));
             w = std::max(w, lengthwise * across);
         }
         return std::max(w, 1 - SmoothStep(3.0, 4.2, Apart(d, OnPath(205, 0))));
