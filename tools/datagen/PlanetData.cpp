@@ -226,8 +226,9 @@ public:
         Colour c = Mix(Colour{38, 18, 16}, Colour{96, 46, 30}, rock * 1.4 - 0.2);
         const double ember = SmoothStep(0.62, 0.72, Fractal(25, d * 6, 3));
         c = Mix(c, Colour{120, 40, 18}, 0.5 * ember);
-        // Seams of embers glowing red: not lava's orange, nothing burns there.
-        c = Mix(c, Colour{175, 44, 12}, Crack(d));
+        // Seams of embers, a dull dark red far from lava's bright orange:
+        // rock, where nothing burns.
+        c = Mix(c, Colour{104, 26, 10}, Crack(d));
         // The causeway and the landing rock: worn grey basalt.
         const double worn = std::max(Flat(d) * (1 - SmoothStep(3.0, 3.6, std::fabs(Beside(d)))), Landing(d));
         c = Mix(c, Mix(Colour{62, 54, 52}, Colour{92, 80, 74}, rock), 0.85 * worn);
