@@ -10,6 +10,9 @@ namespace {
 constexpr float kFaceX = -0.9f;
 constexpr float kFaceStep = 0.1325f;
 constexpr float kFaceY = 0.83f;
+// The boss's zones, in a row across the top's middle.
+constexpr float kBossStep = 0.13f;
+constexpr float kBossY = 0.83f;
 
 }  // namespace
 
@@ -17,6 +20,8 @@ void BoilerHud::Load() {
     LoadClock("welcome_zarazud.dds");
     PlaceScreenIcon(faceIcon, "happy_face.dds", 0, 0, 0.065f, 0.065f);
     PlaceScreenIcon(lostFaceIcon, "fired_face_low.dds", 0, 0, 0.065f, 0.065f);
+    PlaceScreenIcon(bossZoneIcon, "boss_zone.dds", 0, 0, 0.065f, 0.065f);
+    PlaceScreenIcon(bossHitIcon, "boss_zone_hit.dds", 0, 0, 0.065f, 0.065f);
     shownFaces = firedRetries;
 }
 
@@ -64,6 +69,13 @@ void BoilerHud::RenderView(HudView view) {
             lostFaceIcon.SetPosition(D3DXVECTOR3(kFaceX + kFaceStep * static_cast<float>(remaining), kFaceY, 0));
             lostFaceIcon.Render();
         }
+        if (bossShown) {
+            for (int i = 0; i < bossZones; ++i) {
+                Object& icon = i < bossHits ? bossHitIcon : bossZoneIcon;
+                icon.SetPosition(D3DXVECTOR3(kBossStep * (static_cast<float>(i) - 0.5f * static_cast<float>(bossZones - 1)), kBossY, 0));
+                icon.Render();
+            }
+        }
     }
     RenderWelcome(view);
 }
@@ -72,4 +84,6 @@ void BoilerHud::ReloadEffects() {
     ReloadClockEffects();
     faceIcon.ReloadEffects();
     lostFaceIcon.ReloadEffects();
+    bossZoneIcon.ReloadEffects();
+    bossHitIcon.ReloadEffects();
 }

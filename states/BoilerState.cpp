@@ -15,6 +15,7 @@
 #include "planets/boiler/FirePlatformsManager.h"
 #include "planets/boiler/LeversManager.h"
 #include "planets/logic/LogicManager.h"
+#include "world/ai/BoilerBehaviour.h"
 #include "states/BoilerSceneLists.h"
 #include "states/CameraAndPlayer.h"
 #include "states/StateNames.h"
@@ -64,6 +65,13 @@ void BoilerState::TakeHudCounts() {
     if (const BoilerPlanetLogic* rules = BoilerPlanetLogic::Existing()) {
         hud.firedRetries = rules->firedRetries;
         hud.firedCount = rules->firedCount;
+        hud.bossShown = rules->bossZoneShown;
+    }
+    if (const BoilerEnemyManager* bosses = BoilerEnemyManager::Existing()) {
+        if (const BoilerBehaviour* boss = bosses->FindBehaviour("boiler")) {
+            hud.bossZones = boss->zonesToDestroy;
+            hud.bossHits = boss->hits;
+        }
     }
 }
 

@@ -37,12 +37,13 @@ Image PaintDoor() {
     return image;
 }
 
-// Molten rock: a bright core colour broken by darker crust.
+// White-hot rock: a pale yellow glow with a few small red-hot flecks, far
+// lighter than the orange lava it leaps from.
 Image PaintFireball() {
-    Image image(128, 128, Rgba{255, 140, 30, 255});
-    image.AddNoise(302, 24, 4, 60);
-    for (int i = 0; i < 12; ++i) {
-        image.Disc(static_cast<float>((i * 37) % 128), static_cast<float>((i * 71) % 128), 6, Rgba{120, 30, 10, 255});
+    Image image(128, 128, Rgba{255, 244, 176, 255});
+    image.AddNoise(302, 24, 4, 24);
+    for (int i = 0; i < 8; ++i) {
+        image.Disc(static_cast<float>((i * 37) % 128), static_cast<float>((i * 71) % 128), 4, Rgba{235, 120, 40, 255});
     }
     return image;
 }

@@ -101,6 +101,30 @@ Image PaintFace(bool burnt) {
     return image;
 }
 
+// A boss zone still to hit: a flame on a grate; hit: the grate dark under
+// a black cross.
+Image PaintBossZone(bool hit) {
+    Image image(64, 64);
+    const float c = 32;
+    image.Disc(c, c + 1.5f, 29, Rgba{0, 0, 0, 120});
+    image.Disc(c, c, 28, hit ? Rgba{58, 50, 46, 255} : Rgba{200, 60, 14, 255});
+    for (int k = -2; k <= 2; ++k) {
+        Stroke(image, c + 8 * static_cast<float>(k), c + 8, c + 8 * static_cast<float>(k), c + 22, 3, Rgba{30, 24, 22, 255});
+    }
+    if (!hit) {
+        // The flame: a stack of shrinking discs, yellow at the heart.
+        for (int k = 0; k < 5; ++k) {
+            const float t = static_cast<float>(k) / 4;
+            image.Disc(c, c + 6 - 20 * t, 13 - 9 * t, Rgba{255, static_cast<uint8_t>(150 + 80 * t), 30, 255});
+        }
+        image.Glow(c, c - 2, 12, Rgba{255, 250, 210, 160});
+        return image;
+    }
+    Stroke(image, c - 16, c - 16, c + 16, c + 16, 6, Rgba{10, 8, 8, 255});
+    Stroke(image, c + 16, c - 16, c - 16, c + 16, 6, Rgba{10, 8, 8, 255});
+    return image;
+}
+
 // The banner across the middle of a square one screen high.
 Image PaintWelcome(const Font& font, std::string_view place, Rgba band, Rgba glow) {
     constexpr int kSize = 512;
@@ -127,6 +151,8 @@ void GenerateHudPictures(const std::filesystem::path& dataDir) {
     WriteDds(textures / "enemy_counter.dds", PaintEnemyHead(), MipChain::Full);
     WriteDds(textures / "happy_face.dds", PaintFace(false));
     WriteDds(textures / "fired_face_low.dds", PaintFace(true));
+    WriteDds(textures / "boss_zone.dds", PaintBossZone(false));
+    WriteDds(textures / "boss_zone_hit.dds", PaintBossZone(true));
     WriteDds(textures / "welcome_iuranus.dds",
              PaintWelcome(font, "IURANUS", Rgba{40, 20, 80, 200}, Rgba{200, 170, 255, 255}), MipChain::Automatic, DdsPixels::Blocks);
     WriteDds(textures / "welcome_zarazud.dds",

@@ -200,13 +200,14 @@ public:
         return lengthwise * (1 - SmoothStep(3.5, 5.5, beside));
     }
 
-    // 1 in the lava: lakes beside the causeway along the zones, the furnace pit.
+    // 1 in the lava: lakes beside the causeway along the zones (wide enough
+    // for the fireballs to lie in, 8.5 beside the way), the furnace pit.
     static double Lava(Vec d) {
         const double along = Along(d), beside = std::fabs(Beside(d));
         double w = 0;
         for (const auto& [from, to] : {std::pair{39.5, 81.0}, std::pair{121.5, 142.0}}) {
             const double lengthwise = SmoothStep(from - 1, from + 0.5, along) * (1 - SmoothStep(to - 0.5, to + 1, along));
-            const double across = SmoothStep(2.3, 3.5, beside) * (1 - SmoothStep(6.5, 7.7, beside));
+            const double across = SmoothStep(2.3, 3.5, beside) * (1 - SmoothStep(9.5, 10.7, beside));
             w = std::max(w, lengthwise * across);
         }
         return std::max(w, 1 - SmoothStep(3.0, 4.2, Apart(d, OnPath(205, 0))));
@@ -225,8 +226,9 @@ public:
         Colour c = Mix(Colour{38, 18, 16}, Colour{96, 46, 30}, rock * 1.4 - 0.2);
         const double ember = SmoothStep(0.62, 0.72, Fractal(25, d * 6, 3));
         c = Mix(c, Colour{120, 40, 18}, 0.5 * ember);
-        // Seams of embers glowing red: not lava's orange, nothing burns there.
-        c = Mix(c, Colour{175, 44, 12}, Crack(d));
+        // Seams of embers, a dull dark red far from lava's bright orange:
+        // rock, where nothing burns.
+        c = Mix(c, Colour{104, 26, 10}, Crack(d));
         // The causeway and the landing rock: worn grey basalt.
         const double worn = std::max(Flat(d) * (1 - SmoothStep(3.0, 3.6, std::fabs(Beside(d)))), Landing(d));
         c = Mix(c, Mix(Colour{62, 54, 52}, Colour{92, 80, 74}, rock), 0.85 * worn);

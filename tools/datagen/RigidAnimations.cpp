@@ -70,11 +70,12 @@ void GenerateRigidAnimations(const std::filesystem::path& dataDir) {
     // Doors sink into the ground, the long one deeper and slower.
     Write(roa, "door_short", 3.0f, 16, [](float u) { return At(0, -4.0f * Ease(u), 0); });
     Write(roa, "door_long", 6.0f, 31, [](float u) { return At(0, -8.0f * Ease(u), 0); });
-    // A canon opening raises its barrel about the trunnions 0.8 above its
+    // A canon opening raises its barrel steeply (about 50 degrees, plain
+    // from above as a shortened barrel) about the trunnions 0.8 above its
     // feet (so its origin moves by what keeps them still); a shot kicks it
     // back and returns.
     Write(roa, "activate_canon", 1.0f, 11, [](float u) {
-        const float a = -0.5f * Ease(u);
+        const float a = -0.9f * Ease(u);
         Sample s = At(0, 0.8f * (1 - std::cos(a)), -0.8f * std::sin(a));
         Turn(s, 1, 0, 0, a);
         return s;
@@ -83,10 +84,11 @@ void GenerateRigidAnimations(const std::filesystem::path& dataDir) {
         const float kick = u < 0.2f ? Ease(u / 0.2f) : 1 - Ease((u - 0.2f) / 0.8f);
         return At(0, 0, -0.5f * kick);
     });
-    // A lever thrown over.
+    // A lever thrown over until it lies nearly flat: from above, a long bar
+    // where the upright handle showed as its grip.
     Write(roa, "activate_lever", 0.8f, 9, [](float u) {
         Sample s = At(0, 0, 0);
-        Turn(s, 1, 0, 0, 1.2f * Ease(u));
+        Turn(s, 1, 0, 0, 1.45f * Ease(u));
         return s;
     });
     // The menu planet's quarter turns about its own axis.

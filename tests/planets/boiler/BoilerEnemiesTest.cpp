@@ -227,8 +227,10 @@ TEST_F(RealBossTest, TheDataGivesTheBossItsModelAndFourZonesOfThreePlatformsEach
     EXPECT_EQ(body->animationState->cycle, "idle");
     EXPECT_NE(dynamic_cast<BoilerAnimation*>(body->animationController), nullptr);
     EXPECT_EQ(body->materials.size(), 1u);
-    EXPECT_EQ(ZonesOf(boss), (Zones{{1, 13, 2, {14, 15}}, {2, 16, 2, {17, 18}}, {3, 19, 2, {20, 21}},
-                                    {4, 22, 2, {23, 24}}}));
+    // Each zone's spot (13, 16, 19, 22) last: it goes out last and lights
+    // last, after the zone's other two grates.
+    EXPECT_EQ(ZonesOf(boss), (Zones{{1, 14, 2, {15, 13}}, {2, 17, 2, {18, 16}}, {3, 20, 2, {21, 19}},
+                                    {4, 23, 2, {24, 22}}}));
     EXPECT_GT(boss->period, 3.0f) << "time for a zone to light and go out within a turn";
     EXPECT_EQ(boss->zonesToDestroy, 4);
     for (const auto& [id, zone] : boss->flameZones) {

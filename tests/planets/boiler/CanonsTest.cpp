@@ -230,7 +230,8 @@ TEST_F(RealCanonsTest, TheOpeningRaisesTheBarrelAboutItsTrunnions) {
     for (int frame = 0; frame < 120 && !canon->activationDone; ++frame) canons->Update(1.0f / 60.0f);
     ASSERT_TRUE(canon->activationDone);
     EXPECT_TRUE(Near(canon->position + canon->up * 0.8f, trunnions, 1e-3f));
-    EXPECT_NEAR(Dot(canon->front, up), std::sin(0.5f), 1e-3f) << "the barrel points 0.5 rad up";
+    // Steeply, so that the open canon shows from above as a shortened barrel.
+    EXPECT_NEAR(Dot(canon->front, up), std::sin(0.9f), 1e-3f) << "the barrel points 0.9 rad up";
     EXPECT_EQ(std::memcmp(&canon->baseWorld, &canon->initialWorld, sizeof(D3DXMATRIX)), 0) << "the base stays";
 }
 

@@ -248,10 +248,17 @@ TEST_F(RealFireballsTest, FourFireballsBurnFourCanonBallsDoNotAndAFireballLeapsF
         ++frames;
     }
     ASSERT_EQ(ball->aiController->GetState(), 2);
-    // Born on the lava 4 below the radius, it leapt over the causeway (above
-    // the ground there), came down in the lava on the other side, inside the
-    // boiler's reach, and went back to its start.
-    EXPECT_NEAR(Length(start - boiler->position), boiler->radius - 4, 1e-3f);
+    // Born hidden 1.5 under the lava's face (which lies 4 below the radius),
+    // it leapt over the causeway (above the ground there), came down in the
+    // lava on the other side, inside the boiler's reach, and went back to
+    // its start.
+    EXPECT_NEAR(Length(start - boiler->position), boiler->radius - 5.5f, 1e-3f);
+    {
+        float longitude = 0, latitude = 0;
+        boiler->GetPolarAngles(start, longitude, latitude);
+        EXPECT_GT(boiler->GetHeight(longitude, latitude), Length(start - boiler->position) + ball->mesh->sphereRadius)
+            << "under the lava's face";
+    }
     EXPECT_GT(peak, 4.0f);
     EXPECT_GT(highest, boiler->radius + 1);
     const float distance = Length(last - boiler->position);

@@ -429,22 +429,30 @@ TEST_F(ScriptSetLint, BoilerVolumesStandOnWhatTheirScriptsAsk) {
         }
     }
 
-    // A boss spot lies on its flame zone's main platform and hits that zone.
+    // A boss spot lies on the last platform its flame zone walks (the one
+    // that goes out last and lights last), tests that platform's fire and
+    // hits that zone.
     std::vector<XMLAttributes> zones = Elements("boiler/boiler_enemies.xml", "flame_zone");
+    std::vector<XMLAttributes> zonePlatforms = Elements("boiler/boiler_enemies.xml", "flame_platform");
     std::vector<XMLAttributes> bosses = Elements("boiler/boiler_enemies.xml", "boiler_enemy");
     ASSERT_EQ(bosses.size(), 1u);
     const std::string boss = GetStringAttribute(bosses[0], "name", "");
     ASSERT_EQ(zones.size(), 4u);
+    size_t walked = 0;  // the zones' flame_platform children, in file order
     for (XMLAttributes& zone : zones) {
         const int id = GetIntAttribute(zone, "id", 0);
-        const int main = GetIntAttribute(zone, "boiler_fire_plat_id", 0);
+        const int count = GetIntAttribute(zone, "num_flame_platforms", 0);
+        ASSERT_GT(count, 0) << "zone " << id;
+        walked += static_cast<size_t>(count);
+        ASSERT_LE(walked, zonePlatforms.size()) << "zone " << id;
+        const int last = GetIntAttribute(zonePlatforms[walked - 1], "id", 0);
         const std::string name = "boss_spot_" + std::to_string(id);
         const auto volume = volumes.find(name);
         ASSERT_NE(volume, volumes.end()) << name;
-        EXPECT_TRUE(UnderTheAnchor(volume->second.center, platforms.at(main))) << name;
+        EXPECT_TRUE(UnderTheAnchor(volume->second.center, platforms.at(last))) << name;
         const std::string code = Code(ScriptFolder() / (folder + "on_enter_" + name + ".lua"));
         EXPECT_NE(code.find("kill_boss_zone(\"" + boss + "\", " + std::to_string(id) + ")"), std::string::npos) << name;
-        EXPECT_NE(code.find("check_platform_firing(" + std::to_string(main) + ")"), std::string::npos) << name;
+        EXPECT_NE(code.find("check_platform_firing(" + std::to_string(last) + ")"), std::string::npos) << name;
     }
     for (const std::string& script : AllScripts()) {
         for (const std::string& named : Matches(Code(ScriptFolder() / script), std::regex(R"re(boss_enemy_[a-z_]*\s*\(\s*"([^"]*)")re"))) {

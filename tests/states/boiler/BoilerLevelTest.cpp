@@ -6,7 +6,9 @@
 // a checkpoint over fire, lava or inside a solid; a solid on the path's
 // centre line; a zone whose own volume reaches its entry gate; lava shown
 // where nothing burns or ground that burns with no lava shown; two
-// fireballs leaping close together on different rhythms; a boss spot with
+// fireballs leaping close together on different rhythms, a leap that
+// touches the way before it has shown for half a second or passes over
+// where a player stands in a zone; a boss spot with
 // no light shaft rising from it; an effect away
 // from what it belongs to or buried out of sight; a tall thing between the
 // play camera and the hero.
@@ -23,6 +25,8 @@
 #include "planets/boiler/BoilerPlanetLogic.h"
 #include "planets/boiler/CheckpointsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "world/ai/BallBehaviour.h"
+#include "world/animation/FireballAnimation.h"
 #include "planets/logic/LogicManager.h"
 #include "planets/logic/LogicSphere.h"
 #include "platform/d3dx9/DdsReader.h"
@@ -41,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -106,13 +111,17 @@ protected:
         return "";
     }
     // The player standing upright at p: the solid it would be inside, or "".
-    std::string SolidHolding(const D3DXVECTOR3& p) const {
+    Player* StandPlayerAt(const D3DXVECTOR3& p) const {
         Player* player = Player::Instance();
         const D3DXVECTOR3 up = Unit(p - boiler->position);
         const D3DXVECTOR3 front = Unit(Cross(D3DXVECTOR3(1, 0, 0), up));
         const D3DXMATRIX m = WithAxes(player->world, Cross(up, front), up, front);
         player->SetTransform(m);
         player->SetPosition(p);
+        return player;
+    }
+    std::string SolidHolding(const D3DXVECTOR3& p) const {
+        Player* player = StandPlayerAt(p);
         for (const CollisionableObject* obstacle : BoilerCollisionManager::Obstacles()) {
             DT_Vector3 a, b;
             if (obstacle->collisionObject && DT_GetPenDepth(player->collisionObject, obstacle->collisionObject, a, b)) {
@@ -265,7 +274,130 @@ TEST_F(BoilerLevel, FireballsWhoseLeapsCrossTheCausewayCloseTogetherLeapTogether
             EXPECT_EQ(a->state, b->state);
         }
     }
-    EXPECT_GT(close, 0) << "zone 3's two fireballs leap close together";
+    // The shipped leaps all lie farther apart (each over a zone's gate, the
+    // zone between them): none is crossed with another.
+    EXPECT_EQ(close, 0);
+}
+
+// The fireballs that burn, each flown once from where it lies by its own
+// flight: at each hundredth of a second of it, where it is.
+struct Leap {
+    std::string name;
+    IntelligentObject* ball = nullptr;
+    std::vector<D3DXVECTOR3> path;
+};
+std::vector<Leap> Leaps() {
+    BoilerFireballManager& manager = *BoilerFireballManager::Instance();
+    std::vector<Leap> leaps;
+    for (auto& [name, ball] : manager) {
+        const bool burns = std::find(manager.collisionableFireballs.begin(), manager.collisionableFireballs.end(),
+                                     ball) != manager.collisionableFireballs.end();
+        auto* flight = dynamic_cast<FireballAnimation*>(ball->animationController);
+        if (!burns || !flight || !dynamic_cast<const BallBehaviour*>(ball->aiController)) continue;
+        Leap leap{name, ball, {}};
+        ball->SetPosition(flight->startPoint);
+        flight->waiting = false;
+        flight->flightTime = 0;
+        leap.path.push_back(ball->position);
+        while (flight->flightTime < 1.0f) {
+            flight->Update(ball, 0.01f);
+            leap.path.push_back(ball->position);
+        }
+        flight->waiting = true;
+        ball->SetPosition(flight->startPoint);
+        leaps.push_back(leap);
+    }
+    return leaps;
+}
+
+// Where a player can stand round a leap: the way's ground across its whole
+// width (not lava, not in a solid), along the leap's line and 2 units
+// either side of it, every quarter unit.
+std::vector<D3DXVECTOR3> GroundRound(const Planet& planet, float along, float burnRadius,
+                                     const std::function<D3DXVECTOR3(const D3DXVECTOR3&)>& ground) {
+    std::vector<D3DXVECTOR3> points;
+    for (float da = -2.0f; da <= 2.0f; da += 0.25f) {
+        for (float beside = -4.0f; beside <= 4.0f; beside += 0.25f) {
+            const float a = (along + da / planet.radius * kDegrees) / kDegrees, b = beside / planet.radius;
+            const D3DXVECTOR3 d(std::sin(b), std::cos(b) * std::sin(a), std::cos(b) * std::cos(a));
+            const D3DXVECTOR3 p = ground(planet.position + d * planet.radius);
+            if (Distance(p, planet.position) >= burnRadius) points.push_back(p);
+        }
+    }
+    return points;
+}
+
+// Every fireball's leap shows before it can burn: it is above the lava's
+// face for at least half a second before it first touches a player
+// standing anywhere on the way round its line; and it does touch one there
+// (a leap that burns nobody would be no danger).
+TEST_F(BoilerLevel, EveryFireballShowsAboveTheLavaHalfASecondBeforeItCanTouchAPlayerOnTheWay) {
+    const std::vector<Leap> leaps = Leaps();
+    ASSERT_GE(leaps.size(), 3u);
+    for (const Leap& leap : leaps) {
+        SCOPED_TRACE(leap.name);
+        const float along = Along(leap.path.front());
+        const std::vector<D3DXVECTOR3> ground =
+            GroundRound(*boiler, along, kBoilerBurnRadius, [this](const D3DXVECTOR3& p) { return Ground(p); });
+        ASSERT_FALSE(ground.empty());
+        int shows = -1, touches = -1;
+        const float ballRadius = leap.ball->mesh->sphereRadius;
+        for (size_t i = 0; i < leap.path.size() && touches < 0; ++i) {
+            const D3DXVECTOR3& at = leap.path[i];
+            if (shows < 0 && Distance(at, boiler->position) + ballRadius > GroundHeight(at)) shows = static_cast<int>(i);
+            leap.ball->SetPosition(at);
+            for (const D3DXVECTOR3& p : ground) {
+                Player* player = StandPlayerAt(p);
+                DT_Vector3 point;
+                if (DT_GetCommonPoint(player->collisionObject, leap.ball->collisionObject, point)) {
+                    touches = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(shows, 0) << "it never shows";
+        ASSERT_GE(touches, 0) << "it burns nobody on the way";
+        EXPECT_GE((touches - shows) * 0.01f, 0.5f) << "seconds from its showing to its first touch";
+    }
+}
+
+// Where a player stands once in a zone (its own volume, which lights the
+// entry behind him, and where he kicks its lever) no fireball's leap ever
+// passes.
+TEST_F(BoilerLevel, NoFireballsLeapPassesOverWhereAPlayerStandsInAZone) {
+    const std::vector<Leap> leaps = Leaps();
+    ASSERT_GE(leaps.size(), 3u);
+    for (const auto& [id, zone] : BoilerPlanetLogic::Instance()->zones) {
+        if (zone->platformEnterZone == 0) continue;  // the landing's, with no fire
+        const LogicSphere& own = Sphere("zone_" + std::to_string(id));
+        SCOPED_TRACE("zone " + std::to_string(id));
+        // The ground inside its own volume, every quarter unit.
+        const D3DXVECTOR3 middle = Ground(own.center);
+        const D3DXVECTOR3 up = Unit(middle - boiler->position);
+        const D3DXVECTOR3 side = Unit(Cross(up, D3DXVECTOR3(0, 0, 1)));
+        const D3DXVECTOR3 ahead = Cross(side, up);
+        std::vector<D3DXVECTOR3> stands;
+        for (float u = -own.radius; u <= own.radius; u += 0.25f) {
+            for (float v = -own.radius; v <= own.radius; v += 0.25f) {
+                const D3DXVECTOR3 p = Ground(middle + side * u + ahead * v);
+                if (Distance(p, own.center) < own.radius) stands.push_back(p);
+            }
+        }
+        ASSERT_FALSE(stands.empty());
+        for (const Leap& leap : leaps) {
+            for (const D3DXVECTOR3& at : leap.path) {
+                leap.ball->SetPosition(at);
+                for (const D3DXVECTOR3& p : stands) {
+                    Player* player = StandPlayerAt(p);
+                    DT_Vector3 point;
+                    ASSERT_FALSE(DT_GetCommonPoint(player->collisionObject, leap.ball->collisionObject, point))
+                        << leap.name << " touches a player standing " << Distance(p, own.center)
+                        << " from the zone's middle";
+                }
+            }
+            leap.ball->SetPosition(leap.path.front());
+        }
+    }
 }
 
 // Each boss zone's spot shows where to stand: the light shaft of its number

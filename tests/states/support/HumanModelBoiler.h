@@ -102,7 +102,7 @@ inline bool InViewOnBoiler(const screenview::ViewShot& view, const Planet& plane
 // - "grate": a fire platform's grate (3 units square) on the ground;
 // - "fire": flames on the ground (a burning platform's, while any flame of
 //   it shows), and the boss's furnace fire;
-// - "fireball", "canonball": a ball of fire;
+// - "fireball", "canonball": a ball of fire, while above the lava's face;
 // - "lever": its base, `up` its handle's; `action` "down" once the handle
 //   has been thrown over;
 // - "canon": its base, `front` its barrel's; `action` "raised" once the
@@ -166,6 +166,9 @@ inline Picture LookAtBoiler(float time) {
     if (BoilerFireballManager* balls = BoilerFireballManager::Existing()) {
         for (const auto& [name, ball] : *balls) {
             if (!ball->mesh || !shown(ball->position)) continue;
+            // Under the lava's face (the ground under it) it is hidden.
+            const float top = Length(ball->position - planet->position) + ball->mesh->sphereRadius;
+            if (top < Length(GroundUnder(*planet, ball->position) - planet->position)) continue;
             picture.seen.push_back(body(ball, name.rfind("canonball", 0) == 0 ? "canonball" : "fireball", ball->position));
         }
     }
@@ -333,7 +336,8 @@ private:
         float litSeen = -1e9f;    // when flames were last seen on it
     };
     struct Ball {
-        std::optional<D3DXVECTOR3> rest;  // where it lies between its leaps
+        std::optional<D3DXVECTOR3> rest;  // a canon ball: where it lies until fired
+        std::optional<float> crossing;    // a fireball: units along where its leaps cross the way
         D3DXVECTOR3 last{0, 0, 0};
         bool flying = false;
         float flightSeen = -1e9f;
@@ -366,17 +370,26 @@ private:
                 for (const D3DXVECTOR3& f : fires) lit = lit || Length(f - b.position) < 1.0f;
                 g.lit = lit;
                 if (lit) g.litSeen = seen.time;
-            } else if (b.kind == "fireball" || b.kind == "canonball") {
+            } else if (b.kind == "fireball") {
+                // It shows only while it leaps out of the lava; its leaps
+                // cross the way where it is seen along it.
                 Ball& ball = balls[b.id];
-                ball.canon = b.kind == "canonball";
+                if (const auto place = PlaceOf(b.position); place && std::fabs(place->beside) < 9) {
+                    ball.crossing = ball.crossing ? *ball.crossing * 0.7f + place->along * 0.3f : place->along;
+                }
+                ball.flightSeen = seen.time;
+                ball.flying = true;
+                ball.last = b.position;
+            } else if (b.kind == "canonball") {
+                // Still between the two pictures: at rest; flying once it
+                // moves, or is seen well away from where it lay.
+                Ball& ball = balls[b.id];
+                ball.canon = true;
                 const Body* then = before ? before->Find(b.id) : nullptr;
                 const bool still = then && Length(then->position - b.position) < 0.05f;
-                const bool away = ball.rest && Length(*ball.rest - b.position) > 0.3f;
+                const bool away = ball.rest && Length(*ball.rest - b.position) > 1.0f;
                 const bool flying = (then && !still) || away;
-                if (still && !flying) {
-                    if (ball.flying && seen.time - ball.flightSeen < 1.0f) ball.landed = seen.time;
-                    ball.rest = b.position;
-                }
+                if (still && !flying) ball.rest = b.position;
                 if (flying) ball.flightSeen = seen.time;
                 ball.flying = flying;
                 ball.last = b.position;
@@ -395,6 +408,13 @@ private:
             } else if (b.kind == "mark") {
                 marks[b.id] = b.position;
             }
+        }
+        // A fireball that was leaping, gone from the picture where it was
+        // last seen: down in the lava.
+        for (auto& [id, ball] : balls) {
+            if (ball.canon || !ball.flying || seen.Find(id)) continue;
+            ball.flying = false;
+            if (InViewOnBoiler(seen.view, *planet, ball.last)) ball.landed = seen.time;
         }
         // A mark no longer in the picture where it was seen: put out.
         for (auto it = marks.begin(); it != marks.end();) {
@@ -445,10 +465,7 @@ private:
     std::vector<Leaps> LeapBands() const {
         std::vector<std::pair<float, const Ball*>> leaps;
         for (const auto& [id, ball] : balls) {
-            if (ball.canon || !ball.rest) continue;
-            if (const auto place = PlaceOf(*ball.rest); place && std::fabs(place->beside) < 8) {
-                leaps.emplace_back(place->along, &ball);
-            }
+            if (!ball.canon && ball.crossing) leaps.emplace_back(*ball.crossing, &ball);
         }
         std::sort(leaps.begin(), leaps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<Leaps> bands;
