@@ -29,6 +29,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ protected:
         LogicManager::Instance()->FireUserEvent("on_player_fired");
         ASSERT_EQ(Rules().firedCount, 1) << "one burn";
         watch.Cut();
+        if (pictured.insert(checkpoint).second) Picture("respawned-at-checkpoint-" + std::to_string(checkpoint));
         Frame();
         WayOn("burnt at " + where + ", back at checkpoint " + std::to_string(checkpoint));
         ASSERT_TRUE(RunUntilTrue([] { return InControl(); }, 5 * kSecond));
@@ -133,6 +135,7 @@ protected:
     }
 
     bool landed = false;
+    std::set<int> pictured;  // the checkpoints whose respawn has a picture
     viewwatch::ViewWatch watch{kFrameMs};
     viewwatch::ViewDrill drill{[this] { Frame(); }, kFrameMs};
     std::vector<std::string> ways;
