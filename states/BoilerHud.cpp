@@ -17,7 +17,7 @@ constexpr float kBossY = 0.83f;
 }  // namespace
 
 void BoilerHud::Load() {
-    LoadClock("welcome_zarazud.dds");
+    LoadClock("welcome_boiler.dds");
     PlaceScreenIcon(faceIcon, "happy_face.dds", 0, 0, 0.065f, 0.065f);
     PlaceScreenIcon(lostFaceIcon, "fired_face_low.dds", 0, 0, 0.065f, 0.065f);
     PlaceScreenIcon(bossZoneIcon, "boss_zone.dds", 0, 0, 0.065f, 0.065f);

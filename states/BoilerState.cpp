@@ -1,7 +1,6 @@
 #include "states/BoilerState.h"
 
 #include "engine/camera/Camera.h"
-#include "engine/camera/CameraControllers.h"
 #include "engine/camera/Frustum.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/MeshCache.h"
@@ -28,6 +27,12 @@
 #include <cmath>
 
 BoilerState boilerState;
+
+// The target chases the hero at 8 a second: a jump's 10.5 units a second
+// carry him 1.3 ahead of it, where he lands near the middle of the screen
+// (at 3.35 he was 3.1 ahead, an eighth of the screen off, and the whole
+// picture slid after him once he stopped).
+const FollowCameraTuning boilerPlayCamera{8, 2.34f, 26};
 
 bool landingShakeActive = false;
 float landingShakeTime = 0;
@@ -86,11 +91,7 @@ void BoilerState::Enter() {
         currentCamera->up = player ? ArrowReferenceAxis(player->up) : D3DXVECTOR3(0, 1, 0);
         if (c) currentCamera->SetLookAt(currentCamera->eye, c->position);
         currentCamera->UseDefaultSSPlayerController();
-        if (auto* follow = dynamic_cast<SSPlayerCameraController*>(currentCamera->GetController())) {
-            follow->distance = 26;
-            follow->eyeRate = 2.34f;
-            follow->targetRate = 3.35f;
-        }
+        UseFollowCamera(boilerPlayCamera);
     }
     if (player) {
         // The heading from the player's axes, read against the axis the

@@ -10,6 +10,7 @@
 #include "world/objects/Object.h"
 #include "planets/script/AtmospheresSwitch.h"
 #include "states/BoilerHud.h"
+#include "states/CameraAndPlayer.h"
 #include "states/GameState.h"
 
 #include <string>
@@ -47,6 +48,10 @@ private:
 };
 
 extern BoilerState boilerState;
+
+// The follow camera of a run on the second planet, from the landing and
+// after a Continue.
+extern const FollowCameraTuning boilerPlayCamera;
 
 // The landing shake, started by the arrival and ended by the play state
 // after 0.3 s.

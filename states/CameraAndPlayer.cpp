@@ -3,6 +3,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
 #include "engine/camera/ICameraController.h"
+#include "planets/script/CameraFunctions.h"
 #include "world/animation/AnimationStateGraph.h"
 #include "world/player/Player.h"
 #include "world/player/PlayerControllers.h"
@@ -30,6 +31,10 @@ void RequestPlayerIdle() {
     if (AnimationRelation* idle = FindAnimationRelation(player->animationState, "idle", 0, true)) {
         player->pendingRelation = idle;
     }
+}
+
+void UseFollowCamera(const FollowCameraTuning& tuning) {
+    UseFollowCamera(tuning.targetRate, tuning.eyeRate, tuning.distance);
 }
 
 void PlaceViewOverPlayer(float distance) {

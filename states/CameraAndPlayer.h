@@ -13,6 +13,16 @@ bool CameraControllerFinished();
 bool PlayerControllerFinished();
 // The player's animation request "idle", when its graph has one.
 void RequestPlayerIdle();
+// A follow camera's rates and distance (SSPlayerCameraController).
+struct FollowCameraTuning {
+    float targetRate;
+    float eyeRate;
+    float distance;
+};
+// The follow camera with these values; installed when the current camera
+// has another controller.
+void UseFollowCamera(const FollowCameraTuning& tuning);
+
 // The camera `distance` above the player along its up axis, looking straight
 // down at it, its up along the arrows' reference axis there: the view a run
 // starts from, so the up arrow walks the player up the screen at once.

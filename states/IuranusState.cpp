@@ -1,7 +1,6 @@
 #include "states/IuranusState.h"
 
 #include "engine/camera/Camera.h"
-#include "engine/camera/CameraControllers.h"
 #include "engine/render/RenderGlobals.h"
 #include "planets/iuranus/IuranusAnimatedObjectManager.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
@@ -22,6 +21,8 @@
 
 IuranusState iuranusState;
 
+const FollowCameraTuning iuranusPlayCamera{12, 1.8f, 16};
+
 const std::string& IuranusState::GetName() { return iuranusStateName; }
 
 void IuranusState::Load() { hud.Load(); }
@@ -41,11 +42,7 @@ void IuranusState::Enter() {
     if (currentCamera) {
         currentCamera->up = D3DXVECTOR3(0, 1, 0);
         currentCamera->UseDefaultSSPlayerController();
-        if (auto* follow = dynamic_cast<SSPlayerCameraController*>(currentCamera->GetController())) {
-            follow->distance = 16;
-            follow->eyeRate = 1.8f;
-            follow->targetRate = 12;
-        }
+        UseFollowCamera(iuranusPlayCamera);
     }
     if (LogicManager* logic = LogicManager::Existing()) {
         logic->FireUserEvent("iuranus_restart_planet");

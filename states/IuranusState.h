@@ -6,6 +6,7 @@
 // two scene passes are the iuranus lists the other iuranus states reuse.
 #pragma once
 
+#include "states/CameraAndPlayer.h"
 #include "states/GameState.h"
 #include "states/IuranusHud.h"
 
@@ -47,3 +48,7 @@ private:
 };
 
 extern IuranusState iuranusState;
+
+// The follow camera of a run on the first planet, from its start and after
+// a Continue.
+extern const FollowCameraTuning iuranusPlayCamera;

@@ -66,7 +66,8 @@ void LostBoilerState::SwitchAway() {
     }
     if (continuesLeft > 0) --continuesLeft;
     if (BoilerPlanetLogic* rules = BoilerPlanetLogic::Existing()) rules->bossZoneShown = false;
-    UseFollowCamera(2.15f, 0.94f, 25);
+    // The run goes on under the camera it started with.
+    UseFollowCamera(boilerPlayCamera);
     RequestPlayerIdle();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
     BoilerSceneLists::ResetMachinery();

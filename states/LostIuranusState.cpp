@@ -66,8 +66,8 @@ void LostIuranusState::SwitchAway() {
     // The restart has put the player back at the start: the view comes
     // back over it at once, rather than glide (and roll) across the planet
     // from wherever the run was lost.
-    PlaceViewOverPlayer(16);
-    UseFollowCamera(12, 1.8f, 16);
+    PlaceViewOverPlayer(iuranusPlayCamera.distance);
+    UseFollowCamera(iuranusPlayCamera);
     RequestPlayerIdle();
     if (ParticlesManager* particles = ParticlesManager::Existing()) particles->Clear();
     iuranusState.restartOnEnter = false;

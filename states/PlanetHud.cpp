@@ -16,6 +16,14 @@ constexpr float kWelcomeSeconds = 4;
 constexpr float kTimeX = 0.85f;
 constexpr float kTimeY = 0.86f;
 constexpr float kTimeSize = 0.065f;
+// The welcome banner's band (a picture four times as wide as high) along
+// the foot of the screen, 0.75 of the screen's height wide: the hero, drawn
+// in the middle, and what is round him stay in view, and the way ahead is
+// up the screen, away from it. Its fade draws a square one screen high,
+// which this scales to the band and lowers.
+constexpr float kBannerWidth = 0.75f;
+constexpr float kBannerHeight = kBannerWidth / 4;
+constexpr float kBannerFoot = 0.05f;  // half screen heights between its foot and the screen's
 
 }  // namespace
 
@@ -41,6 +49,10 @@ void PlanetHud::LoadClock(const std::string& bannerTexture) {
     PlaceScreenIcon(*this, "seconds_counter.dds", 0.87f, 0.82f, 0.13f, 0.13f);
     timeRenderer.Init();
     welcomeBanner.Init(bannerTexture);
+    D3DXMATRIX scale, lower;
+    D3DXMatrixScaling(&scale, kBannerWidth, kBannerHeight, 1);
+    D3DXMatrixTranslation(&lower, 0, -1 + kBannerFoot + kBannerHeight, 0);
+    welcomeBanner.transform = scale * lower;
 }
 
 void PlanetHud::ReadTimeout(const std::string& timerName) { ReadTimerSeconds(timerName, secondsLeft); }

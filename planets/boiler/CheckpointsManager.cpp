@@ -21,6 +21,20 @@ constexpr float kEyeHeight = 27.0f;
 constexpr float kTargetHeight = 23.0f;
 constexpr float kRespawnHeading = 1.5707964f;
 constexpr float kSettleStep = 1.0f / 60.0f;
+// Below this length a direction laid on the ground points nowhere along it.
+constexpr float kNoWay = 1e-3f;
+
+// `direction` laid on the ground whose normal is n, of unit length; false
+// where it lies along n.
+bool LaidOnGround(const D3DXVECTOR3& direction, const D3DXVECTOR3& n, D3DXVECTOR3& out) {
+    D3DXVECTOR3 unit;
+    if (D3DXVec3Length(&direction) == 0) return false;
+    Normalize(direction, unit);
+    const D3DXVECTOR3 along = unit - n * D3DXVec3Dot(&unit, &n);
+    if (D3DXVec3Length(&along) < kNoWay) return false;
+    Normalize(along, out);
+    return true;
+}
 
 void SetPendingRelation(AnimatedObject& object, const std::string& name, int nameIsAction) {
     if (AnimationRelation* relation = FindAnimationRelation(object.animationState, name, nameIsAction, true)) {
@@ -40,6 +54,7 @@ void CheckpointsManager::OnStartElement(const std::string& name, XMLAttributes& 
     }
     pendingId = GetIntAttribute(attributes, "id", 0);
     pendingOnGround = false;
+    pendingWayOn = D3DXVECTOR3(0, 0, 0);
     const Planet* boiler = BoilerPlanet();
     if (!boiler) {
         return;
@@ -61,11 +76,21 @@ void CheckpointsManager::OnStartElement(const std::string& name, XMLAttributes& 
     Normalize(offset, direction);
     pendingPosition = centre + direction * height;
     pendingOnGround = true;
+    D3DXVECTOR3 ahead(0, 0, 0);
+    const std::string aheadText = GetStringAttribute(attributes, "ahead", "");
+    if (std::sscanf(aheadText.c_str(), "%f %f %f", &ahead.x, &ahead.y, &ahead.z) == 3) {
+        LaidOnGround(ahead, direction, pendingWayOn);
+    }
 }
 
 void CheckpointsManager::OnEndElement(const std::string& name) {
     if (name == "check_point" && pendingOnGround) {
         (*this)[pendingId] = pendingPosition;
+        if (D3DXVec3Length(&pendingWayOn) > 0) {
+            waysOn[pendingId] = pendingWayOn;
+        } else {
+            waysOn.erase(pendingId);
+        }
         pendingOnGround = false;
     }
 }
@@ -77,6 +102,21 @@ bool CheckpointsManager::GetPosition(int id, D3DXVECTOR3& out) const {
     }
     out = found->second;
     return true;
+}
+
+bool CheckpointsManager::GetWayOn(int id, D3DXVECTOR3& out) const {
+    const Planet* boiler = BoilerPlanet();
+    D3DXVECTOR3 q;
+    if (!boiler || !GetPosition(id, q)) {
+        return false;
+    }
+    if (auto given = waysOn.find(id); given != waysOn.end()) {
+        out = given->second;
+        return true;
+    }
+    D3DXVECTOR3 n;
+    Normalize(q - boiler->position, n);
+    return LaidOnGround(ArrowReferenceAxis(n), n, out);
 }
 
 bool CheckpointsManager::RespawnPlayer() {
@@ -91,8 +131,12 @@ bool CheckpointsManager::RespawnPlayer() {
     }
     D3DXVECTOR3 n;
     Normalize(fromCentre, n);
-    // The player's frame and the camera's up from the arrows' one axis.
-    const D3DXVECTOR3 reference = ArrowReferenceAxis(n);
+    // The player's frame and the camera's up from the one way on: the up
+    // arrow walks the player on along the course, up the screen.
+    D3DXVECTOR3 reference;
+    if (!GetWayOn(activeCheckpoint, reference)) {
+        reference = ArrowReferenceAxis(n);
+    }
 
     if (currentCamera) {
         currentCamera->up = reference;

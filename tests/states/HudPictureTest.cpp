@@ -125,7 +125,10 @@ TEST_F(HudPicture, TheIuranusHudShowsTheTimeTheCountAndTheRunBanner) {
     totalTime = start;
     harness::WritePng(won, TestData::FramePath("iuranus-hud-victory.png"));
     EXPECT_GT(Bright(won, 0.2f, 0.1f, 0.6f, 0.2f), 100) << "Run to the Ass!";
-    EXPECT_GT(Bright(won, 0.3f, 0.4f, 0.7f, 0.6f), 100) << "the welcome banner";
+    // The welcome banner along the foot of the screen, the middle (where
+    // the hero stands) left clear.
+    EXPECT_GT(Bright(won, 0.3f, 0.8f, 0.7f, 0.97f), 100) << "the welcome banner";
+    EXPECT_EQ(Bright(won, 0.2f, 0.4f, 0.8f, 0.75f), 0) << "nothing over the middle";
     // The "9" at clip (0, 0.46), 0.13 wide and twice as high.
     EXPECT_GT(Bright(won, 0.47f, 0.2f, 0.53f, 0.35f), 100) << "the victory countdown";
 }

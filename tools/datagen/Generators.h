@@ -53,7 +53,7 @@ void GenerateGlyphTextures(const std::filesystem::path& dataDir);
 void GenerateScenery(const std::filesystem::path& dataDir);
 
 // textures of the planet HUDs: seconds_counter, enemy_counter, happy_face,
-// fired_face_low, welcome_iuranus and welcome_zarazud.
+// fired_face_low, welcome_iuranus and welcome_boiler.
 void GenerateHudPictures(const std::filesystem::path& dataDir);
 
 // cal/mouth, land, ass, ass_inside, tongue (.c?f) and their textures: the

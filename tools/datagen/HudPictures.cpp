@@ -125,19 +125,20 @@ Image PaintBossZone(bool hit) {
     return image;
 }
 
-// The banner across the middle of a square one screen high.
+// The welcome banner: a band four times as wide as high, drawn along the
+// foot of the screen (PlanetHud), clear of the hero in the middle.
 Image PaintWelcome(const Font& font, std::string_view place, Rgba band, Rgba glow) {
-    constexpr int kSize = 512;
-    Image image(kSize, kSize);
-    for (int y = 200; y < 312; ++y) {
-        const float t = std::fabs(static_cast<float>(y) - 256) / 56;
-        for (int x = 0; x < kSize; ++x) {
-            const float edge = std::min(1.0f, std::min(static_cast<float>(x), static_cast<float>(kSize - 1 - x)) / 60);
+    constexpr int kWidth = 512, kHeight = 128;
+    Image image(kWidth, kHeight);
+    for (int y = 8; y < kHeight - 8; ++y) {
+        const float t = std::fabs(static_cast<float>(y) - 64) / 56;
+        for (int x = 0; x < kWidth; ++x) {
+            const float edge = std::min(1.0f, std::min(static_cast<float>(x), static_cast<float>(kWidth - 1 - x)) / 60);
             image.Blend(x, y, band, (1 - t * t) * edge);
         }
     }
-    DrawOutlinedText(font, image, "Welcome to", 256, 222, 30, Rgba{255, 255, 255, 255}, Rgba{0, 0, 0, 255}, 2);
-    DrawOutlinedText(font, image, place, 256, 272, 62, glow, Rgba{20, 6, 0, 255}, 3);
+    DrawOutlinedText(font, image, "Welcome to", 256, 30, 30, Rgba{255, 255, 255, 255}, Rgba{0, 0, 0, 255}, 2);
+    DrawOutlinedText(font, image, place, 256, 80, 62, glow, Rgba{20, 6, 0, 255}, 3);
     return image;
 }
 
@@ -155,8 +156,8 @@ void GenerateHudPictures(const std::filesystem::path& dataDir) {
     WriteDds(textures / "boss_zone_hit.dds", PaintBossZone(true));
     WriteDds(textures / "welcome_iuranus.dds",
              PaintWelcome(font, "IURANUS", Rgba{40, 20, 80, 200}, Rgba{200, 170, 255, 255}), MipChain::Automatic, DdsPixels::Blocks);
-    WriteDds(textures / "welcome_zarazud.dds",
-             PaintWelcome(font, "ZARAZUD", Rgba{90, 20, 0, 200}, Rgba{255, 190, 60, 255}), MipChain::Automatic, DdsPixels::Blocks);
+    WriteDds(textures / "welcome_boiler.dds",
+             PaintWelcome(font, "BOILER", Rgba{90, 20, 0, 200}, Rgba{255, 190, 60, 255}), MipChain::Automatic, DdsPixels::Blocks);
 }
 
 }  // namespace datagen

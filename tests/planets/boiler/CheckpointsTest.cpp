@@ -1,7 +1,8 @@
 // The boiler's checkpoints: each put on the ground below its position, and
 // the respawn at every checkpoint of the real data and at the poles of a
 // fixture planet: the player upright on the ground with a fresh controller
-// and the burn next, the camera above it outside the planet.
+// and the burn next, the camera above it outside the planet, the player
+// facing up the screen along the checkpoint's way on.
 #include "boiler/BoilerTestKit.h"
 #include "engine/camera/Camera.h"
 #include "world/animation/AnimationStateGraph.h"
@@ -93,6 +94,8 @@ protected:
         EXPECT_TRUE(Near(perspectiveCamera.at, q + n * 23.0f, 1e-3f));
         EXPECT_TRUE(Near(perspectiveCamera.forward, -n, 1e-4f));
         EXPECT_TRUE(Finite(perspectiveCamera.view));
+        // Facing up the screen: the up arrow walks him on the way he faces.
+        EXPECT_GT(Dot(perspectiveCamera.cameraUp, player->front), 0.99f);
     }
 };
 
@@ -169,6 +172,13 @@ TEST_F(CheckpointsTest, RespawnAtEveryRealCheckpoint) {
         checkpoints->activeCheckpoint = id;
         ASSERT_TRUE(checkpoints->RespawnPlayer());
         ExpectRespawnedAt(q);
+        // The causeway runs in the plane x = 0 from the landing (+z) over the
+        // top (+y) to the boss at the far pole (-z): he faces on along it,
+        // never back, however far past the top the checkpoint lies.
+        const D3DXVECTOR3 local = q - boiler->position;
+        const float along = std::atan2(local.y, local.z);
+        const D3DXVECTOR3 on(0, std::cos(along), -std::sin(along));
+        EXPECT_GT(Dot(player->front, on), 0.99f) << "at " << along * 57.29578f << " degrees along";
         // On the ground the grid gives there.
         float longitude = 0, latitude = 0;
         boiler->GetPolarAngles(q, longitude, latitude);
@@ -199,6 +209,59 @@ TEST_F(CheckpointsTest, RespawnAtThePolesKeepsTheAxesAndTheCameraFinite) {
         // The player faces up the screen.
         EXPECT_GT(Dot(perspectiveCamera.cameraUp, Player::Instance()->front), 0.99f);
     }
+}
+
+TEST_F(CheckpointsTest, TheWayOnIsTheCheckpointsAheadLaidOnTheGroundElseTheArrowsReferenceAxis) {
+    // Ground normals along +z (checkpoints 0 to 3) and along -y (4), on the
+    // fixture boiler at (10, 0, 0).
+    struct Case {
+        int id;
+        const char* ahead;  // null: none given
+        D3DXVECTOR3 wayOn;
+    };
+    const Case cases[] = {
+        {0, nullptr, {0, 1, 0}},           // none: world Y, as before
+        {1, "0 -1 0", {0, -1, 0}},         // the course goes on towards -y
+        {2, "3 4 7", {0.6f, 0.8f, 0}},     // laid on the ground and made unit
+        {3, "0 0 -2", {0, 1, 0}},          // along the normal: no way on the ground
+        {4, "0 0 -1", {0, 0, -1}},         // at the -y pole, where Y points nowhere
+        {5, "1 0", {0, 1, 0}},             // three numbers or none
+    };
+    std::string file;
+    for (const Case& c : cases) {
+        const std::string position = c.id == 4 ? "0 -9 0" : "0 0 8";
+        file += "<check_point id=\"" + std::to_string(c.id) + "\" position=\"" + position + "\"" +
+                (c.ahead ? std::string(" ahead=\"") + c.ahead + "\"" : "") + "/>";
+    }
+    CheckpointsManager* checkpoints = Read(file);
+    Player* player = ThePlayer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        D3DXVECTOR3 wayOn(9, 9, 9);
+        ASSERT_TRUE(checkpoints->GetWayOn(c.id, wayOn));
+        EXPECT_TRUE(Near(wayOn, c.wayOn, 1e-4f));
+        checkpoints->activeCheckpoint = c.id;
+        ASSERT_TRUE(checkpoints->RespawnPlayer());
+        D3DXVECTOR3 q;
+        ASSERT_TRUE(checkpoints->GetPosition(c.id, q));
+        ExpectRespawnedAt(q);
+        EXPECT_TRUE(Near(player->front, c.wayOn, 1e-4f));
+        EXPECT_TRUE(Near(perspectiveCamera.cameraUp, c.wayOn, 1e-4f));
+    }
+    D3DXVECTOR3 untouched(1, 2, 3);
+    EXPECT_FALSE(checkpoints->GetWayOn(9, untouched));
+    EXPECT_TRUE(Near(untouched, D3DXVECTOR3(1, 2, 3)));
+}
+
+TEST_F(CheckpointsTest, ALaterCheckpointWithTheSameIdTakesItsWayOnOrTheDefault) {
+    CheckpointsManager* checkpoints = Read(
+        "<check_point id=\"0\" position=\"0 0 8\" ahead=\"0 -1 0\"/><check_point id=\"0\" position=\"0 0 8\"/>"
+        "<check_point id=\"1\" position=\"0 0 8\"/><check_point id=\"1\" position=\"0 0 8\" ahead=\"1 0 0\"/>");
+    D3DXVECTOR3 wayOn;
+    ASSERT_TRUE(checkpoints->GetWayOn(0, wayOn));
+    EXPECT_TRUE(Near(wayOn, D3DXVECTOR3(0, 1, 0), 1e-4f));
+    ASSERT_TRUE(checkpoints->GetWayOn(1, wayOn));
+    EXPECT_TRUE(Near(wayOn, D3DXVECTOR3(1, 0, 0), 1e-4f));
 }
 
 TEST_F(CheckpointsTest, AnActiveIdWithoutACheckpointLeavesThePlayerWhereItIs) {

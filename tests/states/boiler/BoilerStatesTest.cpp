@@ -192,9 +192,9 @@ TEST_F(BoilerStates, EnteringAFreshRunSetsTheFollowCameraASphereControllerWhoseU
     EXPECT_FALSE(playerFlickerFlag);
     auto* follow = dynamic_cast<SSPlayerCameraController*>(currentCamera->GetController());
     ASSERT_NE(follow, nullptr);
-    EXPECT_FLOAT_EQ(follow->distance, 26);
-    EXPECT_FLOAT_EQ(follow->eyeRate, 2.34f);
-    EXPECT_FLOAT_EQ(follow->targetRate, 3.35f);
+    EXPECT_FLOAT_EQ(follow->distance, boilerPlayCamera.distance);
+    EXPECT_FLOAT_EQ(follow->eyeRate, boilerPlayCamera.eyeRate);
+    EXPECT_FLOAT_EQ(follow->targetRate, boilerPlayCamera.targetRate);
     auto* sphere = dynamic_cast<SpherePlayerController*>(Player::Instance()->controller);
     ASSERT_NE(sphere, nullptr);
     // The up arrow (a heading of pi/2) walks along the camera's up.
@@ -427,10 +427,11 @@ TEST_F(BoilerStates, ContinueRestartsTheBoilerRunAboveThePlanetAndSpendsAContinu
     EXPECT_NEAR(toEye.x * toEye.x + toEye.y * toEye.y, 0, 1e-4f);
     ASSERT_EQ(currentCamera->GetController()->TypeName(), ssPlayerCameraControllerTypeName)
         << "the follow camera comes back";
+    // The run goes on under the camera it started with.
     auto* follow = static_cast<SSPlayerCameraController*>(currentCamera->GetController());
-    EXPECT_FLOAT_EQ(follow->distance, 25);
-    EXPECT_FLOAT_EQ(follow->eyeRate, 0.94f);
-    EXPECT_FLOAT_EQ(follow->targetRate, 2.15f);
+    EXPECT_FLOAT_EQ(follow->distance, boilerPlayCamera.distance);
+    EXPECT_FLOAT_EQ(follow->eyeRate, boilerPlayCamera.eyeRate);
+    EXPECT_FLOAT_EQ(follow->targetRate, boilerPlayCamera.targetRate);
     EXPECT_NE(dynamic_cast<SpherePlayerController*>(player->controller), nullptr);
     // The run goes on from here: the next frames play.
     ASSERT_TRUE(driver->Frame());
