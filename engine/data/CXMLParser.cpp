@@ -8,6 +8,7 @@
 void CXMLParser::OnStartElement(const std::string&, XMLAttributes&) {}
 void CXMLParser::OnCharacters(const std::string&) {}
 void CXMLParser::OnEndElement(const std::string&) {}
+void CXMLParser::OnOtherNode() {}
 
 bool CXMLParser::LoadFile(const std::string& path) {
     std::ifstream stream(path);
@@ -26,6 +27,10 @@ bool CXMLParser::ParseStream(const char*, std::istream& stream) {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &CXMLParser::HandleStartElement, &CXMLParser::HandleEndElement);
     XML_SetCharacterDataHandler(parser, &CXMLParser::HandleCharacters);
+    XML_SetCommentHandler(parser, [](void* user, const char*) { HandleOtherNode(user); });
+    XML_SetStartCdataSectionHandler(parser, &CXMLParser::HandleOtherNode);
+    XML_SetProcessingInstructionHandler(parser,
+                                        [](void* user, const char*, const char*) { HandleOtherNode(user); });
     bool result = true;
     char buffer[8192];
     for (;;) {
@@ -70,6 +75,14 @@ void CXMLParser::HandleEndElement(void* user, const char* name) {
         return;
     }
     self->OnEndElement(name);
+}
+
+void CXMLParser::HandleOtherNode(void* user) {
+    CXMLParser* self = static_cast<CXMLParser*>(user);
+    if (self->stopParsing) {
+        return;
+    }
+    self->OnOtherNode();
 }
 
 std::string GetStringAttribute(XMLAttributes& attributes, const std::string& name, std::string defaultValue) {

@@ -18,6 +18,9 @@ public:
     virtual void OnStartElement(const std::string& name, XMLAttributes& attributes);
     virtual void OnCharacters(const std::string& text);
     virtual void OnEndElement(const std::string& name);
+    // A comment, a CDATA section (its text then comes as characters) or a
+    // processing instruction.
+    virtual void OnOtherNode();
 
     // False when the file cannot be opened or is not well-formed; the
     // elements before an error have been delivered.
@@ -27,6 +30,7 @@ public:
     static void HandleStartElement(void* user, const char* name, const char** attributes);
     static void HandleCharacters(void* user, const char* text, int length);
     static void HandleEndElement(void* user, const char* name);
+    static void HandleOtherNode(void* user);
 
 protected:
     // Set inside an operation to end the parse early (as a success).

@@ -474,11 +474,6 @@ bool MakeDevice() {
 
 }  // namespace
 
-// Cal3D's XML loaders drop what they built of a file that breaks off part-way
-// (a track, its key frames); the leak is the library's, once per file read,
-// and not the reader's to mend, so the leak checker is told to pass it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libcal3d.so\n"; }
-
 const std::vector<FuzzReader>& FuzzReaders() {
     static const std::vector<FuzzReader> readers = {
         {"xml", ReadXml, "xml", {".xml"}},

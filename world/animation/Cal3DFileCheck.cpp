@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,17 +81,31 @@ const std::map<std::string, std::vector<std::pair<std::string, std::string>>> kC
     {"VERTEX", {{"NUMINFLUENCES", "INFLUENCE"}}},
 };
 
-// The elements whose text the loaders read.
+// The elements whose text the loaders read: their first node, blank text
+// aside, which must be text.
 const std::vector<std::string> kTexts = {"TRANSLATION", "ROTATION", "LOCALTRANSLATION", "LOCALROTATION",
                                          "PARENTID",    "CHILDID",  "POS",              "NORM",
                                          "TEXCOORD",    "INFLUENCE"};
+
+// The children the animation loader takes one after another, refusing the
+// file at the first of another name, by then having built (and dropped) the
+// animation and its tracks so far: runs of a name, as many as the count
+// attribute says (one when none is named), that lead the element's children.
+struct Run {
+    std::string child;
+    std::string countAttribute;
+};
+const std::map<std::string, std::vector<Run>> kLeadingRuns = {
+    {"ANIMATION", {{"TRACK", "NUMTRACKS"}}},
+    {"TRACK", {{"KEYFRAME", "NUMKEYFRAMES"}}},
+    {"KEYFRAME", {{"TRANSLATION", ""}, {"ROTATION", ""}}},
+};
 
 class Cal3DXml : public CXMLParser {
 public:
     explicit Cal3DXml(size_t fileBytes) : fileBytes(fileBytes) {}
 
     void OnStartElement(const std::string& name, XMLAttributes& attributes) override {
-        text.clear();
         auto needed = kAttributes.find(name);
         if (needed != kAttributes.end()) {
             for (const std::string& attribute : needed->second) {
@@ -105,18 +120,35 @@ public:
                 sound = sound && count >= 0 && static_cast<unsigned long long>(count) <= fileBytes;
             }
         }
+        // The loaders read a leading header's magic and version unasked.
+        if (open.size() == 1 && open.back().order.empty() && Lower(name) == "header") {
+            sound = sound && attributes.count("MAGIC") && attributes.count("VERSION");
+        }
         if (!open.empty()) {
             ++open.back().children[name];
+            open.back().order.push_back(name);
+            open.back().textEnded = true;
         }
         if (name == "TRACK" && !open.empty() && open.back().name == "ANIMATION") {
             auto bone = attributes.find("BONEID");
             trackBones.push_back(bone == attributes.end() ? -1 : std::atoi(bone->second.c_str()));
         }
-        open.push_back({name, attributes, {}});
+        open.emplace_back();
+        open.back().name = name;
+        open.back().attributes = attributes;
         if (name == "SKELETON") {
             declaredBones = GetIntAttribute(attributes, "NUMBONES", -1);
         } else if (name == "BONE") {
             bones.emplace_back();
+        } else if (name == "ANIMATION") {
+            // The loader's own test of the duration, as a float (NaN passes).
+            auto duration = attributes.find("DURATION");
+            sound = sound && !(duration != attributes.end() &&
+                               static_cast<float>(std::atof(duration->second.c_str())) <= 0.0f);
+        } else if (name == "TRACK") {
+            // A track without key frames is refused.
+            auto keys = attributes.find("NUMKEYFRAMES");
+            sound = sound && !(keys != attributes.end() && std::atoll(keys->second.c_str()) == 0);
         } else if (name == "SUBMESH") {
             submeshVertices = std::atoll(GetStringAttribute(attributes, "NUMVERTICES", "0").c_str());
         } else if (name == "FACE") {
@@ -127,24 +159,32 @@ public:
             sound = sound && !read.fail() && FaceSound(ids, submeshVertices);
         }
     }
-    void OnCharacters(const std::string& characters) override { text += characters; }
+    void OnCharacters(const std::string& characters) override {
+        if (!open.empty() && !open.back().textEnded) {
+            open.back().text += characters;
+        }
+    }
+    void OnOtherNode() override {
+        if (!open.empty()) {
+            open.back().textEnded = true;
+        }
+    }
     void OnEndElement(const std::string& name) override {
+        if (open.empty()) {
+            return;
+        }
+        const Open element = std::move(open.back());
+        open.pop_back();
         if (std::find(kTexts.begin(), kTexts.end(), name) != kTexts.end() &&
-            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); })) {
+            std::all_of(element.text.begin(), element.text.end(), [](unsigned char c) { return std::isspace(c); })) {
             sound = false;
         }
         // The loader's own reading of the ids.
         if (!bones.empty() && name == "PARENTID") {
-            bones.back().parent = std::atoi(text.c_str());
+            bones.back().parent = std::atoi(element.text.c_str());
         } else if (!bones.empty() && name == "CHILDID") {
-            bones.back().children.push_back(std::atoi(text.c_str()));
+            bones.back().children.push_back(std::atoi(element.text.c_str()));
         }
-        text.clear();
-        if (open.empty()) {
-            return;
-        }
-        const Open element = open.back();
-        open.pop_back();
         auto children = kChildren.find(name);
         if (children != kChildren.end()) {
             for (const std::string& child : children->second) {
@@ -160,6 +200,20 @@ public:
                 sound = sound && given != element.attributes.end() && std::atoll(given->second.c_str()) == present;
             }
         }
+        auto runs = kLeadingRuns.find(name);
+        if (runs != kLeadingRuns.end() && sound) {
+            size_t at = 0;
+            for (const Run& run : runs->second) {
+                auto given = element.attributes.find(run.countAttribute);
+                long long count = 1;
+                if (!run.countAttribute.empty()) {
+                    count = given == element.attributes.end() ? 0 : std::atoll(given->second.c_str());
+                }
+                for (long long k = 0; sound && k < count; ++k, ++at) {
+                    sound = at < element.order.size() && element.order[at] == run.child;
+                }
+            }
+        }
     }
 
     bool LinksSound() const { return BoneLinksSound(bones, declaredBones); }
@@ -172,13 +226,21 @@ private:
         std::string name;
         XMLAttributes attributes;
         std::map<std::string, long long> children;
+        // The names of its children in order, and its text up to its first
+        // child of any kind.
+        std::vector<std::string> order;
+        std::string text;
+        bool textEnded = false;
     };
+    static std::string Lower(std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    }
     size_t fileBytes;
     std::vector<Open> open;
     std::vector<Bone> bones;
     int declaredBones = -1;
     long long submeshVertices = 0;
-    std::string text;
 };
 
 // Cal3D's binary files, walked as its loader reads them: 32-bit
@@ -260,7 +322,8 @@ bool BinarySkeletonSound(BinaryWalk& file) {
 }
 
 // An animation: its duration and tracks (bone, key frames of a time, a
-// translation and a rotation).
+// translation and a rotation). The loader refuses a track of a negative bone
+// or without key frames, dropping the tracks read before it.
 bool BinaryAnimationSound(BinaryWalk& file, std::vector<int>& trackBones) {
     int tracks = 0;
     if (!file.Skip(1, 4) || !file.Count(tracks, 8)) {
@@ -269,7 +332,8 @@ bool BinaryAnimationSound(BinaryWalk& file, std::vector<int>& trackBones) {
     for (int t = 0; t < tracks; ++t) {
         int bone = 0;
         int keys = 0;
-        if (!file.Int(bone) || !file.Count(keys, 32) || !file.Skip(static_cast<size_t>(keys), 32)) {
+        if (!file.Int(bone) || bone < 0 || !file.Count(keys, 32) || keys == 0 ||
+            !file.Skip(static_cast<size_t>(keys), 32)) {
             return false;
         }
         trackBones.push_back(bone);

@@ -26,6 +26,7 @@ struct Recorder : CXMLParser {
         }
     }
     void OnEndElement(const std::string& name) override { events.push_back("/" + name); }
+    void OnOtherNode() override { events.push_back("?"); }
 };
 
 // Each test runs in a process of its own, in parallel with the others.
@@ -70,6 +71,12 @@ TEST(CXMLParser, StopParsingEndsEarlyAsASuccess) {
     r.stopAfter = 1;
     EXPECT_TRUE(r.LoadFile(TempFile("stop.xml", "<root><a/><b/></root>")));
     EXPECT_EQ(r.events, (std::vector<std::string>{"<root"}));
+}
+
+TEST(CXMLParser, CommentsCDataSectionsAndProcessingInstructionsArriveAsOtherNodes) {
+    Recorder r;
+    EXPECT_TRUE(r.LoadFile(TempFile("other.xml", "<root><!-- c --><a><![CDATA[<b/>]]></a><?pi data?></root>")));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"<root", "?", "<a", "?", "/a", "?", "/root"}));
 }
 
 TEST(AttributeGetters, DefaultsAndParsing) {

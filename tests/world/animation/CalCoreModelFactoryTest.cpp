@@ -3,6 +3,7 @@
 // that its loaders could not read safely, and what an object's own model is
 // made of.
 #include "AnimationTestKit.h"
+#include "world/animation/Cal3DFileCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -234,12 +235,21 @@ std::string AnimationOfBones(const std::vector<int>& bones) {
     return text + "</ANIMATION>\n";
 }
 
-// The same in the binary format.
-std::string BinaryAnimationOfBones(const std::vector<int>& bones) {
+// The same in the binary format, each track of a bone and a number of keys
+// (a key a tenth of a second after the one before).
+std::string BinaryAnimationOfTracks(const std::vector<std::pair<int, int>>& bonesAndKeys) {
     Binary file("CAF");
-    file.Float(1).Int(static_cast<int>(bones.size()));
-    for (int bone : bones) file.Int(bone).Int(1).Floats({0, 0, 0, 0, 0, 0, 0, 1});
+    file.Float(1).Int(static_cast<int>(bonesAndKeys.size()));
+    for (const auto& [bone, keys] : bonesAndKeys) {
+        file.Int(bone).Int(keys);
+        for (int k = 0; k < keys; ++k) file.Float(0.1f * static_cast<float>(k)).Floats({0, 0, 0, 0, 0, 0, 1});
+    }
     return file.bytes;
+}
+std::string BinaryAnimationOfBones(const std::vector<int>& bones) {
+    std::vector<std::pair<int, int>> tracks;
+    for (int bone : bones) tracks.emplace_back(bone, 1);
+    return BinaryAnimationOfTracks(tracks);
 }
 
 // One triangle on the three bones.
@@ -379,6 +389,96 @@ TEST(CalCoreModelFactory, BinaryFilesThatCal3DWouldReadPastTheirBytesFailToLoad)
          true, false},
         {"a mesh in the place of an animation", skeleton, mesh, mesh, true, false, true},
     });
+}
+
+// Cal3D's loaders refuse some files only after building part of what they
+// hold, which they then drop without freeing (the animation loader: the
+// animation and the tracks read so far), and crash on a header without its
+// magic or version. The check refuses those; the near misses beside them,
+// which Cal3D reads, pass it and load.
+TEST(Cal3DFileCheck, FilesCal3DRefusesPartWayOrCrashesOnAreRefusedAndTheirNearMissesLoad) {
+    const std::string skeleton = ThreeBones(0, "<CHILDID>1</CHILDID><CHILDID>2</CHILDID>");
+    const std::string animation = AnimationOfBones({0, 1, 2});
+    const std::string mesh = TriangleMesh();
+    const std::string key = "<TRANSLATION>0 0 0</TRANSLATION><ROTATION>0 0 0 1</ROTATION>";
+    auto withKey = [&](const std::string& replacement) { return Replaced(animation, key, replacement); };
+    struct Case {
+        const char* what;
+        const char* fileName;
+        std::string file;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"an animation as written", "a.xaf", animation, true},
+        {"a track without key frames after one with", "a.xaf",
+         Replaced(animation, "BONEID=\"1\" NUMKEYFRAMES=\"1\"><KEYFRAME TIME=\"0\">" + key + "</KEYFRAME>",
+                  "BONEID=\"1\" NUMKEYFRAMES=\"0\">"),
+         false},
+        {"a duration of zero", "a.xaf", Replaced(animation, "DURATION=\"1\"", "DURATION=\"0\""), false},
+        {"a duration that is zero as a float", "a.xaf", Replaced(animation, "DURATION=\"1\"", "DURATION=\"1e-50\""),
+         false},
+        {"a duration that is no number", "a.xaf", Replaced(animation, "DURATION=\"1\"", "DURATION=\"x\""), false},
+        {"the least duration a float holds", "a.xaf", Replaced(animation, "DURATION=\"1\"", "DURATION=\"1e-45\""),
+         true},
+        {"an element before the first track", "a.xaf", Replaced(animation, "<TRACK ", "<X/><TRACK "), false},
+        {"an element between two tracks", "a.xaf", Replaced(animation, "</TRACK>", "</TRACK><X/>"), false},
+        {"comments before and between the tracks and an element after them", "a.xaf",
+         Replaced(Replaced(Replaced(animation, "<TRACK ", "<!-- c --><TRACK "), "</TRACK>", "</TRACK><!-- c -->"),
+                  "</ANIMATION>", "<X/></ANIMATION>"),
+         true},
+        {"an element before a track's key frame", "a.xaf", Replaced(animation, "<KEYFRAME ", "<X/><KEYFRAME "), false},
+        {"a rotation before its translation", "a.xaf",
+         withKey("<ROTATION>0 0 0 1</ROTATION><TRANSLATION>0 0 0</TRANSLATION>"), false},
+        {"an element between the translation and the rotation", "a.xaf",
+         withKey("<TRANSLATION>0 0 0</TRANSLATION><X/><ROTATION>0 0 0 1</ROTATION>"), false},
+        {"a comment between the translation and the rotation and an element after them", "a.xaf",
+         withKey("<TRANSLATION>0 0 0</TRANSLATION><!-- c --><ROTATION>0 0 0 1</ROTATION><X/>"), true},
+        {"a translation whose first node is a comment", "a.xaf",
+         withKey("<TRANSLATION><!-- c -->0 0 0</TRANSLATION><ROTATION>0 0 0 1</ROTATION>"), false},
+        {"a translation whose first node after a blank is an element", "a.xaf",
+         withKey("<TRANSLATION> <X/>0 0 0</TRANSLATION><ROTATION>0 0 0 1</ROTATION>"), false},
+        {"a translation after a processing instruction", "a.xaf",
+         withKey("<TRANSLATION><?pi x?>0 0 0</TRANSLATION><ROTATION>0 0 0 1</ROTATION>"), false},
+        {"a rotation in a CDATA section", "a.xaf",
+         withKey("<TRANSLATION>0 0 0</TRANSLATION><ROTATION><![CDATA[0 0 0 1]]></ROTATION>"), false},
+        {"a translation after blanks, followed by a comment and an element", "a.xaf",
+         withKey("<TRANSLATION>\n 0 0 0<!-- c --><X/></TRANSLATION><ROTATION>0 0 0 1</ROTATION>"), true},
+        {"binary, two tracks", "a.caf", BinaryAnimationOfTracks({{0, 1}, {1, 2}}), true},
+        {"binary, a track without key frames after one with", "a.caf", BinaryAnimationOfTracks({{0, 1}, {1, 0}}),
+         false},
+        {"binary, a track of a negative bone after one of a bone", "a.caf",
+         BinaryAnimationOfTracks({{0, 1}, {-1, 1}}), false},
+        {"a skeleton after a header of magic and version", "s.xsf",
+         "<HEADER MAGIC=\"XSF\" VERSION=\"1100\"/>\n" + skeleton, true},
+        {"a skeleton after a header without its magic", "s.xsf", "<HEADER VERSION=\"1100\"/>\n" + skeleton, false},
+        {"a skeleton after a header in lower case without its magic", "s.xsf",
+         "<header VERSION=\"1100\"/>\n" + skeleton, false},
+        {"a parent id whose first node is an element", "s.xsf", Replaced(skeleton, "<PARENTID>", "<PARENTID><X/>"),
+         false},
+        {"a mesh after a header without its version", "m.xmf", "<HEADER MAGIC=\"XMF\"/>\n" + mesh, false},
+        {"a position whose first node is a comment", "m.xmf", Replaced(mesh, "<POS>", "<POS><!-- c -->"), false},
+        {"a comment before a vertex's position", "m.xmf", Replaced(mesh, "<POS>", "<!-- c --><POS>"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = c.fileName;
+        const char kind = name[name.size() - 2];  // s, a or m
+        std::string models = "<core_model name=\"checked\"><skeleton filename=\"" +
+                             (kind == 's' ? name : std::string("three.xsf")) + "\"/>";
+        if (kind == 'a') models += "<animation name=\"a\" filename=\"" + name + "\"/>";
+        if (kind == 'm') models += "<mesh filename=\"" + name + "\"/>";
+        CalData cal(File(models + "</core_model>"));
+        cal.data.Write("cal", "three.xsf", skeleton);
+        cal.data.Write("cal", name, c.file);
+        cal.data.WriteLocation();
+        EXPECT_EQ(Cal3DFileIsSound(cal.data.OwnFolder("cal") + name), c.sound);
+        CalCoreModelEntry* entry = cal.Entry("checked");
+        ASSERT_NE(entry, nullptr);
+        const bool loaded = kind == 's'   ? entry->skeletonLoaded
+                            : kind == 'a' ? entry->animationIds.at("a") == 0
+                                          : entry->meshId == 0;
+        EXPECT_EQ(loaded, c.sound);
+    }
 }
 
 TEST(CalCoreModelFactory, AnObjectModelSharesTheEntrysIdsAndHasItsMeshAttached) {
