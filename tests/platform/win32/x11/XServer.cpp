@@ -45,8 +45,9 @@ bool XServer::Start(int width, int height) {
         if (Launch(width, height)) {
             return true;
         }
-        // The socket's name was another server's (one that keeps no lock
-        // file): the next number, unless Xvfb failed for another reason.
+        // A server that keeps no lock file (as Xvfb -displayfd) took the
+        // number's socket since the look: the next number. Any other
+        // failure ends the start.
         const bool taken = error.find("already running") != std::string::npos;
         display.Release();
         if (!taken) {
