@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,12 @@ namespace fs = std::filesystem;
 // cells of each row stand at `height(row)`.
 class GridPlanet {
 public:
-    GridPlanet(int rows, int columns, const std::function<float(int)>& height)
-        : path(fs::temp_directory_path() / ("surface-band-" + std::to_string(getpid()) + ".hmap")) {
+    GridPlanet(int rows, int columns, const std::function<float(int)>& height) {
+        std::string pattern = (fs::temp_directory_path() / "surface-band-XXXXXX.hmap").string();
+        const int fd = mkstemps(pattern.data(), 5);
+        if (fd < 0) throw std::runtime_error("no temporary file");
+        close(fd);
+        path = pattern;
         std::vector<char> bytes(4 + 4 * static_cast<size_t>(rows) * columns);
         const int16_t counts[2] = {static_cast<int16_t>(rows), static_cast<int16_t>(columns)};
         std::memcpy(bytes.data(), counts, 4);

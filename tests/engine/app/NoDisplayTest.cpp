@@ -1,6 +1,7 @@
 // Without a display, and with no video driver chosen, the game says so in
 // one line and exits with a failure instead of running unseen. The built
 // game runs as a child with an environment of the case's own.
+#include "SilentDisplay.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace {
 struct NoDisplayCase {
     const char* name;
     std::vector<std::string> environment;
+    bool silentDisplay = false;  // DISPLAY names an X display of the case's own that no server answers
 };
 
 std::ostream& operator<<(std::ostream& out, const NoDisplayCase& c) { return out << c.name; }
@@ -71,7 +73,16 @@ TEST_P(NoDisplay, SaysSoInOneLineAndFails) {
     TestData data;
     data.Write("xml", "config.xml", ConfigXml());
     data.WriteLocation();
-    const Outcome run = RunGame(GetParam().environment);
+    std::vector<std::string> environment = GetParam().environment;
+    SilentDisplay display;
+    if (GetParam().silentDisplay) {
+        ASSERT_TRUE(display.Take()) << "no X display free to hold from :1 on";
+        environment.push_back("DISPLAY=" + display.Name());
+    }
+    std::string shown = "the game's environment:";
+    for (const std::string& variable : environment) shown += " " + variable;
+    SCOPED_TRACE(shown);
+    const Outcome run = RunGame(environment);
     ASSERT_TRUE(WIFEXITED(run.status)) << "the game was stopped by signal "
                                        << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
     EXPECT_NE(WEXITSTATUS(run.status), 0);
@@ -86,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NoDisplay,
     testing::Values(NoDisplayCase{"NothingSet", {"SDL_AUDIODRIVER=dummy"}},
                     NoDisplayCase{"DisplaysThatDoNotAnswer",
-                                  {"SDL_AUDIODRIVER=dummy", "DISPLAY=:97", "WAYLAND_DISPLAY=no-such-wayland"}},
+                                  {"SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY=no-such-wayland"}, true},
                     NoDisplayCase{"EmptyDriverName", {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER="}}),
     [](const testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.name); });
 

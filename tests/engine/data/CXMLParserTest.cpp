@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
 
 namespace {
@@ -29,14 +28,15 @@ struct Recorder : CXMLParser {
     void OnOtherNode() override { events.push_back("?"); }
 };
 
-// Each test runs in a process of its own, in parallel with the others.
-std::string TempFile(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
+// A file in the test's own folder.
+std::string TempFile(const TestData& data, const std::string& name, const std::string& text) {
+    const std::string path = (data.Root() / name).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
 
 TEST(CXMLParser, ElementsSpanningThe8192BytePiecesArriveWhole) {
+    TestData data;
     // Attribute values long enough that elements straddle every piece.
     std::string text = "<?xml version=\"1.0\"?>\n<root>\n";
     for (int i = 0; i < 300; ++i) {
@@ -45,7 +45,7 @@ TEST(CXMLParser, ElementsSpanningThe8192BytePiecesArriveWhole) {
     text += "</root>\n";
     ASSERT_GT(text.size(), 3u * 8192u);
     Recorder r;
-    ASSERT_TRUE(r.LoadFile(TempFile("pieces.xml", text)));
+    ASSERT_TRUE(r.LoadFile(TempFile(data, "pieces.xml", text)));
     ASSERT_EQ(r.events.size(), 2u + 2u * 300u);
     for (int i = 0; i < 300; ++i) {
         EXPECT_EQ(r.events[1 + 2 * i], "<item index=" + std::to_string(i) + " pad=" + std::string(97 + i % 13, 'x'));
@@ -53,23 +53,26 @@ TEST(CXMLParser, ElementsSpanningThe8192BytePiecesArriveWhole) {
 }
 
 TEST(CXMLParser, AnErrorMidFileKeepsWhatCameBefore) {
+    TestData data;
     std::string text = "<root><a/><b/><c></root>";
     Recorder r;
-    EXPECT_FALSE(r.LoadFile(TempFile("broken.xml", text)));
+    EXPECT_FALSE(r.LoadFile(TempFile(data, "broken.xml", text)));
     EXPECT_EQ(r.events, (std::vector<std::string>{"<root", "<a", "/a", "<b", "/b", "<c"}));
 }
 
 TEST(CXMLParser, MissingAndEmptyFilesFail) {
+    TestData data;
     Recorder r;
-    EXPECT_FALSE(r.LoadFile(testing::TempDir() + "no-such-file-" + std::to_string(getpid()) + ".xml"));
-    EXPECT_FALSE(r.LoadFile(TempFile("empty.xml", "")));
+    EXPECT_FALSE(r.LoadFile((data.Root() / "no-such-file.xml").string()));
+    EXPECT_FALSE(r.LoadFile(TempFile(data, "empty.xml", "")));
     EXPECT_TRUE(r.events.empty());
 }
 
 TEST(CXMLParser, StopParsingEndsEarlyAsASuccess) {
+    TestData data;
     Recorder r;
     r.stopAfter = 1;
-    EXPECT_TRUE(r.LoadFile(TempFile("stop.xml", "<root><a/><b/></root>")));
+    EXPECT_TRUE(r.LoadFile(TempFile(data, "stop.xml", "<root><a/><b/></root>")));
     EXPECT_EQ(r.events, (std::vector<std::string>{"<root"}));
 }
 
@@ -120,6 +123,7 @@ TEST(ConvertUtf8ToLatin1, Latin1CharactersAsThemselvesAndOthersAsAQuestionMark) 
 // Whatever byte a value holds, the written document reads again: control
 // characters a document may hold come back as they were, the others as '?'.
 TEST(XmlWriters, EveryByteValueWritesADocumentThatReadsBack) {
+    TestData data;
     XMLAttributes a;
     std::string every;
     for (int c = 1; c < 256; ++c) {
@@ -138,7 +142,7 @@ TEST(XmlWriters, EveryByteValueWritesADocumentThatReadsBack) {
             }
         }
     } r;
-    ASSERT_TRUE(r.LoadFile(TempFile("every-byte.xml", out.str())));
+    ASSERT_TRUE(r.LoadFile(TempFile(data, "every-byte.xml", out.str())));
     std::string expected = every;
     for (char& c : expected) {
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
@@ -161,6 +165,7 @@ TEST(XmlWriters, ExactBytes) {
 }
 
 TEST(XmlWriters, EscapedValuesReadBackUnchanged) {
+    TestData data;
     // A value written back must read as it was, ampersands included:
     // otherwise the next read of the file fails at that point.
     const std::string tricky = "a&b \"quoted\" <tag> &amp; \t tab";
@@ -171,7 +176,7 @@ TEST(XmlWriters, EscapedValuesReadBackUnchanged) {
     WriteEmptyElement("item", out, a);
     out << "</root>\n";
     Recorder r;
-    ASSERT_TRUE(r.LoadFile(TempFile("roundtrip.xml", out.str()))) << out.str();
+    ASSERT_TRUE(r.LoadFile(TempFile(data, "roundtrip.xml", out.str()))) << out.str();
     ASSERT_EQ(r.events.size(), 4u);
     EXPECT_EQ(r.events[1], "<item value=" + tricky);
 }

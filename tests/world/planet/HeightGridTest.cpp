@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,12 +25,16 @@ constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 
-// A grid file of this process's own.
+// A grid file of this test's own.
 class GridFile {
 public:
-    GridFile()
-        : path(fs::temp_directory_path() /
-               ("height-grid-" + std::to_string(getpid()) + "-" + std::to_string(next++) + ".hmap")) {}
+    GridFile() {
+        std::string pattern = (fs::temp_directory_path() / "height-grid-XXXXXX.hmap").string();
+        const int fd = mkstemps(pattern.data(), 5);
+        if (fd < 0) throw std::runtime_error("no temporary file");
+        close(fd);
+        path = pattern;
+    }
     ~GridFile() { fs::remove(path); }
     void Write(const std::vector<unsigned char>& bytes) const {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -36,7 +42,6 @@ public:
     std::string Path() const { return path.string(); }
 
 private:
-    static inline int next = 0;
     fs::path path;
 };
 

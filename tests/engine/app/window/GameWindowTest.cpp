@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class GameWindow : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.Start(640, 480)) << server.Error();
+        onDisplay.emplace(__FILE__, __LINE__, "on the X display " + server.Name());
         xmlFolder = data.OwnFolder("xml");
         data.CopyBuiltFolder("xml", "xml", "config.xml");
         data.Write("xml", "config.xml",
@@ -176,6 +178,7 @@ protected:
     }
 
     XServer server;
+    std::optional<testing::ScopedTrace> onDisplay;  // every failure names the server's display
     TestData data;
     std::string xmlFolder;
     std::string settingsBefore;

@@ -16,6 +16,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <cstdlib>
+#include <optional>
 
 // SDL's X11 driver opens D-Bus (for input methods) and, as windows go with
 // the process, never closes it: the bus library's buffer lasts to the end.
@@ -54,6 +55,7 @@ protected:
     void SetUp() override {
         StartOnce();
         ASSERT_FALSE(server.Name().empty());
+        onDisplay.emplace(__FILE__, __LINE__, "on the X display " + server.Name());
         harness::Reset();
         destroyedWindows = 0;
         otherErrorResource = 0;
@@ -94,6 +96,7 @@ protected:
         XCloseDisplay(other);
     }
 
+    std::optional<testing::ScopedTrace> onDisplay;  // every failure names the server's display
     HWND window = nullptr;
     Display* display = nullptr;
     Window xWindow = 0;

@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int kStartMilliseconds = 30000;
+// Display 0 is a desktop's own, where there is one.
+constexpr int kFirstDisplay = 1;
+// Displays tried whose socket turns out to be another server's.
+constexpr int kTries = 20;
 
 // What Xvfb wrote to its log, for a failure message.
 std::string ReadLog(FILE* log) {
@@ -36,12 +40,32 @@ XServer::~XServer() { Stop(); }
 bool XServer::Start(int width, int height) {
     Stop();
     error.clear();
+    for (int next = kFirstDisplay, tries = 0; tries < kTries && display.Take(next); ++tries) {
+        next = display.Number() + 1;
+        if (Launch(width, height)) {
+            return true;
+        }
+        // A server that keeps no lock file (as Xvfb -displayfd) took the
+        // number's socket since the look: the next number. Any other
+        // failure ends the start.
+        const bool taken = error.find("already running") != std::string::npos;
+        display.Release();
+        if (!taken) {
+            return false;
+        }
+    }
+    error = "no free X display from :" + std::to_string(kFirstDisplay) + " on" + (error.empty() ? "" : "; " + error);
+    return false;
+}
+
+bool XServer::Launch(int width, int height) {
     int ready[2];
     if (pipe(ready) != 0) {
         error = "no pipe";
         return false;
     }
     FILE* log = std::tmpfile();
+    const std::string tried = display.Name();
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string readyFd = std::to_string(ready[1]);
     const pid_t parent = getpid();
@@ -58,10 +82,10 @@ bool XServer::Start(int width, int height) {
         if (log) {
             dup2(fileno(log), STDERR_FILENO);
         }
-        // -displayfd: the first free display, its number written once it
-        // takes connections.
-        execlp("Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        // -displayfd: the number written once it takes connections. With it
+        // Xvfb makes no lock file of its own: the held one stands for it.
+        execlp("Xvfb", "Xvfb", tried.c_str(), "-displayfd", readyFd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         std::perror("Xvfb");
         _exit(127);
     }
@@ -78,10 +102,10 @@ bool XServer::Start(int width, int height) {
     }
     close(ready[0]);
     if (pid < 0 || number.find('\n') == std::string::npos) {
-        error = "Xvfb did not start: " + ReadLog(log);
-        Stop();
+        error = "Xvfb did not start on " + tried + ": " + ReadLog(log);
+        End();
     } else {
-        name = ":" + number.substr(0, number.find('\n'));
+        name = tried;
     }
     if (log) {
         std::fclose(log);
@@ -90,10 +114,15 @@ bool XServer::Start(int width, int height) {
 }
 
 void XServer::Stop() {
+    End();
+    name.clear();
+    display.Release();
+}
+
+void XServer::End() {
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
     pid = -1;
-    name.clear();
 }
