@@ -38,17 +38,37 @@ MeshData Joined(std::initializer_list<MeshData> parts) {
     return mesh;
 }
 
-// A plinth with two cheeks that hold the pivot.
-MeshData BuildLeverBase() {
-    return Joined({Placed(BuildBox(0.45f, 0.25f, 0.35f), Upright, {0, 0.25f, 0}),
-                   Placed(BuildBox(0.07f, 0.2f, 0.2f), Upright, {-0.2f, 0.7f, 0}),
-                   Placed(BuildBox(0.07f, 0.2f, 0.2f), Upright, {0.2f, 0.7f, 0})});
+// The lever's texture: its iron and warning stripes in the top half, which
+// every part but the grip maps onto, and the grip's red in the bottom half,
+// below a band of plain iron so that no filtering bleeds red onto the
+// iron's edges.
+constexpr float kLeverIronBottom = 0.5f;
+constexpr float kLeverGripV = 0.8f;
+
+// A part's v squeezed into the iron half of the texture.
+MeshData OnLeverIron(MeshData mesh) {
+    for (MeshVertex& v : mesh.vertices) v.v *= kLeverIronBottom;
+    return mesh;
 }
 
-// A shaft from the pivot with a round grip on top.
+// A plinth with two cheeks that hold the pivot.
+MeshData BuildLeverBase() {
+    return OnLeverIron(Joined({Placed(BuildBox(0.45f, 0.25f, 0.35f), Upright, {0, 0.25f, 0}),
+                               Placed(BuildBox(0.07f, 0.2f, 0.2f), Upright, {-0.2f, 0.7f, 0}),
+                               Placed(BuildBox(0.07f, 0.2f, 0.2f), Upright, {0.2f, 0.7f, 0})}));
+}
+
+// A shaft from the pivot with a round red grip on top: from the play
+// camera above, the grip shows over the striped base while the lever
+// stands, and a shaft's length beyond it, at the end of a dark bar, once it
+// has been thrown. The grip is the widest part, so it sets the lever's box.
 MeshData BuildLeverHandle() {
-    return Joined({Placed(BuildBox(0.06f, 0.8f, 0.06f), Upright, {0, 0.8f, 0}),
-                   Placed(BuildUvSphere(0.16f, 12, 6), Upright, {0, 1.65f, 0})});
+    MeshData grip = Placed(BuildUvSphere(0.16f, 12, 6), Upright, {0, 1.65f, 0});
+    for (MeshVertex& v : grip.vertices) {
+        v.u = 0.5f;
+        v.v = kLeverGripV;
+    }
+    return Joined({OnLeverIron(Placed(BuildBox(0.08f, 0.8f, 0.08f), Upright, {0, 0.8f, 0})), grip});
 }
 
 // A low carriage on two wheels.
@@ -67,9 +87,9 @@ MeshData BuildCanonBarrel() {
 }
 
 // Blackened iron with a wide band of yellow and black warning stripes, to
-// stand out from the grey causeway.
+// stand out from the grey causeway; below it the grip's signal red.
 Image PaintLever() {
-    Image image(128, 128, Rgba{40, 38, 42, 255});
+    Image image(128, 256, Rgba{40, 38, 42, 255});
     image.AddNoise(311, 32, 3, 10);
     for (int x = -128; x < 128; x += 16) {
         for (int y = 32; y < 96; ++y) {
@@ -77,6 +97,8 @@ Image PaintLever() {
             image.FillRect(x + y - 24, y, 8, 1, Rgba{24, 22, 20, 255});
         }
     }
+    const int red = static_cast<int>(256 * (kLeverIronBottom + kLeverGripV) / 2);
+    image.FillRect(0, red, 128, 256 - red, Rgba{235, 30, 25, 255});
     return image;
 }
 

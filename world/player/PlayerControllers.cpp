@@ -108,14 +108,19 @@ void MoveAirborne(Player* player, const D3DXVECTOR2& direction, float dt) {
 }
 
 void SpherePlayerController::Update(Player* player, float dt) {
+    // A press lasts one frame and the stick is read every frame: a kick or a
+    // jump taken in this frame keeps its request, and the stick's cycle is
+    // asked for from the next frame on (over the kick, or after the jump).
+    bool pressTaken = false;
     if (ioStatus.kick.pressed && !ioStatus.kick.pressedLastFrame) {
         // Taken even when it must finish: a kick always interrupts.
         if (AnimationRelation* kick = FindAnimationRelation(player->animationState, "kick", 1, false)) {
             player->pendingRelation = kick;
+            pressTaken = true;
         }
     }
     if (ioStatus.jump.pressed && !ioStatus.jump.pressedLastFrame) {
-        RequestAnimation(player, "prepare_jump", 1, true);
+        pressTaken = RequestAnimation(player, "prepare_jump", 1, true) || pressTaken;
     }
     if (ioStatus.moveX != 0 || ioStatus.moveY != 0) {
         const AnimationState* state = player->animationState;
@@ -136,8 +141,8 @@ void SpherePlayerController::Update(Player* player, float dt) {
             airborneFirstFrame = true;
             TurnTowards(D3DXVECTOR2(ioStatus.moveX, ioStatus.moveY), player, this, 10, dt);
         }
-        RequestAnimation(player, ioStatus.walk_slow.pressed ? "walk" : "jog", 0, false);
-    } else {
+        if (!pressTaken) RequestAnimation(player, ioStatus.walk_slow.pressed ? "walk" : "jog", 0, false);
+    } else if (!pressTaken) {
         RequestAnimation(player, "idle", 0, false);
     }
 }

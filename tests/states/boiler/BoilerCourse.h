@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace boilerwalk {
@@ -23,6 +24,10 @@ class BoilerCourse : public BoilerWalk {
 protected:
     BoilerCourse() { watchTheHero = true; }
 
+    // Where the door is waited at, in degrees along.
+    float DoorWaitAlong() const {
+        return Along(BoilerAnimatedObjectManager::Instance()->Find("door")->position) - 4.5f;
+    }
     // From the landing's state (init_boiler_state current) to the menu;
     // fatal failures end it early.
     void WinFromTheLanding() {
@@ -60,6 +65,9 @@ protected:
                 Halt();
                 ASSERT_TRUE(KickUntil([lever] { return lever->activated; })) << "no kick landed";
             }
+            // On a step past it, clear of its box, but not up to the closed
+            // door: where every arrow held moves the hero.
+            WalkTo(std::min(at + 2.5f, DoorWaitAlong() - 2.5f));
             Milestone("3-lever-" + std::to_string(id));
             if (id == 1) {
                 for (int p : {3, 4, 5, 6}) EXPECT_FALSE(Firing(p)) << p;
@@ -78,7 +86,7 @@ protected:
         const D3DXVECTOR3 closed(BoilerAnimatedObjectManager::Instance()->doorMatrix._41,
                                  BoilerAnimatedObjectManager::Instance()->doorMatrix._42,
                                  BoilerAnimatedObjectManager::Instance()->doorMatrix._43);
-        WalkTo(Along(door->position) - 4.5f);
+        WalkTo(DoorWaitAlong());
         Halt();
         ASSERT_TRUE(RunUntilTrue([&] { return Distance(door->position, closed) > 15.9f; }, 20 * kSecond))
             << "the door sinks all the way";

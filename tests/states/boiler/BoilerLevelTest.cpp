@@ -8,10 +8,10 @@
 // where nothing burns or ground that burns with no lava shown; two
 // fireballs leaping close together on different rhythms, a leap that
 // touches the way before it has shown for half a second or passes over
-// where a player stands in a zone; a boss spot with
-// no light shaft rising from it; an effect away
-// from what it belongs to or buried out of sight; a tall thing between the
-// play camera and the hero.
+// where a player stands in a zone or kicks a lever; a lever kicked from
+// within a step of fire; a boss spot with no light shaft rising from it;
+// an effect away from what it belongs to or buried out of sight; a tall
+// thing between the play camera and the hero.
 #include "BoilerWalk.h"
 
 #include "engine/camera/Camera.h"
@@ -25,6 +25,7 @@
 #include "planets/boiler/BoilerPlanetLogic.h"
 #include "planets/boiler/CheckpointsManager.h"
 #include "planets/boiler/FirePlatformsManager.h"
+#include "planets/boiler/LeversManager.h"
 #include "world/ai/BallBehaviour.h"
 #include "world/animation/FireballAnimation.h"
 #include "planets/logic/LogicManager.h"
@@ -36,6 +37,7 @@
 #include "states/InitBoilerState.h"
 #include "states/StateNames.h"
 #include "support/TestData.h"
+#include "world/objects/LeverObject.h"
 #include "world/objects/Static2DObjectManager.h"
 #include "world/objects/StaticObjectManager.h"
 #include "world/particles/ParticlesManager.h"
@@ -181,6 +183,25 @@ protected:
         }
         line.push_back(marks.back());
         return line;
+    }
+    // Where a player stands to kick a lever: abreast of it on the way, from
+    // the causeway's middle out to the lever (every tenth of a unit), where
+    // it is open ground within the lever's reach.
+    std::vector<D3DXVECTOR3> LeverStands(int id) const {
+        const LeverObject* lever = LeversManager::Instance()->Find(id);
+        const LogicSphere& reach = Sphere("lever_" + std::to_string(id));
+        std::vector<D3DXVECTOR3> stands;
+        if (!lever) return stands;
+        const D3DXVECTOR3 local = lever->position - boiler->position;
+        for (float x = 0; std::fabs(x) < std::fabs(local.x); x += local.x > 0 ? 0.1f : -0.1f) {
+            const D3DXVECTOR3 p = Ground(boiler->position + D3DXVECTOR3(x, local.y, local.z));
+            // A zone's own volume only lights fire elsewhere: it may hold him.
+            const std::string what = WhatIsAt(p);
+            if (Distance(p, reach.center) < reach.radius && (what.empty() || what.rfind("fire volume zone_", 0) == 0)) {
+                stands.push_back(p);
+            }
+        }
+        return stands;
     }
     // Where the throw in lands the player at this frame length.
     D3DXVECTOR3 Landing(int ms) {
@@ -362,15 +383,20 @@ TEST_F(BoilerLevel, EveryFireballShowsAboveTheLavaHalfASecondBeforeItCanTouchAPl
 }
 
 // Where a player stands once in a zone (its own volume, which lights the
-// entry behind him, and where he kicks its lever) no fireball's leap ever
+// entry behind him) and where he kicks a lever, no fireball's leap ever
 // passes.
-TEST_F(BoilerLevel, NoFireballsLeapPassesOverWhereAPlayerStandsInAZone) {
+TEST_F(BoilerLevel, NoFireballsLeapPassesOverWhereAPlayerStandsInAZoneOrKicksALever) {
     const std::vector<Leap> leaps = Leaps();
     ASSERT_GE(leaps.size(), 3u);
+    struct Place {
+        std::string name;
+        D3DXVECTOR3 middle;
+        std::vector<D3DXVECTOR3> stands;
+    };
+    std::vector<Place> places;
     for (const auto& [id, zone] : BoilerPlanetLogic::Instance()->zones) {
         if (zone->platformEnterZone == 0) continue;  // the landing's, with no fire
         const LogicSphere& own = Sphere("zone_" + std::to_string(id));
-        SCOPED_TRACE("zone " + std::to_string(id));
         // The ground inside its own volume, every quarter unit.
         const D3DXVECTOR3 middle = Ground(own.center);
         const D3DXVECTOR3 up = Unit(middle - boiler->position);
@@ -383,19 +409,48 @@ TEST_F(BoilerLevel, NoFireballsLeapPassesOverWhereAPlayerStandsInAZone) {
                 if (Distance(p, own.center) < own.radius) stands.push_back(p);
             }
         }
-        ASSERT_FALSE(stands.empty());
+        places.push_back({"zone " + std::to_string(id), own.center, stands});
+    }
+    for (const auto& [id, lever] : *LeversManager::Instance()) {
+        places.push_back({"lever " + std::to_string(id), lever->position, LeverStands(id)});
+    }
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        ASSERT_FALSE(place.stands.empty());
         for (const Leap& leap : leaps) {
             for (const D3DXVECTOR3& at : leap.path) {
                 leap.ball->SetPosition(at);
-                for (const D3DXVECTOR3& p : stands) {
+                for (const D3DXVECTOR3& p : place.stands) {
                     Player* player = StandPlayerAt(p);
                     DT_Vector3 point;
                     ASSERT_FALSE(DT_GetCommonPoint(player->collisionObject, leap.ball->collisionObject, point))
-                        << leap.name << " touches a player standing " << Distance(p, own.center)
-                        << " from the zone's middle";
+                        << leap.name << " touches a player standing " << Distance(p, place.middle) << " from its middle";
                 }
             }
             leap.ball->SetPosition(leap.path.front());
+        }
+    }
+}
+
+// A player who walks up to a lever and kicks it is not next to a burning
+// grate: wherever he stands abreast of it within its reach, the nearest
+// fire is farther than the step a person walking slowly takes between
+// meaning to stop and the keys let go (at 3.5 units a second, 0.3 s to see
+// and 0.1 s to stop). Before, zone 1's and zone 2's levers stood 0.7 from
+// their exits' fire, and a person who stopped a step late was burnt.
+TEST_F(BoilerLevel, EveryLeverIsKickedFromOpenGroundAStepClearOfEveryFire) {
+    constexpr float kStepAfterStopping = 3.5f * 0.4f;
+    ASSERT_EQ(LeversManager::Instance()->size(), 3u);
+    for (const auto& [id, lever] : *LeversManager::Instance()) {
+        SCOPED_TRACE("lever " + std::to_string(id));
+        const std::vector<D3DXVECTOR3> stands = LeverStands(id);
+        ASSERT_FALSE(stands.empty()) << "no open ground abreast of it within its reach";
+        for (const D3DXVECTOR3& p : stands) {
+            for (const LogicSphere* fire : FireVolumes()) {
+                if (fire->name.rfind("plat_", 0) != 0) continue;  // the volumes that burn
+                EXPECT_GT(Distance(p, fire->center) - fire->radius, kStepAfterStopping)
+                    << fire->name << ", standing " << Distance(p, lever->position) << " from the lever";
+            }
         }
     }
 }

@@ -101,6 +101,32 @@ TEST_F(BoilerPlay, ABurnInsideAZoneSendsThePlayerBackWithTheZonesEntryOpenAgain)
     EXPECT_EQ(Rules().firedCount, 1);
 }
 
+// Walked up to lever 1 slowly, then to lever 2 at a jog, the arrows let go
+// and the kick pressed in the same frame, as a player stops and kicks: the
+// stop does not take the kick's place, and each lever is thrown.
+TEST_F(BoilerPlay, AKickPressedAsTheArrowsAreLetGoThrowsTheLever) {
+    ASSERT_TRUE(Land());
+    for (const auto& [id, slowly] : {std::pair{1, true}, std::pair{2, false}}) {
+        SCOPED_TRACE("lever " + std::to_string(id) + (slowly ? ", walking slowly" : ", at a jog"));
+        LeverObject* lever = LeversManager::Instance()->Find(id);
+        ASSERT_NE(lever, nullptr);
+        ASSERT_FALSE(lever->activated);
+        const LogicVolume& reach = Volume("lever_" + std::to_string(id));
+        WalkTo(AlongOf("lever_" + std::to_string(id)) - 4);
+        harness::SetKey(VK_SHIFT, slowly);
+        ASSERT_TRUE(WalkOnto(lever->position, [&] {
+            return reach.IsPlayerInside() && Distance(Hero().position, lever->position) < 1.8f && Hero().speed > 0;
+        }));
+        steering.Stop();
+        harness::SetKey(VK_CONTROL, true);
+        Frame();
+        harness::SetKey(VK_CONTROL, false);
+        harness::SetKey(VK_SHIFT, false);
+        ASSERT_TRUE(RunUntilTrue([lever] { return lever->activated; }, kSecond / 2)) << "the kick was lost";
+        EXPECT_EQ(Rules().firedCount, 0);
+    }
+}
+
 // Off the causeway into the lava beside it: burnt there.
 TEST_F(BoilerPlay, AStepIntoTheLavaBesideTheCausewayBurns) {
     ASSERT_TRUE(Land());

@@ -599,7 +599,7 @@ private:
             }
             const auto stand = PointOf(standAlong, standBeside);
             if (stand && std::fabs(place->along - standAlong) < 1.5f && standAlong < stop - 0.3f) {
-                return Work(seen, *part, *stand, standAlong, what);
+                return Work(seen, *part, *stand, stop, bands, what);
             }
         }
         // On along the middle, to the stop; back from fire or the door when
@@ -629,16 +629,19 @@ private:
         return Step(seen, *target, distance < 2.5f);
     }
 
-    // At a lever or canon: to the place beside it, then, standing there,
-    // the kicks.
-    Intent Work(const Picture& seen, Part& part, const D3DXVECTOR3& stand, float standAlong, const char* what) {
+    // At a lever or canon: towards the place beside it until within reach,
+    // then, standing, the kicks.
+    Intent Work(const Picture& seen, Part& part, const D3DXVECTOR3& stand, float stop, const std::vector<Leaps>& bands,
+                const char* what) {
         working = &part;
         const auto here = PlaceOf(heroNow);
         const bool lever = std::string(what) == "lever";
-        // Close enough beside it, half a unit either way along from the place.
+        // Within the kick's reach of it, wherever that is, as long as it is
+        // short of the stop and out of the leaps' bands: a person who has
+        // come up beside it kicks, and does not step about for a better place.
         const float reach = lever ? 1.8f : 1.6f;
-        const bool there = Length(AlongGround(part.position - heroNow, up)) < reach &&
-                           std::fabs(here->along - standAlong) < 0.6f;
+        const bool there = Length(AlongGround(part.position - heroNow, up)) < reach && here->along < stop - 0.3f &&
+                           !InBand(bands, here->along);
         if (!there) {
             mode = what;
             const float distance = Length(AlongGround(stand - heroNow, up));

@@ -317,8 +317,9 @@ TEST_F(TurningFixture, KeyFramedFlightPlaysThePathAndResetsWithoutMovingThePlaye
     EXPECT_NE(dynamic_cast<SpherePlayerController*>(player->controller), nullptr);
 }
 
-// A player in a small graph: idle and jog cycles, a kick over idle and a
-// prepare_jump alone, each reachable from idle.
+// A player in a small graph: idle and jog cycles, a kick over each and a
+// prepare_jump alone, each reachable from idle and from jog; the kick goes
+// on over a change of cycle.
 class RequestFixture : public PlayerFixture {
 protected:
     void SetUp() override {
@@ -326,11 +327,19 @@ protected:
                    "<graphs><animation_states name=\"g\">"
                    "<animation_state cycle=\"idle\"/><animation_state cycle=\"jog\"/>"
                    "<animation_state cycle=\"idle\" action=\"kick\"/>"
+                   "<animation_state cycle=\"jog\" action=\"kick\"/>"
                    "<animation_state action=\"prepare_jump\"/>"
                    "<animation_relation source_cycle=\"idle\" target_cycle=\"idle\" target_action=\"kick\""
                    " must_finish=\"1\"/>"
                    "<animation_relation source_cycle=\"idle\" target_action=\"prepare_jump\"/>"
                    "<animation_relation source_cycle=\"idle\" target_cycle=\"jog\"/>"
+                   "<animation_relation source_cycle=\"jog\" target_cycle=\"idle\"/>"
+                   "<animation_relation source_cycle=\"jog\" target_cycle=\"jog\" target_action=\"kick\"/>"
+                   "<animation_relation source_cycle=\"jog\" target_action=\"prepare_jump\"/>"
+                   "<animation_relation source_cycle=\"idle\" source_action=\"kick\" target_cycle=\"jog\""
+                   " target_action=\"kick\"/>"
+                   "<animation_relation source_cycle=\"jog\" source_action=\"kick\" target_cycle=\"idle\""
+                   " target_action=\"kick\"/>"
                    "</animation_states></graphs>");
         Load("<player><localization transform=\"1 0 0  0 0 1  0 -1 0  0 0 15\"/></player>", false);
         graph = AnimationStateGraphFactory::Instance()->Find("g");
@@ -365,14 +374,60 @@ TEST_F(RequestFixture, KickIsEdgeTriggeredAndTakenEvenWhenItMustFinish) {
     EXPECT_EQ(player->pendingRelation, nullptr);
 }
 
-TEST_F(RequestFixture, LaterRequestsOfTheFrameWin) {
+TEST_F(RequestFixture, AJumpPressedWithAKickWins) {
     ioStatus.kick.pressed = true;
     ioStatus.jump.pressed = true;
     controller->Update(player, 1.0f / 60);
     EXPECT_EQ(Pending(), FindAnimationState(graph, "", "prepare_jump"));
+}
+
+// A press lasts a frame: the stick moved or let go in that same frame does
+// not take its request's place (the kick would never land, the jump never
+// start); the stick's cycle follows in the next frame, over the kick.
+TEST_F(RequestFixture, APressIsNotReplacedByTheStickInItsFrame) {
+    struct Case {
+        const char* from;
+        bool kick;  // else the jump
+        float stick;
+        AnimationState* pressed;
+        const AnimationState* next;  // the next frame, the stick as it is
+    };
+    AnimationState* idleKick = FindAnimationState(graph, "idle", "kick");
+    AnimationState* jogKick = FindAnimationState(graph, "jog", "kick");
+    AnimationState* jump = FindAnimationState(graph, "", "prepare_jump");
+    const Case cases[] = {
+        {"jog", true, 0, jogKick, idleKick},  // stops and kicks
+        {"idle", true, 1, idleKick, jogKick},  // sets off and kicks
+        {"jog", false, 0, jump, nullptr},      // stops and jumps
+        {"idle", false, 1, jump, nullptr},     // sets off and jumps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + (c.kick ? " kick" : " jump") + " stick " + std::to_string(c.stick));
+        player->animationState = FindAnimationStateByCycle(graph, c.from);
+        player->pendingRelation = nullptr;
+        (c.kick ? ioStatus.kick : ioStatus.jump) = InputAction();
+        (c.kick ? ioStatus.kick : ioStatus.jump).pressed = true;
+        ioStatus.moveX = c.stick;
+        controller->Update(player, 1.0f / 60);
+        EXPECT_EQ(Pending(), c.pressed);
+        // The graph takes the press; the key is still held in the next frame.
+        player->animationState = c.pressed;
+        player->pendingRelation = nullptr;
+        (c.kick ? ioStatus.kick : ioStatus.jump).pressedLastFrame = true;
+        controller->Update(player, 1.0f / 60);
+        EXPECT_EQ(Pending(), c.next);
+        ioStatus.kick = ioStatus.jump = InputAction();
+    }
+}
+
+TEST_F(RequestFixture, TheStickAloneRequestsItsCycle) {
     ioStatus.moveX = 1;
     controller->Update(player, 1.0f / 60);
     EXPECT_EQ(Pending(), FindAnimationState(graph, "jog", ""));
+    player->animationState = FindAnimationStateByCycle(graph, "jog");
+    ioStatus.moveX = 0;
+    controller->Update(player, 1.0f / 60);
+    EXPECT_EQ(Pending(), FindAnimationState(graph, "idle", ""));
 }
 
 TEST_F(RequestFixture, AirborneStickInTheTakeOffDirectionDoesNotMoveAndBackwardsBrakes) {
