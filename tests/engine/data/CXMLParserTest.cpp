@@ -77,8 +77,9 @@ TEST(CXMLParser, StopParsingEndsEarlyAsASuccess) {
 }
 
 TEST(CXMLParser, CommentsCDataSectionsAndProcessingInstructionsArriveAsOtherNodes) {
+    TestData data;
     Recorder r;
-    EXPECT_TRUE(r.LoadFile(TempFile("other.xml", "<root><!-- c --><a><![CDATA[<b/>]]></a><?pi data?></root>")));
+    EXPECT_TRUE(r.LoadFile(TempFile(data, "other.xml", "<root><!-- c --><a><![CDATA[<b/>]]></a><?pi data?></root>")));
     EXPECT_EQ(r.events, (std::vector<std::string>{"<root", "?", "<a", "?", "/a", "?", "/root"}));
 }
 
