@@ -1,7 +1,7 @@
 // What the game's window shows, told from its picture as a player tells it:
-// the menu by its title, play by the HUD's bright clock, the pause screen by
-// its word and flowers, with the line its arrow marks. Regions are shares
-// of the window's width and height (the 4:3 layout).
+// the menu by its title, play by the HUD's clock and the time under it, the
+// pause screen by its word and flowers, with the line its arrow marks.
+// Regions are shares of the window's width and height (the 4:3 layout).
 #pragma once
 
 #include "platform/harness/Harness.h"
