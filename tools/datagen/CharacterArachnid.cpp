@@ -1,12 +1,15 @@
 // The iuranus enemies: eight-legged critters about half a unit tall with a
-// big-eyed head in front, their feet at the origin, in three kinds told
-// apart by size and colour (purple "arachnid", smaller green
-// "arachnid_bueno", big orange "arachnid_feo"). Their colours are light and
-// their legs thick, so that from the play camera above they stand out from
-// the planet's darker ground, on its lit side and away from the light.
-// Eighteen bones (body, head, and an upper and a lower segment per leg) and
-// one skinned submesh; every animation the enemies ask for, the starting
-// cycle "emerge" first.
+// big dark head in front, two white eyes on top of it, their feet at the
+// origin, in three kinds told apart by size and colour (purple "arachnid",
+// smaller green "arachnid_bueno", big orange "arachnid_feo"). Their bodies
+// are light and their legs thick, so that from the play camera above they
+// stand out from the planet's darker ground, on its lit side and away from
+// the light, and the dark head with its eyes tells which way one faces.
+// Before a leap one crouches and a black shell with red marks rises out of
+// its back, which it keeps in the leap: the warning a player side-steps.
+// Nineteen bones (body, head, the shell, and an upper and a lower segment
+// per leg) and one skinned submesh; every animation the enemies ask for,
+// the starting cycle "emerge" first.
 #include "Cal3dWriter.h"
 #include "CharacterShapes.h"
 #include "DdsWriter.h"
@@ -39,7 +42,7 @@ struct Leg {
 };
 
 struct Bones {
-    int body, head;
+    int body, head, shell;
     Leg legs[2 * kLegsPerSide];
 };
 
@@ -51,6 +54,8 @@ Bones BuildSkeleton(CalSkeletonBuilder& s, float k) {
     Bones b{};
     b.body = s.AddBone("body", -1, CalVector(0, 0, 0.32f) * k);
     b.head = s.AddBone("head", b.body, CalVector(0, -0.22f, 0.02f) * k);
+    // The warning shell lies inside the body until the crouch raises it.
+    b.shell = s.AddBone("shell", b.body, CalVector(0, 0.06f, 0.03f) * k);
     // Legs fan out from the body's sides: the front pair reaching forward,
     // the back pair backward.
     const float fan[kLegsPerSide] = {0.75f, 0.25f, -0.25f, -0.75f};
@@ -76,12 +81,23 @@ const UvRect kBody = PixelRect(kTextureSize, 0, 0, 128, 128);
 const UvRect kHead = PixelRect(kTextureSize, 128, 0, 128, 128);
 const UvRect kLegUpper = PixelRect(kTextureSize, 0, 128, 128, 64);
 const UvRect kLegLower = PixelRect(kTextureSize, 128, 128, 128, 64);
+const UvRect kShell = PixelRect(kTextureSize, 0, 192, 128, 64);
+const UvRect kEye = PixelRect(kTextureSize, 128, 192, 64, 64);
+
+// How far the crouch raises the shell out of the back.
+constexpr float kShellRise = 0.14f;
 
 std::vector<CalInfluence> On(int bone) { return {CalInfluence{bone, 1.0f}}; }
 
 void BuildMesh(CalMeshBuilder& m, const CalSkeletonBuilder& s, const Bones& b, float k) {
     AddEllipsoid(m, CalVector(0, 0.06f, 0.35f) * k, CalVector(0.24f, 0.30f, 0.17f) * k, 16, 10, kBody, On(b.body));
-    AddEllipsoid(m, CalVector(0, -0.28f, 0.36f) * k, CalVector(0.15f, 0.13f, 0.12f) * k, 12, 8, kHead, On(b.head));
+    // Wholly inside the body at rest (its radii are under 0.9 of the body's).
+    AddEllipsoid(m, CalVector(0, 0.06f, 0.35f) * k, CalVector(0.21f, 0.26f, 0.09f) * k, 16, 8, kShell, On(b.shell));
+    AddEllipsoid(m, CalVector(0, -0.31f, 0.37f) * k, CalVector(0.18f, 0.16f, 0.14f) * k, 12, 8, kHead, On(b.head));
+    for (float side : kSide) {
+        AddEllipsoid(m, CalVector(side * 0.075f, -0.40f, 0.46f) * k, CalVector(0.065f, 0.065f, 0.06f) * k, 10, 6, kEye,
+                     On(b.head));
+    }
     for (const Leg& leg : b.legs) {
         const CalVector hip = s.RestPosition(leg.upper);
         const CalVector knee = s.RestPosition(leg.lower);
@@ -98,7 +114,7 @@ void BuildMesh(CalMeshBuilder& m, const CalSkeletonBuilder& s, const Bones& b, f
     }
 }
 
-// The colours of a kind.
+// The colours of a kind; the head is dark, against the light body.
 struct Palette {
     Rgba base, bodyTop, bodyBottom, spot, head, legDark, legBand;
 };
@@ -111,37 +127,43 @@ struct Kind {
 
 constexpr Kind kKinds[] = {
     {"arachnid", 1.0f,
-     {{205, 140, 245, 255}, {235, 190, 255, 255}, {165, 110, 215, 255}, {255, 235, 110, 255}, {195, 130, 240, 255},
-      {175, 120, 225, 255}, {240, 210, 255, 255}}},
+     {{215, 160, 250, 255}, {248, 220, 255, 255}, {210, 165, 250, 255}, {255, 235, 110, 255}, {50, 40, 95, 255},
+      {235, 210, 255, 255}, {250, 240, 255, 255}}},
     {"arachnid_bueno", 0.9f,
-     {{160, 232, 85, 255}, {205, 250, 115, 255}, {110, 185, 60, 255}, {255, 255, 235, 255}, {145, 220, 75, 255},
-      {115, 180, 60, 255}, {215, 250, 150, 255}}},
+     {{175, 240, 100, 255}, {225, 255, 160, 255}, {140, 210, 75, 255}, {255, 255, 235, 255}, {35, 75, 25, 255},
+      {195, 245, 135, 255}, {235, 255, 195, 255}}},
     {"arachnid_feo", 1.25f,
-     {{252, 155, 50, 255}, {255, 198, 95, 255}, {225, 120, 35, 255}, {255, 240, 200, 255}, {248, 148, 45, 255},
-      {235, 130, 45, 255}, {255, 222, 150, 255}}},
+     {{255, 170, 65, 255}, {255, 218, 135, 255}, {240, 140, 45, 255}, {255, 240, 200, 255}, {125, 55, 18, 255},
+      {255, 195, 110, 255}, {255, 238, 195, 255}}},
 };
 
 Image PaintTexture(const Palette& c) {
     Image t(kTextureSize, kTextureSize, c.base);
     // Body: lighter on top, with spots on the back.
     t.LinearGradient(0, 0, 0, 128, c.bodyTop, c.bodyBottom);
-    const float spots[][2] = {{20, 30}, {50, 22}, {80, 30}, {110, 24}, {35, 50}, {95, 50}, {64, 40}};
+    // The front of the body (round its middle, u = 0.5) as dark as the
+    // head over its top: seen from above, a dark wedge from the middle of
+    // the back to the head.
+    t.FillRect(48, 0, 32, 64, c.head);
+    // Spots on the light back.
+    const float spots[][2] = {{16, 30}, {30, 18}, {98, 18}, {112, 30}, {8, 52}, {120, 52}, {24, 62}, {104, 62}};
     for (const auto& spot : spots) t.Ellipse(spot[0], spot[1], 6, 5, c.spot);
-    // Head: two big eyes and a grin on the front (the middle of the strip).
+    // Head: dark, with a light grin on the front (the middle of the strip).
     t.FillRect(128, 0, 128, 128, c.head);
-    for (float side : {-1.0f, 1.0f}) {
-        t.Ellipse(192 + side * 13, 52, 10, 16, Rgba{255, 255, 255, 255});
-        t.Ellipse(192 + side * 11, 56, 4.5f, 8, Rgba{20, 10, 20, 255});
-        t.Ellipse(192 + side * 12, 51, 1.8f, 3, Rgba{255, 255, 255, 255});
+    for (int x = 176; x <= 208; ++x) {
+        const float dx = (static_cast<float>(x) - 192.0f) / 16.0f;
+        t.FillRect(x, static_cast<int>(84.0f - 6.0f * (1.0f - dx * dx)), 1, 3, Rgba{255, 240, 230, 255});
     }
-    for (int x = 178; x <= 206; ++x) {
-        const float dx = (static_cast<float>(x) - 192.0f) / 14.0f;
-        t.FillRect(x, static_cast<int>(80.0f - 5.0f * (1.0f - dx * dx)), 1, 3, Rgba{30, 10, 30, 255});
-    }
-    // Legs: dark, banded.
+    // Legs: light, banded lighter.
     t.FillRect(0, 128, 256, 64, c.legDark);
     for (int y = 136; y < 192; y += 16) t.FillRect(0, y, 256, 5, c.legBand);
-    t.FillRect(0, 192, 256, 64, c.legDark);
+    // The warning shell: black, darker than any kind's body on either side
+    // of the planet, a red mark on its top before and behind the middle.
+    t.FillRect(0, 192, 128, 64, Rgba{22, 16, 24, 255});
+    for (float x : {0.0f, 64.0f, 128.0f}) t.Ellipse(x, 204, 9, 7, Rgba{235, 25, 20, 255});
+    // An eye: white, its black pupil on the front (the middle of the strip).
+    t.FillRect(128, 192, 64, 64, Rgba{255, 255, 255, 255});
+    t.Ellipse(160, 222, 9, 10, Rgba{15, 10, 20, 255});
     t.AddNoise(0xa2ac, 12.0f, 3, 12.0f);
     return t;
 }
@@ -154,6 +176,7 @@ float Smooth(float x) {
 struct Poser {
     CalPose& p;
     const Bones& b;
+    float k;  // the kind's size
     // A leg swung forward (towards -Y) about the vertical.
     void Swing(const Leg& leg, float forward) const { p.Rotate(leg.upper, kUp, -leg.side * forward); }
     // The knee raised, the foot lifted off the ground.
@@ -223,8 +246,11 @@ void Scared(const Poser& q, float t, float d) {
     q.Tilt(q.b.head, kUp, 0.4f * std::sin(ph));
 }
 
+// The crouch before a leap: low on spread legs, the front pair raised and
+// pawing, the red shell out of the back.
 void PrepareAttack(const Poser& q, float t, float d) {
     const float w = std::sin(2 * kPi * t / d);
+    q.p.Shift(q.b.shell, CalVector(0, 0, kShellRise * q.k));
     q.Raise(-0.08f);
     q.Tilt(q.b.body, CalVector(1, 0, 0), 0.12f);  // nose up
     for (const Leg& leg : q.b.legs) {
@@ -241,6 +267,7 @@ void PrepareAttack(const Poser& q, float t, float d) {
 
 void FlyDownwards(const Poser& q, float t, float d) {
     const float w = std::sin(2 * kPi * t / d);
+    q.p.Shift(q.b.shell, CalVector(0, 0, kShellRise * q.k));
     for (const Leg& leg : q.b.legs) {
         const bool front = leg.index < 2;
         q.Swing(leg, front ? 0.45f : -0.45f);
@@ -325,8 +352,8 @@ void GenerateArachnidCharacter(const std::filesystem::path& dataDir) {
 
         std::vector<CalClip> clips;
         for (const Clip& clip : kClips) {
-            clips.push_back({clip.name, clip.duration, [&bones, &clip](CalPose& pose, float t) {
-                                 clip.pose(Poser{pose, bones}, t, clip.duration);
+            clips.push_back({clip.name, clip.duration, [&bones, &clip, &kind](CalPose& pose, float t) {
+                                 clip.pose(Poser{pose, bones, kind.scale}, t, clip.duration);
                              }});
         }
         SaveCalCharacter(dataDir / "cal", kind.name, skeleton, mesh, clips);

@@ -18,6 +18,11 @@
 //   as the ground);
 // - each spider kind at least 30 px across, its mean colour apart from that
 //   of the ring of ground round it by the same measure;
+// - each spider's facing: the front and back halves of its body (its
+//   pixels whose 7 x 7 square is all spider, not the thin legs) differ by
+//   that measure, the same way whichever way it faces;
+// - each spider's crouch before a leap: the mean colour of its body
+//   crouched apart by that measure from the same standing;
 // - the mouth: a dark inside (luma at most 0.12) ringed by lips lighter by
 //   at least 0.25, and teeth (near-white pixels).
 // Every frame measured is left in test-frames/readability-*.png, and the
@@ -35,6 +40,8 @@
 #include "support/ScreenView.h"
 #include "support/StateWalk.h"
 #include "support/TestData.h"
+#include "world/animation/AnimationStateGraph.h"
+#include "world/animation/EnemyAnimation.h"
 #include "world/objects/GameFlags.h"
 #include "world/planet/PlanetManager.h"
 #include "world/player/Player.h"
@@ -138,6 +145,34 @@ protected:
         dx = move.x;
         dy = -move.y;
     }
+    // The mean colours of the front and back halves of a thing's picture,
+    // cut across its front axis on the screen through the middle of it.
+    static void Halves(const harness::Frame& with, const Seen& seen, const AnimatedObject& object, float height,
+                       Colour& front, Colour& back) {
+        double cx, cy, fx, fy;
+        framemasks::Centroid(seen.solid, cx, cy);
+        ScreenDirection(object.position + object.up * height, object.front, fx, fy);
+        front = framemasks::MeanColour(with, framemasks::Half(seen.solid, cx, cy, fx, fy));
+        back = framemasks::MeanColour(with, framemasks::Half(seen.solid, cx, cy, -fx, -fy));
+    }
+    // The front is the front whichever way the thing faces: each front
+    // nearer every other front than that heading's back.
+    static void ExpectFrontsAlike(const Colour (&fronts)[4], const Colour (&backs)[4], const std::string& what) {
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                EXPECT_LT(framemasks::DeltaE(fronts[i], fronts[j]), framemasks::DeltaE(fronts[i], backs[j]))
+                    << what << ": the front at heading " << 90 * i << " against heading " << 90 * j;
+            }
+        }
+    }
+    // An object turned where it stands about its up axis.
+    static void TurnAbout(AnimatedObject& object, float radians) {
+        D3DXMATRIX r;
+        D3DXMatrixRotationAxis(&r, &object.up, radians);
+        const D3DXVECTOR3 at = object.position;
+        object.SetTransform(object.world * r);
+        object.SetPosition(at);
+    }
     static Seen Look(const harness::Frame& with, const harness::Frame& without, const AnimatedObject& object,
                      float height) {
         Seen seen;
@@ -199,7 +234,6 @@ protected:
     // pixels of the other things there, kept out of the ground round him.
     void MeasureHero(const std::string& where, const Mask& others) {
         Player& hero = *scene->player;
-        const D3DXVECTOR3 at = hero.position;
         Colour fronts[4], backs[4];
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(where + ", heading " + std::to_string(90 * i));
@@ -208,11 +242,7 @@ protected:
             const harness::Frame without = DrawWithout({&hero});
             const Seen seen = Look(with, without, hero, 1.0f);
             if (i == 0) Save(with, planetName + "-" + GetParam() + "-" + where + "-hero");
-            double cx, cy, fx, fy;
-            framemasks::Centroid(seen.solid, cx, cy);
-            ScreenDirection(at + hero.up, hero.front, fx, fy);
-            fronts[i] = framemasks::MeanColour(with, framemasks::Half(seen.solid, cx, cy, fx, fy));
-            backs[i] = framemasks::MeanColour(with, framemasks::Half(seen.solid, cx, cy, -fx, -fy));
+            Halves(with, seen, hero, 1.0f, fronts[i], backs[i]);
             const Colour ground = GroundRound(with, seen.mask, framemasks::Joined(seen.mask, others));
             std::printf("%s %s %s hero heading %d: %.0f px across, %.0f along; front/back %s; "
                         "front on the ground %s; whole on the ground %s\n",
@@ -223,13 +253,7 @@ protected:
             EXPECT_TRUE(Apart(fronts[i], backs[i])) << "front and back: " << Figures(fronts[i], backs[i]);
             EXPECT_TRUE(Apart(fronts[i], ground)) << "his front on the ground: " << Figures(fronts[i], ground);
         }
-        // The front looks like the front whichever way he faces.
-        for (int i = 0; i < 4; ++i) {
-            for (int j = 0; j < 4; ++j) {
-                EXPECT_LT(framemasks::DeltaE(fronts[i], fronts[j]), framemasks::DeltaE(fronts[i], backs[j]))
-                    << where << ": the front at heading " << 90 * i << " against heading " << 90 * j;
-            }
-        }
+        ExpectFrontsAlike(fronts, backs, where);
         Face(0);
     }
 
@@ -256,8 +280,60 @@ protected:
     IntelligentObject* StandSpider(const std::string& kind, const D3DXVECTOR3& at) {
         scene->enemies->SpawnEnemy(kind, at);
         IntelligentObject* spider = scene->enemies->empty() ? nullptr : scene->enemies->back();
-        if (spider) scene->Stand(*spider, at);
+        if (!spider) return nullptr;
+        // Out of the ground at once, and idling as it does on the ground.
+        scene->Stand(*spider, at, nullptr, "emerge");
+        RequestAnimation(spider, "idle", 0, false);
         return spider;
+    }
+    // A spider's body: its pixels whose 7 x 7 square is all spider, which
+    // leaves out the thin legs.
+    static Mask Body(const Seen& seen) { return framemasks::Eroded(seen.mask, 3); }
+    static Colour BodyColour(const harness::Frame& frame, const Seen& seen) {
+        return framemasks::MeanColour(frame, Body(seen));
+    }
+    // A spider where it stands, turned four ways.
+    void MeasureSpiderFacing(const std::string& where, const std::string& kind, IntelligentObject& spider) {
+        Colour fronts[4], backs[4];
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(where + ", " + kind + " heading " + std::to_string(90 * i));
+            if (i > 0) TurnAbout(spider, 0.5f * kPi);
+            const harness::Frame with = Draw();
+            Seen seen = Look(with, DrawWithout({&spider}), spider, 0.3f);
+            if (i == 1) Save(with, planetName + "-" + GetParam() + "-" + where + "-" + kind + "-turned");
+            seen.solid = Body(seen);
+            Halves(with, seen, spider, 0.3f, fronts[i], backs[i]);
+            std::printf("iuranus %s %s %s heading %d: front/back %s\n", GetParam(), where.c_str(), kind.c_str(),
+                        90 * i, Figures(fronts[i], backs[i]).c_str());
+            EXPECT_TRUE(Apart(fronts[i], backs[i])) << "the spider's front and back: " << Figures(fronts[i], backs[i]);
+        }
+        ExpectFrontsAlike(fronts, backs, where + ", " + kind);
+        TurnAbout(spider, 0.5f * kPi);
+    }
+    // Every spider crouched to leap at the hero, as before a leap, a second
+    // on: each against itself standing (`standing`, measured before).
+    void MeasureCrouches(const std::string& where, const std::vector<std::string>& kinds,
+                         const std::vector<IntelligentObject*>& spiders, const harness::Frame& standingFrame,
+                         const std::vector<Seen>& standing) {
+        for (IntelligentObject* spider : spiders) {
+            if (EnemyAnimation* animation = dynamic_cast<EnemyAnimation*>(spider->animationController)) {
+                animation->target = scene->player->position;
+            }
+            ASSERT_TRUE(RequestAnimation(spider, "prepare_attack", 0, true));
+        }
+        Frames(kSecond);
+        const harness::Frame with = Draw();
+        Save(with, planetName + "-" + GetParam() + "-" + where + "-crouched");
+        for (size_t k = 0; k < spiders.size(); ++k) {
+            SCOPED_TRACE(where + ", " + kinds[k] + " crouched");
+            ASSERT_EQ(CycleOf(*spiders[k]), "prepare_attack");
+            const Seen crouched = Look(with, DrawWithout({spiders[k]}), *spiders[k], 0.3f);
+            const Colour body = BodyColour(with, crouched);
+            const Colour before = BodyColour(standingFrame, standing[k]);
+            std::printf("iuranus %s %s %s crouched: body against standing %s\n", GetParam(), where.c_str(),
+                        kinds[k].c_str(), Figures(body, before).c_str());
+            EXPECT_TRUE(Apart(body, before)) << "the crouch before a leap: " << Figures(body, before);
+        }
     }
     // The hero at the spot, a spider of each kind round him (the kinds of
     // the enemy file).
@@ -300,12 +376,14 @@ protected:
             EXPECT_TRUE(Apart(seen[k].colour, ground)) << "the spider on the ground: "
                                                        << Figures(seen[k].colour, ground);
         }
+        for (size_t k = 0; k < kinds.size(); ++k) MeasureSpiderFacing(where, kinds[k], *spiders[k]);
+        MeasureCrouches(where, kinds, spiders, with, seen);
         MeasureHero(where, spidersOnly);
         scene->enemies->Clear();
     }
 };
 
-TEST_P(IuranusReadability, HeroAndSpidersStandOutOnBothSidesOfThePlanet) {
+TEST_P(IuranusReadability, HeroAndSpidersStandOutShowTheirFacingAndSpidersTheirCrouchOnBothSidesOfThePlanet) {
     Play();
     if (HasFatalFailure()) return;
     const D3DXVECTOR3 light = Unit(kLight);

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -101,9 +102,12 @@ inline Picture LookAtIuranus(const iuranustest::PlayScene& scene, float time) {
 // else it looks round the mouth for it and at last walks straight away from
 // the mouth. It runs the last stretch to a spider at a walk, where a kick
 // can be timed, and presses kick for where the spider will be when the kick
-// strikes. It guesses where things are now from how they moved between its
-// two pictures, and knows the kick's reach and width as far as trying it
-// teaches. HUMAN_TRACE=1 prints each decision.
+// strikes. A spider seen crouched to leap (its warning shell up) it keeps
+// out of the way of: out of the line the spider faces, to the side the hero
+// is on, and not back into it until the leap is over. It guesses where
+// things are now from how they moved between its two pictures, and knows
+// the kick's reach and width as far as trying it teaches. HUMAN_TRACE=1
+// prints each decision.
 class IuranusHunter : public Mind {
 public:
     explicit IuranusHunter(bool kicks = true) : kicks(kicks) {}
@@ -116,9 +120,11 @@ public:
         up = hero.up;
         const float gap = before ? seen.time - before->time : 0;
         heroNow = hero.position + AlongGround(Velocity(hero, before, gap), up) * traits.reaction;
-        if (seen.Figure("run") != 0 || seen.Figure("count", 1) <= 0) return ToTheAss(seen, random);
-        if (!mouth) return Intent{2};
-        Intent intent = Hunt(seen, before, gap, random);
+        WatchCrouches(seen);
+        Intent intent = seen.Figure("run") != 0 || seen.Figure("count", 1) <= 0 ? ToTheAss(seen, random)
+                        : !mouth                                                  ? Intent{2}
+                                                                                  : Hunt(seen, before, gap, random);
+        if (std::optional<Intent> safe = KeepOutOfLeaps(seen, intent)) intent = *safe;
         if (std::getenv("HUMAN_TRACE")) Trace(seen, intent);
         heldArrows = intent.arrows;
         return intent;
@@ -144,6 +150,19 @@ private:
     // spider come before they push each other aside.
     static constexpr float kKickLead = 0.14f;
     static constexpr float kTouching = 1.48f;
+    // A crouched spider's leap, as watching them teaches: how far ahead of
+    // it and how wide it strikes, and how long a crouch lasts at most;
+    // and how far the hero goes before the next look.
+    static constexpr float kLeapReach = 4.0f;
+    static constexpr float kLeapClear = 2.0f;
+    static constexpr float kCrouchMemory = 2.5f;
+    static constexpr float kStepAhead = 1.2f;
+    struct Crouch {
+        D3DXVECTOR3 at{0, 0, 0};
+        D3DXVECTOR3 facing{0, 0, 1};
+        float seen = 0;
+        float side = 0;  // which way out of its line, once chosen
+    };
 
     // How far the kick reaches and how wide, as a person learns by trying
     // it (a little short of the player's own figures).
@@ -182,6 +201,55 @@ private:
         if (!mouth) return Toward(seen, up, -hero.front);
         if (!next && seen.time - runSince < 10) return LookRound(seen, random);
         return Toward(seen, up, AlongGround(heroNow - *mouth, up));
+    }
+
+    // The spiders seen crouched to leap, and where each leap would go:
+    // forgotten once one is seen in another pose, or after a crouch's time.
+    void WatchCrouches(const Picture& seen) {
+        for (const Body& spider : seen.seen) {
+            if (spider.kind != "spider") continue;
+            if (spider.cycle == "prepare_attack") {
+                Crouch& crouch = crouches[spider.id];
+                crouch.at = spider.position;
+                crouch.facing = UnitOr(AlongGround(spider.front, spider.up));
+                crouch.seen = seen.time;
+            } else {
+                crouches.erase(spider.id);
+            }
+        }
+        std::erase_if(crouches, [&](const auto& c) { return seen.time - c.second.seen > kCrouchMemory; });
+    }
+    // The crouched spider whose leap would strike at `at`, if any.
+    Crouch* LeapOnto(const D3DXVECTOR3& at) {
+        for (auto& [id, crouch] : crouches) {
+            const D3DXVECTOR3 rel = AlongGround(at - crouch.at, up);
+            const float along = Dot(rel, crouch.facing);
+            const float across = Length(rel - crouch.facing * along);
+            if (along > -1.0f && along < kLeapReach && across < kLeapClear) return &crouch;
+        }
+        return nullptr;
+    }
+    // Out of a crouched spider's line at a run, to the side the hero is on;
+    // or, outside every line, held where he is when the way he means to go
+    // would take him into one.
+    std::optional<Intent> KeepOutOfLeaps(const Picture& seen, const Intent& meant) {
+        if (Crouch* crouch = LeapOnto(heroNow)) {
+            // The side is chosen once, and kept until out of the line.
+            const D3DXVECTOR3 left = UnitOr(Cross(up, crouch->facing));
+            if (crouch->side == 0) crouch->side = Dot(heroNow - crouch->at, left) >= 0 ? 1.0f : -1.0f;
+            mode = "aside";
+            return Toward(seen, up, left * crouch->side);
+        }
+        if (meant.arrows >= 0) {
+            const D3DXVECTOR3 way = GroundWayOf(seen.view, hero.position, up, meant.arrows);
+            if (LeapOnto(heroNow + way * kStepAhead)) {
+                mode = "hold";
+                Intent held;
+                held.kick = meant.kick;
+                return held;
+            }
+        }
+        return std::nullopt;
     }
 
     static bool Huntable(const Body& spider) {
@@ -328,6 +396,7 @@ private:
     std::optional<D3DXVECTOR3> mouth;
     std::optional<D3DXVECTOR3> ass;
     std::map<const void*, D3DXVECTOR3> smells;
+    std::map<const void*, Crouch> crouches;
     float runSince = -1;
     const void* targetId = nullptr;
     float targetSince = 0;

@@ -81,18 +81,19 @@ public:
 };
 
 TEST_F(ArachnidTest, NoticesThePlayerInsideItsVisionConeOrItsRadiusOnly) {
-    // malo: vision distance 4, a cone of 100 degrees (50 each side), radius 0.9.
+    // malo: vision distance 1.8, a cone of 70 degrees (35 each side), radius
+    // 0.9; a player touching it from behind (1.48 apart) is not noticed.
     const ArachnidTuning& sight = EnemyScene::Behaviour(*scene.enemies().prototypes.at("malo"));
-    ASSERT_FLOAT_EQ(sight.vision_distance, 4);
-    ASSERT_NEAR(sight.vision_angle, 50 * 3.1415927f / 180, 1e-5f);
+    ASSERT_FLOAT_EQ(sight.vision_distance, 1.8f);
+    ASSERT_NEAR(sight.vision_angle, 35 * 3.1415927f / 180, 1e-5f);
     ASSERT_FLOAT_EQ(sight.vision_radius, 0.9f);
     struct Case {
         float distance;
         float degreesOffItsFront;
         bool seen;
     };
-    const Case cases[] = {{2.5f, 0, true},    {2.5f, 45, true}, {2.5f, 60, false}, {2.5f, 180, false},
-                          {0.7f, 180, true}, {3.7f, 10, true}, {4.5f, 0, false}};
+    const Case cases[] = {{1.5f, 0, true},    {1.5f, 30, true},  {1.5f, 40, false}, {1.5f, 180, false},
+                          {1.48f, 90, false}, {0.7f, 180, true}, {1.7f, 10, true},  {2.0f, 0, false}};
     for (const Case& c : cases) {
         const D3DXVECTOR3 p = scene.AroundPlayer(c.distance, 0);
         // Facing away from the player by the case's angle, about its up axis.
@@ -170,7 +171,7 @@ TEST_F(ArachnidTest, ACopyHoldsNoPlaceSoItsDeathLeavesTheOriginalsPlace) {
 }
 
 TEST_F(ArachnidTest, ApproachesPreparesAndLeapsAtThePlayerThenWandersAfterAMiss) {
-    IntelligentObject* enemy = Enemy(scene.AroundPlayer(3.0f, 0), scene.player().position, EnemyState::Idle);
+    IntelligentObject* enemy = Enemy(scene.AroundPlayer(1.7f, 0), scene.player().position, EnemyState::Idle);
     ASSERT_NE(enemy, nullptr);
     std::vector<int> states;
     bool flewAtThePlayer = false;
@@ -285,7 +286,7 @@ TEST_F(ArachnidTest, KeepsAwayFromTheMouthAndDodgesItOnTheWayToThePlayer) {
     EXPECT_FLOAT_EQ(EnemyScene::Animation(*wanderer).speed, 0.8f);
 
     // Approaching from the mouth's side (nearer the mouth than the player): the dodge.
-    IntelligentObject* attacker = Enemy(scene.AroundPlayer(4.0f, 180), scene.player().position, EnemyState::Idle);
+    IntelligentObject* attacker = Enemy(scene.AroundPlayer(1.6f, 180), scene.player().position, EnemyState::Idle);
     ASSERT_NE(attacker, nullptr);
     attacker->aiController->Update(attacker, 1.0f / 60);
     ASSERT_EQ(attacker->aiController->GetState(), EnemyState::Approach);
@@ -413,11 +414,12 @@ TEST_F(ArachnidTest, AKickedEnemyFrightensTheWatchfulEnemiesWithinItsSight) {
         int state;
         bool frightened;
     };
-    // The kicked one lands about three units ahead of the player; malo sees 4 far.
-    const Bystander bystanders[] = {{"idling ahead on the right", 2.5f, 45, EnemyState::Idle, true},
-                                    {"on its way to the ass, ahead on the left", 2.5f, -45, EnemyState::GoToAss, true},
+    // The kicked one lands about four units ahead of the player; malo sees 1.8 far.
+    const Bystander bystanders[] = {{"idling ahead on the right", 3.5f, 20, EnemyState::Idle, true},
+                                    {"on its way to the ass, ahead on the left", 3.5f, -20, EnemyState::GoToAss, true},
                                     {"idling far behind", 14, 180, EnemyState::Idle, false},
-                                    {"dancing its victory ahead on the right", 2.0f, 70, EnemyState::Celebrating, false}};
+                                    {"idling ahead, out of its sight", 3.0f, 45, EnemyState::Idle, false},
+                                    {"dancing its victory ahead on the right", 4.0f, 15, EnemyState::Celebrating, false}};
     IntelligentObject* kicked = Enemy(scene.AroundPlayer(0.7f, 0), scene.player().position, EnemyState::Idle);
     ASSERT_NE(kicked, nullptr);
     std::vector<IntelligentObject*> others;
@@ -488,7 +490,8 @@ TEST_F(ArachnidTest, PartnersStandTogetherUntilTheFirstWhoseTimeIsUpSendsTheOthe
 // Kicked at the planet's mouth, an enemy flies over the lips and is eaten
 // when it starts close enough for the player's pace and the kick points
 // near enough at the mouth's middle (its rim is 2.5 from the middle; the
-// spiders visit it 3.5 from the middle).
+// spiders visit it 3.5 from the middle): from the spiders' places at any
+// pace, even 30 degrees off, and a unit farther out from standing.
 TEST_F(ArachnidTest, AKickDrivesTheEnemyIntoTheMouthFromCloseEnoughAndStraightEnough) {
     struct Case {
         const char* what;
@@ -502,11 +505,14 @@ TEST_F(ArachnidTest, AKickDrivesTheEnemyIntoTheMouthFromCloseEnoughAndStraightEn
         {"jogging, from the mouth's places, 30 degrees off", "jog", 3.5f, 30, true},
         {"jogging, from the mouth's places, 60 degrees off", "jog", 3.5f, 60, false},
         {"jogging, away from the mouth", "jog", 3.5f, 180, false},
-        {"jogging, from three units off the places", "jog", 6.5f, 0, false},
-        {"walking, from a unit off the places, straight", "walk", 4.5f, 0, true},
-        {"walking, from two units off the places", "walk", 5.5f, 0, false},
-        {"standing, from a unit off the places", "idle", 4.5f, 0, false},
-        {"standing, from the mouth's places", "idle", 3.5f, 0, true},
+        {"jogging, from three units off the places, straight", "jog", 6.5f, 0, true},
+        {"jogging, from three units off the places, 30 degrees off", "jog", 6.5f, 30, false},
+        {"walking, from a unit off the places, 20 degrees off", "walk", 4.5f, 20, true},
+        {"walking, from two units off the places", "walk", 5.5f, 0, true},
+        {"walking, from three units off the places", "walk", 6.5f, 0, false},
+        {"standing, from the mouth's places, 30 degrees off", "idle", 3.5f, 30, true},
+        {"standing, from a unit off the places", "idle", 4.5f, 0, true},
+        {"standing, from a unit and a half off the places", "idle", 5.0f, 0, false},
     };
     IuranusPlanetElementsManager* elements = IuranusPlanetElementsManager::Existing();
     ASSERT_NE(elements, nullptr);

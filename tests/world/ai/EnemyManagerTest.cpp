@@ -203,7 +203,7 @@ TEST_F(EnemyManagerTest, EveryEnemyDrawnQueuesItsShadowInDrawingOrder) {
 TEST_F(EnemyManagerTest, TheVictoryDanceJumpsEveryEnemyOnceAndARestartBringsThemBackToLife) {
     std::vector<IntelligentObject*> four;
     for (int i = 0; i < 4; ++i) {
-        const D3DXVECTOR3 p = scene.AroundPlayer(3, 90.0f * i);
+        const D3DXVECTOR3 p = scene.AroundPlayer(1.4f, 90.0f * i);  // within bueno's sight
         four.push_back(scene.Spawn("bueno", p));
         ASSERT_NE(four.back(), nullptr);
         scene.Place(*four.back(), p, scene.player().position, EnemyState::Idle);
@@ -255,7 +255,7 @@ TEST_F(EnemyManagerTest, TheVictoryDanceJumpsEveryEnemyOnceAndARestartBringsThem
 
 // The kick hits what is within its reach and inside its cone, and what is
 // very close (under 0.5) anywhere in front of the player. The player's kick
-// reaches 2 with a cone of 30 degrees each side.
+// reaches 2.4 with a cone of 60 degrees each side.
 TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFront) {
     struct Case {
         const char* what;
@@ -265,9 +265,10 @@ TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFron
     };
     const Case cases[] = {
         {"ahead", 1.0f, 0, 0, true},
-        {"inside the cone", 1.0f, 25, 0, true},
-        {"outside the cone", 1.0f, 35, 0, false},
-        {"beyond the reach", 2.1f, 0, 0, false},
+        {"inside the cone", 1.0f, 55, 0, true},
+        {"outside the cone", 1.0f, 65, 0, false},
+        {"inside the reach", 2.3f, 0, 0, true},
+        {"beyond the reach", 2.5f, 0, 0, false},
         {"very close, far off the front", 0.4f, 80, 0, true},
         {"close, far off the front", 0.6f, 80, 0, false},
         {"close, far off the front of a wider kick", 0.6f, 80, 85, true},
@@ -275,8 +276,8 @@ TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFron
     };
     Player& player = scene.player();
     const float halfAngle = player.kickHalfAngle;
-    ASSERT_NEAR(halfAngle, 30 * 3.1415927f / 180, 1e-6f);
-    ASSERT_FLOAT_EQ(player.kickDistance, 2.0f);
+    ASSERT_NEAR(halfAngle, 60 * 3.1415927f / 180, 1e-6f);
+    ASSERT_FLOAT_EQ(player.kickDistance, 2.4f);
     auto kickAt = [&](const D3DXVECTOR3& at) {
         IntelligentObject* enemy = scene.Spawn("malo", at);
         scene.Place(*enemy, at, player.position, EnemyState::Idle);
@@ -302,7 +303,7 @@ TEST_F(EnemyManagerTest, TheKickHitsWithinItsReachInsideItsConeOrVeryCloseInFron
     EXPECT_FALSE(kickAt(ahead)) << "at the reach";
     player.kickDistance = std::nextafter(d, 2.0f);
     EXPECT_TRUE(kickAt(ahead)) << "just inside it";
-    player.kickDistance = 2.0f;
+    player.kickDistance = 2.4f;
 }
 
 // Thirty enemies at the birth points for a minute.
