@@ -105,29 +105,11 @@ struct Traits {
 // Quick and sure.
 inline Traits Quick() { return {}; }
 // Slower to see and to act.
-inline Traits Slower() {
-    Traits traits;
-    traits.name = "slower";
-    traits.reaction = 0.3f;
-    traits.decision = 0.3f;
-    traits.press = 0.4f;
-    return traits;
-}
+inline Traits Slower() { return {.name = "slower", .reaction = 0.3f, .decision = 0.3f, .press = 0.4f}; }
 // Quick, but a little off in what it reads.
-inline Traits Misreading() {
-    Traits traits;
-    traits.name = "misreading";
-    traits.misreadUnits = 0.3f;
-    traits.misreadFacingDegrees = 10;
-    return traits;
-}
+inline Traits Misreading() { return {.name = "misreading", .misreadUnits = 0.3f, .misreadFacingDegrees = 10}; }
 // Quick, and never holds the walk key.
-inline Traits NeverWalksSlowly() {
-    Traits traits;
-    traits.name = "never walks slowly";
-    traits.walksSlowly = false;
-    return traits;
-}
+inline Traits NeverWalksSlowly() { return {.name = "never walks slowly", .walksSlowly = false}; }
 
 // The frames' lengths are drawn evenly from this range.
 constexpr int kShortestFrameMs = 16;
