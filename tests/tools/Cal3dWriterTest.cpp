@@ -5,6 +5,7 @@
 #include "CharacterShapes.h"
 #include "Output.h"
 #include "ScratchDir.h"
+#include "Vector3.h"
 
 #include <cal3d/cal3d.h>
 #include <cal3d/corekeyframe.h>
@@ -26,7 +27,7 @@ using datagen::CalRotation;
 using datagen::CalSkeletonBuilder;
 using datagen::DatagenError;
 
-constexpr float kPi = 3.14159265f;
+using datagen_test::kPi;
 
 // Cal3D ships no type information for the sanitizer's dynamic-type check,
 // so the calls on its polymorphic classes stay in these unchecked helpers.

@@ -3,6 +3,7 @@
 // texture coordinates over the whole square so that the shimmer fades at
 // its rim.
 #include "ScratchDir.h"
+#include "Vector3.h"
 
 #include "tools/datagen/Generators.h"
 
@@ -17,12 +18,7 @@
 
 namespace {
 
-struct V3 {
-    float x = 0, y = 0, z = 0;
-};
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+using datagen_test::V3;
 
 struct Vertex {
     V3 position, normal;

@@ -5,6 +5,7 @@
 // vertical field of view pi/4) and the planet's quarter turns.
 #include "DdsFile.h"
 #include "ScratchDir.h"
+#include "Vector3.h"
 
 #include "tools/datagen/Generators.h"
 #include "tools/datagen/Output.h"
@@ -26,21 +27,10 @@
 namespace fs = std::filesystem;
 using datagen_test::DdsLevel;
 using datagen_test::ReadDds;
+using datagen_test::V3;
+using datagen_test::kPi;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-struct V3 {
-    float x = 0, y = 0, z = 0;
-};
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Length(V3 a) { return std::sqrt(Dot(a, a)); }
-V3 Unit(V3 a) { return a * (1 / Length(a)); }
 
 // A row-vector transform: rows right, up, front, position.
 struct Rows {

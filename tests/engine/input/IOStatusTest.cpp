@@ -16,7 +16,6 @@ namespace {
 using joystick_harness::VirtualJoystick;
 using pad_harness::VirtualPad;
 
-InputBinding Key(int code, const char* name) { return InputBinding{DEVICE_KEYBOARD, code, name}; }
 InputBinding Pad(const char* name) {
     return InputBinding{DEVICE_XBOX360_GAMEPAD, Xbox360ButtonFromName(name), name};
 }

@@ -51,6 +51,9 @@ inline void RunFrame(IOStatus& io, float dt = 0.016f) {
     io.Update(dt);
 }
 
+// A keyboard binding of the given key code and name.
+inline InputBinding Key(int code, const char* name) { return InputBinding{DEVICE_KEYBOARD, code, name}; }
+
 // "device:key(code)" for each binding, in order.
 inline std::vector<std::string> Bindings(const InputAction& action) {
     std::vector<std::string> out;

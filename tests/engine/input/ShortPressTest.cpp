@@ -20,7 +20,6 @@ namespace {
 using joystick_harness::VirtualJoystick;
 using pad_harness::VirtualPad;
 
-InputBinding Key(int code, const char* name) { return InputBinding{DEVICE_KEYBOARD, code, name}; }
 
 // Enter starts, selects and enters options, as the game's controls.xml has it.
 void BindMenuKeys(IOStatus& io) {

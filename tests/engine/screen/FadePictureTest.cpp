@@ -2,6 +2,8 @@
 // veil darkens the picture by its opacity, in its colour; the texture fade
 // shows a centred square picture; the menu's fade from black follows the
 // frame clock; a missing or reloaded effect file.
+#include "FadeColours.h"
+
 #include "engine/app/Game.h"
 #include "engine/app/GameConfig.h"
 #include "engine/camera/Camera.h"
@@ -30,8 +32,6 @@ struct Rgb {
 };
 
 constexpr Rgb kBackground{200, 160, 120};
-const float kBlack[3] = {0, 0, 0};
-const float kVeil[3] = {0, 0.2f, 0};
 
 Rgb At(const harness::Frame& frame, float fx, float fy) {
     const int x = static_cast<int>(fx * (frame.width - 1));

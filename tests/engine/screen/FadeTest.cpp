@@ -2,6 +2,8 @@
 // where it stands, the dimming to half, the start rules that let one fade
 // pace every menu-like screen, and durations that are not positive.
 // Without Init a fade has no quad or effect, so nothing is drawn here.
+#include "FadeColours.h"
+
 #include "engine/screen/Fade.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +11,6 @@
 #include <cmath>
 
 namespace {
-
-const float kBlack[3] = {0, 0, 0};
-const float kVeil[3] = {0, 0.2f, 0};
 
 // The opacity a fade-out draws at `elapsed` after its first call.
 float FadeOutAt(Fade& fade, float duration, float elapsed) {

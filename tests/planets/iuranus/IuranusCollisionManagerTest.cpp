@@ -15,9 +15,7 @@
 
 namespace {
 
-using iuranustest::Distance;
 using iuranustest::PlayScene;
-using iuranustest::Unit;
 
 // A mind that only counts the player's touches.
 class TouchCounter : public IAIController {

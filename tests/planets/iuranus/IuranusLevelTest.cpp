@@ -31,9 +31,7 @@
 
 namespace {
 
-using iuranustest::Distance;
 using iuranustest::PlayScene;
-using iuranustest::Unit;
 
 class IuranusLevel : public testing::Test {
 protected:

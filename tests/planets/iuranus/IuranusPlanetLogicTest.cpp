@@ -18,7 +18,7 @@ namespace {
 
 using logictest::Notes;
 
-const char* const kEvents[] = {
+const char* const kIuranusEvents[] = {
     "on_iuranus_checkpoint_1_achieved",      "on_iuranus_checkpoint_2_achieved", "on_iuranus_checkpoint_3_achieved",
     "on_iuranus_victory_condition_achieved", "on_player_in_ass",                 "on_iuranus_victory_achieved",
     "on_iuranus_victory_not_achieved",
@@ -45,7 +45,7 @@ protected:
             "<volume type=\"sphere\" name=\"birth_point_2\" center=\"0 10 0\" radius=\"1\"/>"
             "<volume type=\"sphere\" name=\"birth_point_3\" center=\"0 0 10\" radius=\"1\"/>"
             "</logic_volumes>");
-        for (const char* event : kEvents) Script(std::string("user_events/") + event + ".lua", logictest::Noting(event));
+        for (const char* event : kIuranusEvents) Script(std::string("user_events/") + event + ".lua", logictest::Noting(event));
         PlanetManager::Instance()->SetCurrentPlanet("iuranus");
     }
     void TearDown() override {

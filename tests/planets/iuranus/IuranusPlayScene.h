@@ -5,6 +5,7 @@
 
 #include "engine/app/Game.h"
 #include "engine/app/GameConfig.h"
+#include "engine/math/MathUtil.h"
 #include "platform/bass/BassHarness.h"
 #include "platform/harness/Harness.h"
 #include "planets/iuranus/IuranusEnemyManager.h"
@@ -24,17 +25,6 @@
 #include <string>
 
 namespace iuranustest {
-
-inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-    D3DXVECTOR3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
-
-inline float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
 
 inline bool Finite(const D3DXVECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

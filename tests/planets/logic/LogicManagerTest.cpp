@@ -16,7 +16,7 @@ using logictest::Noting;
 using logictest::Notes;
 
 // Both planets have a volume "zone" around the place the player stands.
-const char* kPlanets =
+const char* kTwoPlanets =
     "<planets initial_planet=\"iuranus\">"
     "<planet name=\"iuranus\"><localization transform=\"1 0 0 0 1 0 0 0 1 0 0 0\" radius=\"8\"/></planet>"
     "<planet name=\"boiler\"><localization transform=\"1 0 0 0 1 0 0 0 1 40 0 0\" radius=\"8\"/></planet>"
@@ -36,7 +36,7 @@ class LogicManagerTest : public LogicFixture {
 protected:
     void SetUp() override {
         LogicFixture::SetUp();
-        Xml("planets.xml", kPlanets);
+        Xml("planets.xml", kTwoPlanets);
         for (const char* planet : {"iuranus", "boiler"}) {
             const std::string p = planet;
             Xml(p + "/" + p + "_logic_volumes.xml",

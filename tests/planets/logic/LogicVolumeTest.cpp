@@ -18,7 +18,7 @@ using logictest::Notes;
 
 // planets.xml: "iuranus" translated by (10, 20, 30); "turned" turned a
 // quarter about Y and moved to (100, 0, 0).
-const char* kPlanets =
+const char* kMovedAndTurnedPlanets =
     "<planets initial_planet=\"iuranus\">"
     "<planet name=\"iuranus\"><localization transform=\"1 0 0 0 1 0 0 0 1 10 20 30\" radius=\"8\"/></planet>"
     "<planet name=\"turned\"><localization transform=\"0 0 -1 0 1 0 1 0 0 100 0 0\" radius=\"8\"/></planet>"
@@ -40,7 +40,7 @@ class VolumeTest : public LogicFixture {
 protected:
     void SetUp() override {
         LogicFixture::SetUp();
-        Xml("planets.xml", kPlanets);
+        Xml("planets.xml", kMovedAndTurnedPlanets);
         StartLua();
         player = Player::Instance();
     }

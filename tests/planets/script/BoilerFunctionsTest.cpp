@@ -66,9 +66,9 @@ const char* kParameters =
     " platform_exit_zone=\"12\" next_zone_id=\"4\"/>"
     "</boiler_logic>";
 
-const char* const kEvents[] = {"on_player_fired",    "boiler_player_flicker", "boiler_player_death",
-                               "on_enter_boss_zone", "on_lever_opened_1",     "on_canon_opened_1",
-                               "on_canon_shot_1",    "boiler_destroyed"};
+const char* const kBoilerEvents[] = {"on_player_fired",    "boiler_player_flicker", "boiler_player_death",
+                                     "on_enter_boss_zone", "on_lever_opened_1",     "on_canon_opened_1",
+                                     "on_canon_shot_1",    "boiler_destroyed"};
 
 // The play state's switch as a state of the table carries it.
 class SwitchState : public IGameState, public AtmospheresSwitch {
@@ -105,7 +105,7 @@ protected:
         std::copy(std::begin(stateTable), std::end(stateTable), std::begin(savedTable));
         scene.data.Write("xml", "boiler/boiler_logic_parameters.xml", kParameters);
         script = scene.data.OwnFolder("script");
-        for (const char* event : kEvents) {
+        for (const char* event : kBoilerEvents) {
             WriteText(script, std::string("user_events/") + event + ".lua", logictest::Noting(event));
         }
         ASSERT_TRUE(scene.Start());
@@ -209,7 +209,7 @@ protected:
     std::string PlayerPlace() const {
         D3DXVECTOR3 q;
         for (int id : {0, 1, 2}) {
-            if (CheckpointsManager::Instance()->GetPosition(id, q) && iuranustest::Distance(scene.player->position, q) < 1e-3f) {
+            if (CheckpointsManager::Instance()->GetPosition(id, q) && Distance(scene.player->position, q) < 1e-3f) {
                 return "at " + std::to_string(id);
             }
         }
@@ -350,7 +350,7 @@ TEST_F(BoilerNatives, EachTurnsAwayWhatTheCallingRuleRefusesAndActsOnItsCall) {
          },
          [&] {
              const D3DXVECTOR3 eye = perspectiveCamera.eye - boiler->position;
-             return std::string(iuranustest::Distance(eye, D3DXVECTOR3(35.3143f, 11.6558f, 11.8037f)) < 1e-3f
+             return std::string(Distance(eye, D3DXVECTOR3(35.3143f, 11.6558f, 11.8037f)) < 1e-3f
                                     ? "door view"
                                     : "other view");
          },
@@ -362,7 +362,7 @@ TEST_F(BoilerNatives, EachTurnsAwayWhatTheCallingRuleRefusesAndActsOnItsCall) {
          },
          [&] {
              const D3DXVECTOR3 eye = perspectiveCamera.eye - boiler->position;
-             return std::string(iuranustest::Distance(eye, D3DXVECTOR3(21.203f, 0.034f, -95.747f)) < 1e-3f
+             return std::string(Distance(eye, D3DXVECTOR3(21.203f, 0.034f, -95.747f)) < 1e-3f
                                     ? "up view"
                                     : "other view");
          },
@@ -521,9 +521,9 @@ TEST_F(BoilerNatives, TheFixedViewsLookFromTheBoilerAndKeepTheController) {
         perspectiveCamera.up = D3DXVECTOR3(0, 1, 0);
         perspectiveCamera.SetLookAt(D3DXVECTOR3(0, 0, 100), D3DXVECTOR3(0, 0, 0));
         ASSERT_EQ(Run(c.call), 0);
-        EXPECT_LT(iuranustest::Distance(perspectiveCamera.eye, boiler->position + c.eye), 1e-3f);
-        EXPECT_LT(iuranustest::Distance(perspectiveCamera.at, boiler->position + c.target), 1e-3f);
-        EXPECT_LT(iuranustest::Distance(perspectiveCamera.up, iuranustest::Unit(c.eye)), 1e-5f);
+        EXPECT_LT(Distance(perspectiveCamera.eye, boiler->position + c.eye), 1e-3f);
+        EXPECT_LT(Distance(perspectiveCamera.at, boiler->position + c.target), 1e-3f);
+        EXPECT_LT(Distance(perspectiveCamera.up, Unit(c.eye)), 1e-5f);
         EXPECT_EQ(perspectiveCamera.GetController(), dummy);
     }
 }
@@ -555,11 +555,11 @@ TEST_F(BoilerNativesAlone, TheFixedViewsNeedTheBoilerAndACamera) {
     currentCamera = &perspectiveCamera;
     reset();
     ASSERT_EQ(scripts.Run(views), 0) << "no planet manager";
-    EXPECT_LT(iuranustest::Distance(perspectiveCamera.eye, eye), 1e-5f);
+    EXPECT_LT(Distance(perspectiveCamera.eye, eye), 1e-5f);
     ASSERT_NE(PlanetManager::Instance()->FindPlanet("other"), nullptr);
     ASSERT_EQ(scripts.Run(views), 0) << "no planet named boiler";
-    EXPECT_LT(iuranustest::Distance(perspectiveCamera.eye, eye), 1e-5f);
-    EXPECT_LT(iuranustest::Distance(perspectiveCamera.up, D3DXVECTOR3(0, 1, 0)), 1e-5f);
+    EXPECT_LT(Distance(perspectiveCamera.eye, eye), 1e-5f);
+    EXPECT_LT(Distance(perspectiveCamera.up, D3DXVECTOR3(0, 1, 0)), 1e-5f);
     currentCamera = nullptr;
     EXPECT_EQ(scripts.Run(views), 0) << "no camera";
 }

@@ -77,7 +77,7 @@ TEST_P(SolidKnownPair, SwappedPairPushesTheOtherWay) {
     EXPECT_TRUE(Common(b, a));
 }
 
-std::string PairName(const testing::TestParamInfo<KnownPair>& info) {
+std::string KnownPairName(const testing::TestParamInfo<KnownPair>& info) {
     std::string name = info.param.name;
     for (char& ch : name) {
         if (ch == ' ') ch = '_';
@@ -85,7 +85,7 @@ std::string PairName(const testing::TestParamInfo<KnownPair>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Solid, SolidKnownPair, testing::ValuesIn(KnownPairs()), PairName);
+INSTANTIATE_TEST_SUITE_P(Solid, SolidKnownPair, testing::ValuesIn(KnownPairs()), KnownPairName);
 
 // Shapes that meet on a face, an edge or a point without overlapping count
 // as apart; moved a little into each other they overlap.

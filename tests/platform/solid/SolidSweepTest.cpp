@@ -139,10 +139,10 @@ TEST_P(SolidSweep, PairsSetApartDoNotOverlap) {
     }
 }
 
-std::string PairName(const testing::TestParamInfo<PairKinds>& info) {
+std::string SweepPairName(const testing::TestParamInfo<PairKinds>& info) {
     return std::string(KindName(info.param.a)) + "_" + KindName(info.param.b);
 }
 
-INSTANTIATE_TEST_SUITE_P(Solid, SolidSweep, testing::ValuesIn(AllPairs()), PairName);
+INSTANTIATE_TEST_SUITE_P(Solid, SolidSweep, testing::ValuesIn(AllPairs()), SweepPairName);
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr SHORT kDown = static_cast<SHORT>(0x8000);
 constexpr SHORT kPressed = 0x0001;
 
 // A main loop's message step.
-void PumpMessages() {
+void DrainMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         DispatchMessageA(&message);
@@ -43,7 +43,7 @@ class KeyQuery : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Win32_StartWindowSystem()) << SDL_GetError();
-        PumpMessages();
+        DrainMessages();
         for (int vk = 1; vk < 255; ++vk) GetAsyncKeyState(vk);  // nothing waiting
     }
     void TearDown() override { harness::Reset(); }
@@ -67,7 +67,7 @@ TEST_F(KeyQuery, AKeyDownAndUpBetweenTwoQueriesReadsPressedOnce) {
         SCOPED_TRACE(SDL_GetScancodeName(c.code));
         PushKey(c.code, true);
         PushKey(c.code, false);
-        PumpMessages();
+        DrainMessages();
         for (int vk : c.pressed) {
             EXPECT_EQ(GetAsyncKeyState(vk), kPressed) << vk << ": pressed, and up again";
             EXPECT_EQ(GetAsyncKeyState(vk), 0) << vk << ": seen once";
@@ -82,19 +82,19 @@ TEST_F(KeyQuery, MouseButtonsAndRepeatsAndTwoPressesInOneFrame) {
     PushMouseButton(SDL_BUTTON_LEFT, true);
     PushMouseButton(SDL_BUTTON_LEFT, false);
     PushMouseButton(SDL_BUTTON_X1, true);  // no virtual key of the game's
-    PumpMessages();
+    DrainMessages();
     EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), kPressed);
     EXPECT_EQ(GetAsyncKeyState(VK_RBUTTON), 0);
     // A repeat is no new press.
     PushKey(SDL_SCANCODE_SPACE, true, true);
-    PumpMessages();
+    DrainMessages();
     EXPECT_EQ(GetAsyncKeyState(VK_SPACE), 0);
     // Two presses between two queries are one.
     for (int i = 0; i < 2; ++i) {
         PushKey(SDL_SCANCODE_TAB, true);
         PushKey(SDL_SCANCODE_TAB, false);
     }
-    PumpMessages();
+    DrainMessages();
     EXPECT_EQ(GetAsyncKeyState(VK_TAB), kPressed);
     EXPECT_EQ(GetAsyncKeyState(VK_TAB), 0);
 }

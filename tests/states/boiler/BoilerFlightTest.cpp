@@ -9,6 +9,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraControllers.h"
 #include "engine/camera/ICameraController.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderGlobals.h"
 #include "engine/sound/SoundManager.h"
@@ -56,13 +57,6 @@ constexpr int kFrameMs = 20;
 constexpr int kSecond = 1000 / kFrameMs;
 
 const D3DXVECTOR3 kFlightStart(-21.2f, -57.6f, -7.0f);
-
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    const D3DXVECTOR3 d = a - b;
-    return D3DXVec3Length(&d);
-}
-
-float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
 
 // Stands in for the boiler's play state: entered and left, nothing more.
 class StandInBoilerState : public GameState {

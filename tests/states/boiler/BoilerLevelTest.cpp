@@ -16,6 +16,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/Mesh.h"
 #include "engine/state/IGameState.h"
 #include "planets/boiler/BoilerAnimatedObjectManager.h"
@@ -56,14 +57,6 @@
 namespace {
 
 using namespace boilerwalk;
-using iuranustest::Unit;
-
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return D3DXVec3Dot(&a, &b); }
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-    D3DXVECTOR3 c;
-    D3DXVec3Cross(&c, &a, &b);
-    return c;
-}
 
 class BoilerLevel : public BoilerWalk {
 protected:

@@ -15,7 +15,6 @@
 namespace {
 
 using namespace boilerwalk;
-using iuranustest::Unit;
 
 class BoilerPlay : public BoilerWalk {
 protected:

@@ -46,7 +46,6 @@
 
 namespace boilerwalk {
 
-using iuranustest::Distance;
 
 constexpr float kDegrees = 180 / 3.14159265f;
 

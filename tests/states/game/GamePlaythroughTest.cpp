@@ -40,7 +40,6 @@
 
 namespace {
 
-using iuranustest::Distance;
 using iuranustest::PlayScene;
 
 constexpr int kKey = 'K';

@@ -36,7 +36,7 @@ protected:
     // where it stands after `limitSeconds`.
     void WalkTo(const D3DXVECTOR3& target, float limitSeconds = 12) {
         const D3DXVECTOR3 ground = scene->OnGround(target);
-        for (int i = 0; i < limitSeconds * kSecond && iuranustest::Distance(scene->player->position, ground) > 0.8f &&
+        for (int i = 0; i < limitSeconds * kSecond && Distance(scene->player->position, ground) > 0.8f &&
                         !HasFatalFailure();
              ++i) {
             steering.Towards(*scene->player, ground);
@@ -48,11 +48,11 @@ protected:
     // A point `arc` units along the ground from the pole, on the great
     // circle turned `turn` radians about the pole.
     D3DXVECTOR3 AroundPole(const D3DXVECTOR3& pole, float arc, float turn) const {
-        const D3DXVECTOR3 axis = iuranustest::Unit(pole - scene->planet->position);
+        const D3DXVECTOR3 axis = Unit(pole - scene->planet->position);
         D3DXVECTOR3 side;
         const D3DXVECTOR3 z(0, 0, 1);
         D3DXVec3Cross(&side, &axis, &z);
-        side = iuranustest::Unit(side);
+        side = Unit(side);
         D3DXMATRIX about;
         D3DXMatrixRotationAxis(&about, &axis, turn);
         D3DXVec3TransformNormal(&side, &side, &about);

@@ -31,7 +31,6 @@
 
 namespace {
 
-using iuranustest::Distance;
 using iuranustest::PlayScene;
 
 // What a fresh run of the planet looks like, and what the run reset leaves

@@ -46,7 +46,6 @@
 
 namespace {
 
-using iuranustest::Distance;
 using iuranustest::Finite;
 using iuranustest::PlayScene;
 

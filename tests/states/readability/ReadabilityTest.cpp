@@ -61,7 +61,6 @@ namespace {
 using framemasks::Colour;
 using framemasks::Mask;
 using iuranustest::PlayScene;
-using iuranustest::Unit;
 
 constexpr float kPi = 3.14159265f;
 

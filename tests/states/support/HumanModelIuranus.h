@@ -471,7 +471,7 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
         }
         if (figures.firstSpiderNearMouth < 0 && mouth) {
             for (const IntelligentObject* enemy : *scene->enemies) {
-                if (CycleOf(*enemy) != "emerge" && iuranustest::Distance(enemy->position, mouth->position) < 6) {
+                if (CycleOf(*enemy) != "emerge" && Distance(enemy->position, mouth->position) < 6) {
                     figures.firstSpiderNearMouth = time - start;
                 }
             }
@@ -489,7 +489,7 @@ inline IuranusRunFigures PlayIuranus(unsigned seed, Mind& mind, float limit = 25
             sitting.Picture("5-on-the-way");
         }
         if (!hitBefore && ActionOf(*scene->player) != "hit") {
-            figures.heroWalked += iuranustest::Distance(scene->player->position, heroBefore);
+            figures.heroWalked += Distance(scene->player->position, heroBefore);
         }
         heroBefore = scene->player->position;
         // Kicks that landed: the kick sets the spider's flight along the

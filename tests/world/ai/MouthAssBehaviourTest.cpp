@@ -67,19 +67,19 @@ struct Raised {
     std::string name;
     size_t eatenThen;
 };
-std::vector<Raised> raised;
+std::vector<Raised> raisedWithEaten;
 Enemies* watched = nullptr;
 
-int Record(const std::string& name) {
-    raised.push_back({name, watched ? watched->eaten.size() : 0});
+int RecordWithEaten(const std::string& name) {
+    raisedWithEaten.push_back({name, watched ? watched->eaten.size() : 0});
     return 1;
 }
 
 class MouthEating : public testing::Test {
 protected:
     MouthEating() : previous(GetUserEventHook()) {
-        raised.clear();
-        SetUserEventHook(Record);
+        raisedWithEaten.clear();
+        SetUserEventHook(RecordWithEaten);
     }
     ~MouthEating() override {
         SetUserEventHook(previous);
@@ -95,8 +95,8 @@ TEST_F(MouthEating, ThreeEnemiesInOneFrameRaiseThreeEventsAfterAllAreMarked) {
     MouthBehaviour mouth(2);
     IntelligentObject owner;
     mouth.Update(&owner, 0.1f);
-    ASSERT_EQ(raised.size(), 3u);
-    for (const Raised& r : raised) {
+    ASSERT_EQ(raisedWithEaten.size(), 3u);
+    for (const Raised& r : raisedWithEaten) {
         EXPECT_EQ(r.name, "on_iuranus_enemy_eaten");
         EXPECT_EQ(r.eatenThen, 3u);
     }
@@ -113,7 +113,7 @@ TEST_F(MouthEating, AnEatenEnemyStillInsideIsNotEatenAgain) {
     enemies.all[0]->aiController->SetState(EnemyState::Start);
     mouth.Update(&owner, 0.1f);
     mouth.Update(&owner, 0.1f);
-    EXPECT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raisedWithEaten.size(), 1u);
     EXPECT_EQ(enemies.eaten.size(), 1u);
     EXPECT_EQ(enemies.StateOf(0), EnemyState::Start);
 }
@@ -122,7 +122,7 @@ TEST_F(MouthEating, WithoutEnemiesToEatTheMouthRaisesNothing) {
     MouthBehaviour mouth(1);
     IntelligentObject owner;
     for (int i = 0; i < 50; ++i) mouth.Update(&owner, 0.5f);
-    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(raisedWithEaten.empty());
 }
 
 TEST_F(MouthEating, EatingCancelsTheSetUpOfTheStateJustEntered) {

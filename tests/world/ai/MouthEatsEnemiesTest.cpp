@@ -18,18 +18,20 @@
 
 namespace {
 
-std::vector<std::string> raised;
-int Record(const std::string& name) {
-    raised.push_back(name);
+std::vector<std::string> mouthEvents;
+int RecordMouthEvent(const std::string& name) {
+    mouthEvents.push_back(name);
     return 1;
 }
-int Count(const std::string& name) { return static_cast<int>(std::count(raised.begin(), raised.end(), name)); }
+int Count(const std::string& name) {
+    return static_cast<int>(std::count(mouthEvents.begin(), mouthEvents.end(), name));
+}
 
 class MouthOnThePlanet : public testing::Test {
 protected:
     MouthOnThePlanet() : previous(GetUserEventHook()) {
-        raised.clear();
-        SetUserEventHook(Record);
+        mouthEvents.clear();
+        SetUserEventHook(RecordMouthEvent);
     }
     ~MouthOnThePlanet() override { SetUserEventHook(previous); }
     UserEventHook previous;

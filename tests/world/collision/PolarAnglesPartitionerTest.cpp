@@ -13,7 +13,6 @@
 namespace {
 
 using Cell = std::vector<int>;
-constexpr float kPi = 3.1415927f;
 
 class PartitionerTest : public ::testing::Test {
 protected:
@@ -37,11 +36,11 @@ TEST_F(PartitionerTest, CellsFromAnglesAreClampedIntoTheGrid) {
         Cell cell;
     };
     const Case cases[] = {
-        {kPi / 2, 0, {9, 0}},             // the +Y pole clamps to the last row
-        {-kPi / 2, 0, {0, 0}},            // the -Y pole
-        {0, 2 * kPi - 0.001f, {5, 19}},   // just below a full turn
-        {0.1f, kPi, {5, 10}},
-        {-kPi / 2 + 0.00001f, 3.0f, {0, 9}},  // a tiny row value snaps to 0
+        {D3DX_PI / 2, 0, {9, 0}},             // the +Y pole clamps to the last row
+        {-D3DX_PI / 2, 0, {0, 0}},            // the -Y pole
+        {0, 2 * D3DX_PI - 0.001f, {5, 19}},   // just below a full turn
+        {0.1f, D3DX_PI, {5, 10}},
+        {-D3DX_PI / 2 + 0.00001f, 3.0f, {0, 9}},  // a tiny row value snaps to 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(p.CellOf(c.latitude, c.longitude), c.cell) << c.latitude << " " << c.longitude;
@@ -90,8 +89,8 @@ TEST_F(PartitionerTest, WideNeighboursWidenTowardsThePoles) {
 }
 
 TEST_F(PartitionerTest, PoleRowsAreQueriedWholeAndInvalidCellsGiveNothing) {
-    IntelligentObject* nearPole = Enemy(kPi / 2 - 0.05f, 0.2f);  // (9, 0)
-    IntelligentObject* alsoNearPole = Enemy(kPi / 2 - 0.05f, 5.0f);  // (9, 15)
+    IntelligentObject* nearPole = Enemy(D3DX_PI / 2 - 0.05f, 0.2f);  // (9, 0)
+    IntelligentObject* alsoNearPole = Enemy(D3DX_PI / 2 - 0.05f, 5.0f);  // (9, 15)
     IntelligentObject* inner = Enemy(0, 1.0f);
     for (IntelligentObject* e : {nearPole, alsoNearPole, inner}) ASSERT_TRUE(p.AddDynamic(e));
     EXPECT_EQ(nearPole->cell, (std::array<int, 2>{9, 0}));

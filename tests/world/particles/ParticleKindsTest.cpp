@@ -27,7 +27,6 @@ namespace {
 
 using particletest::OwnerInState;
 
-constexpr float kPi = 3.1415927f;
 constexpr float kEps = 1e-4f;
 
 float Radius(const Particle& p) { return std::hypot(p.position.x, p.position.z); }
@@ -46,7 +45,7 @@ std::function<ParticleEmitter*()> MakeKind() {
 }
 
 void ExpectRing(const Particle& p, size_t i, size_t n, float radius, float y) {
-    const float a = static_cast<float>(i) * 2 * kPi / static_cast<float>(n);
+    const float a = static_cast<float>(i) * 2 * D3DX_PI / static_cast<float>(n);
     EXPECT_NEAR(p.param, a, kEps);
     EXPECT_NEAR(p.position.x, std::cos(a) * radius, kEps);
     EXPECT_NEAR(p.position.y, y, kEps);
@@ -109,7 +108,7 @@ const SpawnCase kSpawnCases[] = {
      }},
     {"enemyFoolished", MakeKind<EnemyFoolishedParticles>(), 6,
      [](const ParticleEmitter&, const Particle& p, size_t i) {
-         const float a = static_cast<float>(i) * kPi / 3;
+         const float a = static_cast<float>(i) * D3DX_PI / 3;
          EXPECT_NEAR(p.position.x, 0.5f * std::cos(a), kEps);
          EXPECT_FLOAT_EQ(p.position.y, 1);
          EXPECT_NEAR(p.position.z, 0.5f * std::sin(a), kEps);
@@ -124,11 +123,11 @@ const SpawnCase kSpawnCases[] = {
      [](const ParticleEmitter& e, const Particle& p, size_t i) { ExpectBurst(e, p, i, 1.5f); }},
     {"fire_platform_base", MakeKind<FirePlatformBaseParticles>(), 10,
      [](const ParticleEmitter& e, const Particle& p, size_t i) {
-         const float a = static_cast<float>(i) * 2 * kPi / 10;
+         const float a = static_cast<float>(i) * 2 * D3DX_PI / 10;
          EXPECT_NEAR(p.param, a, kEps);
          EXPECT_GE(Radius(p), 1.0f - kEps);
          EXPECT_LE(Radius(p), 1.5f + kEps);
-         EXPECT_NEAR(std::remainder(std::atan2(p.position.z, p.position.x) - a, 2 * kPi), 0, 1e-3f);
+         EXPECT_NEAR(std::remainder(std::atan2(p.position.z, p.position.x) - a, 2 * D3DX_PI), 0, 1e-3f);
          EXPECT_FLOAT_EQ(p.position.y, -2.3f);
          EXPECT_GE(p.lifetime, 0.7f);
          EXPECT_LE(p.lifetime, 1.3f);
@@ -147,7 +146,7 @@ const SpawnCase kSpawnCases[] = {
     {"mouth", MakeKind<MouthParticles>(), 40,
      [](const ParticleEmitter&, const Particle& p, size_t i) {
          const float j = static_cast<float>(i / 10 + 1);
-         const float a = static_cast<float>(i % 10) * 2 * kPi / 10;
+         const float a = static_cast<float>(i % 10) * 2 * D3DX_PI / 10;
          EXPECT_NEAR(p.position.x, std::cos(a) * 0.2f * j, kEps);
          EXPECT_NEAR(p.position.z, std::sin(a) * 0.3f * j, kEps);
          for (float b : {p.base.x, p.base.y, p.base.z}) {
@@ -234,10 +233,10 @@ TEST(ParticleKinds, FoolishedStarsTurnFasterOneAfterTheOther) {
     stars.Update(0.1f);
     ASSERT_EQ(stars.count, 6);
     for (size_t k = 0; k < 6; ++k) {
-        const float start = static_cast<float>(k) * kPi / 3;
+        const float start = static_cast<float>(k) * D3DX_PI / 3;
         const float turned = std::atan2(stars.particles[k].position.z, stars.particles[k].position.x);
-        const float expected = start + 0.1f * static_cast<float>(k) * 2.5f * kPi / 3;
-        EXPECT_NEAR(std::remainder(turned - expected, 2 * kPi), 0, 1e-3f) << k;
+        const float expected = start + 0.1f * static_cast<float>(k) * 2.5f * D3DX_PI / 3;
+        EXPECT_NEAR(std::remainder(turned - expected, 2 * D3DX_PI), 0, 1e-3f) << k;
     }
 }
 

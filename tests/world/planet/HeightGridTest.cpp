@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 
@@ -201,14 +200,14 @@ TEST_P(HeightCells, ReadTheNearestCell) {
     EXPECT_EQ(planet.GetHeight(c.longitude, c.latitude), 100.0f * c.row + c.column);
 }
 
-const float kQuarter = kPi / 4;
+const float kQuarter = D3DX_PI / 4;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HeightCells,
     testing::Values(CellCase{"south_pole", 1.0f, -kHalfPi, 0, 1}, CellCase{"north_pole", 1.0f, kHalfPi, 4, 1},
-                    CellCase{"equator_at_zero", 0, 0, 2, 0}, CellCase{"longitude_pi", kPi, 0, 2, 4},
+                    CellCase{"equator_at_zero", 0, 0, 2, 0}, CellCase{"longitude_pi", D3DX_PI, 0, 2, 4},
                     CellCase{"seam_from_below", 6.2831850f, 0, 2, 8},
                     CellCase{"largest_longitude_below_two_pi", std::nextafter(kTwoPi, 0.0f), 0.3f, 2, 8},
                     CellCase{"just_under_half_a_column", 0.49f * kQuarter, 0, 2, 0},
@@ -245,8 +244,8 @@ TEST(HeightGrid, ATwoByTwoGridAnswersFromItsCorners) {
             EXPECT_TRUE(h == 0 || h == 1 || h == 100 || h == 101) << h;
         }
     }
-    EXPECT_EQ(planet.GetHeight(kPi - 0.01f, -0.01f), 0.0f);
-    EXPECT_EQ(planet.GetHeight(kPi + 0.01f, 0.01f), 101.0f);
+    EXPECT_EQ(planet.GetHeight(D3DX_PI - 0.01f, -0.01f), 0.0f);
+    EXPECT_EQ(planet.GetHeight(D3DX_PI + 0.01f, 0.01f), 101.0f);
 }
 
 // Polar angles of points around a planet at (10, -5, 3).
@@ -286,11 +285,11 @@ TEST_P(AxisAngles, AreTheSameOnTheSurfaceAndFarOffIt) {
 INSTANTIATE_TEST_SUITE_P(Table, AxisAngles,
                          testing::Values(DirectionCase{"plus_z", {0, 0, 1}, 0, 0},
                                          DirectionCase{"plus_x", {1, 0, 0}, kHalfPi, 0},
-                                         DirectionCase{"minus_z", {0, 0, -1}, kPi, 0},
+                                         DirectionCase{"minus_z", {0, 0, -1}, D3DX_PI, 0},
                                          DirectionCase{"minus_x", {-1, 0, 0}, 3 * kHalfPi, 0},
                                          DirectionCase{"plus_y", {0, 1, 0}, 0, kHalfPi},
                                          DirectionCase{"minus_y", {0, -1, 0}, 0, -kHalfPi},
-                                         DirectionCase{"up_and_towards_x", {1, 1, 0}, kHalfPi, kPi / 4}),
+                                         DirectionCase{"up_and_towards_x", {1, 1, 0}, kHalfPi, D3DX_PI / 4}),
                          [](const testing::TestParamInfo<DirectionCase>& info) { return std::string(info.param.what); });
 
 TEST_F(PolarAngles, RoundTripThroughTheirDirection) {

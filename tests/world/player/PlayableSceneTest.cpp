@@ -24,7 +24,6 @@ namespace {
 
 using playtest::PlayableScene;
 
-constexpr float kPi = 3.1415927f;
 
 
 // The distance along the surface between two points, at this radius.
@@ -41,8 +40,8 @@ D3DXVECTOR3 Along(const D3DXVECTOR3& v, const D3DXVECTOR3& normal) { return v - 
 
 // The smaller angle between two headings.
 float AngleBetween(float a, float b) {
-    float d = std::fmod(std::fabs(a - b), 2 * kPi);
-    return std::min(d, 2 * kPi - d);
+    float d = std::fmod(std::fabs(a - b), 2 * D3DX_PI);
+    return std::min(d, 2 * D3DX_PI - d);
 }
 
 bool Finite(const D3DXMATRIX& m) {
@@ -418,8 +417,8 @@ TEST_P(TurnWithTheStick, TheHeadingClosesOnTheStickAngleTheShortWayRound) {
     scene->Run(0.6f, 60, [&] {
         const float now = AngleBetween(controller->heading, s.angle);
         ASSERT_LE(now, gap + 1e-5f);  // never away from the stick
-        ASSERT_GT(controller->heading, -kPi - 1e-5f);
-        ASSERT_LE(controller->heading, kPi + 1e-5f);
+        ASSERT_GT(controller->heading, -D3DX_PI - 1e-5f);
+        ASSERT_LE(controller->heading, D3DX_PI + 1e-5f);
         gap = now;
     });
     // By the fraction 10 dt of the gap each frame: e^-6 of it is left.
@@ -429,9 +428,9 @@ TEST_P(TurnWithTheStick, TheHeadingClosesOnTheStickAngleTheShortWayRound) {
 
 // The player starts facing down the screen (heading -pi/2).
 INSTANTIATE_TEST_SUITE_P(Directions, TurnWithTheStick,
-                         ::testing::Values(Stick{"Right", 32767, 0, 0}, Stick{"Up", 0, -32768, kPi / 2},
-                                           Stick{"Left", -32768, 0, kPi}, Stick{"UpRight", 23170, -23170, kPi / 4},
-                                           Stick{"DownLeft", -23170, 23170, -3 * kPi / 4}),
+                         ::testing::Values(Stick{"Right", 32767, 0, 0}, Stick{"Up", 0, -32768, D3DX_PI / 2},
+                                           Stick{"Left", -32768, 0, D3DX_PI}, Stick{"UpRight", 23170, -23170, D3DX_PI / 4},
+                                           Stick{"DownLeft", -23170, 23170, -3 * D3DX_PI / 4}),
                          [](const ::testing::TestParamInfo<Stick>& info) { return std::string(info.param.name); });
 
 TEST_F(Playable, ReleasingTheStickStopsThePlayerWhereItStands) {
@@ -508,7 +507,7 @@ private:
         scene.pad().SetLeftStick(0, 0);
         const uint32_t how = random.Next() % 10;
         if (how < 4) {  // the stick, anywhere, part of the way or fully
-            const float angle = random.Unit() * 2 * kPi;
+            const float angle = random.Unit() * 2 * D3DX_PI;
             const float reach = random.Chance(0.5f) ? 1.0f : 0.6f;
             scene.pad().SetLeftStick(static_cast<Sint16>(std::cos(angle) * reach * 32767),
                                      static_cast<Sint16>(-std::sin(angle) * reach * 32767));

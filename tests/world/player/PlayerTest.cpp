@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 // A working folder whose player.xml is the given text, and (when asked) a
 // current planet of radius 15 at (2, 0, 0) without a grid.
@@ -61,7 +60,7 @@ const char* kTiltedPlayer =
 
 TEST_F(PlayerFixture, MissingFileLeavesTheConstructionDefaults) {
     Load("", false);
-    EXPECT_FLOAT_EQ(player->kickHalfAngle, kPi / 8);
+    EXPECT_FLOAT_EQ(player->kickHalfAngle, D3DX_PI / 8);
     EXPECT_FLOAT_EQ(player->kickDistance, 1.0f);
     EXPECT_EQ(player->controller, nullptr);
     EXPECT_EQ(player->mesh, nullptr);
@@ -90,8 +89,8 @@ TEST_F(PlayerFixture, KickEffectAngleIsTheFullOpeningAndMissingAttributesReadZer
         float halfAngle;
         float distance;
     } cases[] = {
-        {"<front_kick_effect angle=\"45\"/>", kPi / 8, 0},
-        {"<front_kick_effect angle=\"90\" distance=\"2\"/>", kPi / 4, 2},
+        {"<front_kick_effect angle=\"45\"/>", D3DX_PI / 8, 0},
+        {"<front_kick_effect angle=\"90\" distance=\"2\"/>", D3DX_PI / 4, 2},
         {"<front_kick_effect distance=\"3\"/>", 0, 3},
     };
     for (const Case& c : cases) {
@@ -189,8 +188,8 @@ TEST(InitialHeading, IsTheSignedAngleFromTheTangentToFront) {
     // up +Z: n = (1, 0, 0), up x n = (0, 1, 0).
     const D3DXVECTOR3 up(0, 0, 1);
     EXPECT_NEAR(InitialHeading({1, 0, 0}, up), 0.0f, 1e-6f);
-    EXPECT_NEAR(InitialHeading({0, 1, 0}, up), kPi / 2, 1e-6f);
-    EXPECT_NEAR(InitialHeading({0, -1, 0}, up), -kPi / 2, 1e-6f);
+    EXPECT_NEAR(InitialHeading({0, 1, 0}, up), D3DX_PI / 2, 1e-6f);
+    EXPECT_NEAR(InitialHeading({0, -1, 0}, up), -D3DX_PI / 2, 1e-6f);
     // Rounding beyond 1 gives a number, not NaN.
     EXPECT_FALSE(std::isnan(InitialHeading({1.0000001f, 0, 0}, up)));
 }
@@ -214,8 +213,8 @@ TEST(InitialHeading, TheUpArrowWalksTowardsTheReferenceAxisPolesIncluded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "up " << c.up.x << " " << c.up.y << " " << c.up.z);
         EXPECT_EQ(ArrowReferenceAxis(c.up), c.reference);
-        EXPECT_NEAR(InitialHeading(c.towardsIt, c.up), kPi / 2, 1e-5f);
-        EXPECT_NEAR(std::fabs(InitialHeading(-c.towardsIt, c.up)), kPi / 2, 1e-5f);
+        EXPECT_NEAR(InitialHeading(c.towardsIt, c.up), D3DX_PI / 2, 1e-5f);
+        EXPECT_NEAR(std::fabs(InitialHeading(-c.towardsIt, c.up)), D3DX_PI / 2, 1e-5f);
         EXPECT_LT(InitialHeading(-c.towardsIt, c.up), 0.0f);
     }
 }
@@ -233,7 +232,7 @@ TEST_F(TurningFixture, TurnTowardsTakesTheShortWayAcrossPi) {
     controller.heading = 3.0f;
     const D3DXVECTOR3 frontBefore = player->front;
     TurnTowards({std::cos(-2.9f), std::sin(-2.9f)}, player, &controller, 10, 0.05f);
-    EXPECT_NEAR(controller.heading, 3.19158f - 2 * kPi, 1e-4f);
+    EXPECT_NEAR(controller.heading, 3.19158f - 2 * D3DX_PI, 1e-4f);
     const float turned = std::acos(std::clamp(D3DXVec3Dot(&frontBefore, &player->front), -1.0f, 1.0f));
     EXPECT_NEAR(turned, 0.19158f, 1e-4f);
 }
@@ -245,12 +244,12 @@ TEST_F(TurningFixture, HeadingStaysEqualToTheAxesAfterManyTurns) {
     for (int i = 0; i < 2000; ++i) {
         angle += 0.77f;
         TurnTowards({std::cos(angle), std::sin(angle)}, player, &controller, 10, i % 7 == 0 ? 0.25f : 1.0f / 60);
-        ASSERT_GT(controller.heading, -kPi - 1e-5f);
-        ASSERT_LE(controller.heading, kPi + 1e-5f);
+        ASSERT_GT(controller.heading, -D3DX_PI - 1e-5f);
+        ASSERT_LE(controller.heading, D3DX_PI + 1e-5f);
     }
     const float fromAxes = InitialHeading(player->front, player->up);
     float difference = std::fabs(fromAxes - controller.heading);
-    difference = std::min(difference, 2 * kPi - difference);
+    difference = std::min(difference, 2 * D3DX_PI - difference);
     EXPECT_LT(difference, 1e-3f);
     EXPECT_EQ(player->position, place);
 }
@@ -259,7 +258,7 @@ TEST_F(TurningFixture, LongFramesReachTheStickWithoutOvershoot) {
     SpherePlayerController controller(*player);
     for (int i = 0; i < 5; ++i) {
         TurnTowards({0, 1}, player, &controller, 10, 0.5f);
-        EXPECT_NEAR(controller.heading, kPi / 2, 1e-5f);
+        EXPECT_NEAR(controller.heading, D3DX_PI / 2, 1e-5f);
     }
 }
 

@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kTried = 500;
 
-std::string LockPath(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
-
 std::string SocketPath(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
 
 // The pid a lock file holds, as X servers write it ("%10d\n").

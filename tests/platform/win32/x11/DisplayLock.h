@@ -23,6 +23,8 @@ public:
     int Number() const { return number; }
     // ":N", for DISPLAY.
     std::string Name() const { return ":" + std::to_string(number); }
+    // The lock file of display `number`.
+    static std::string LockPath(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
 
 private:
     bool TakeNumber(int candidate);

@@ -19,8 +19,6 @@
 
 namespace {
 
-std::string LockPath(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
-
 bool Exists(const std::string& path) {
     struct stat file;
     return lstat(path.c_str(), &file) == 0;
@@ -48,7 +46,7 @@ TEST(DisplayLock, HoldsTheNumberInItsLockFileUntilReleased) {
     const int held = lock.Number();
     EXPECT_GE(held, 1);
     EXPECT_EQ(lock.Name(), ":" + std::to_string(held));
-    EXPECT_TRUE(Exists(LockPath(held)));
+    EXPECT_TRUE(Exists(DisplayLock::LockPath(held)));
 
     DisplayLock second;
     ASSERT_TRUE(second.Take(held));
@@ -56,7 +54,7 @@ TEST(DisplayLock, HoldsTheNumberInItsLockFileUntilReleased) {
 
     lock.Release();
     EXPECT_EQ(lock.Number(), -1);
-    EXPECT_FALSE(Exists(LockPath(held))) << LockPath(held) << " stays after the release";
+    EXPECT_FALSE(Exists(DisplayLock::LockPath(held))) << DisplayLock::LockPath(held) << " stays after the release";
 }
 
 TEST(DisplayLock, PassesOverANumberWhoseAbstractSocketIsBound) {
@@ -100,7 +98,7 @@ TEST(DisplayLock, AnXServerStartingOnTheNumberRefusesIt) {
     ASSERT_TRUE(WIFEXITED(status)) << "Xvfb on " << lock.Name() << " was stopped by a signal";
     EXPECT_NE(WEXITSTATUS(status), 127) << "Xvfb could not be run";
     EXPECT_NE(said.find("already active"), std::string::npos) << "Xvfb on " << lock.Name() << " said:\n" << said;
-    EXPECT_TRUE(Exists(LockPath(lock.Number()))) << "the server took the lock away";
+    EXPECT_TRUE(Exists(DisplayLock::LockPath(lock.Number()))) << "the server took the lock away";
 }
 
 }  // namespace
