@@ -3,19 +3,17 @@
 // for that body, while it stands there and until it has walked on; zero
 // cells stand for the radius, and a position that is not finite never
 // passes.
+#include "ScratchDir.h"
 #include "bench/SurfaceBand.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,11 +26,6 @@ namespace fs = std::filesystem;
 class GridPlanet {
 public:
     GridPlanet(int rows, int columns, const std::function<float(int)>& height) {
-        std::string pattern = (fs::temp_directory_path() / "surface-band-XXXXXX.hmap").string();
-        const int fd = mkstemps(pattern.data(), 5);
-        if (fd < 0) throw std::runtime_error("no temporary file");
-        close(fd);
-        path = pattern;
         std::vector<char> bytes(4 + 4 * static_cast<size_t>(rows) * columns);
         const int16_t counts[2] = {static_cast<int16_t>(rows), static_cast<int16_t>(columns)};
         std::memcpy(bytes.data(), counts, 4);
@@ -49,9 +42,9 @@ public:
         loaded = planet.LoadHeightMap(path.string());
     }
     GridPlanet(int rows, int columns, float height) : GridPlanet(rows, columns, [height](int) { return height; }) {}
-    ~GridPlanet() { fs::remove(path); }
 
-    fs::path path;
+    ScratchDir dir;
+    fs::path path = dir / "grid.hmap";
     Planet planet;
     bool loaded = false;
 };

@@ -89,7 +89,7 @@ TEST(CalMeshBuilder, WindsTrianglesCounterClockwiseAboutTheirNormals) {
     const int b = mesh.AddVertex(CalVector(1, 0, 0), CalVector(0, 0, -1), 0, 0, bone);
     const int c = mesh.AddVertex(CalVector(0, 1, 0), CalVector(0, 0, -1), 0, 0, bone);
     mesh.AddTriangle(a, b, c);  // counter-clockwise about +Z: turned over
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     CalSkeletonBuilder skeleton;
     skeleton.AddBone("root", -1, CalVector(0, 0, 0));
     skeleton.Save(dir / "s.xsf");
@@ -120,7 +120,7 @@ TEST(CalMeshBuilder, RefusesBadInfluencesAndLeavesNoFileBehind) {
     CalSkeletonBuilder skeleton;
     skeleton.AddBone("root", -1, CalVector(0, 0, 0));
     EXPECT_THROW(skeleton.AddBone("orphan", 3, CalVector(0, 0, 0)), DatagenError);
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     EXPECT_THROW(mesh.Save(dir / "m.xmf", skeleton), DatagenError);  // bone 7 does not exist
     EXPECT_THROW(mesh.Save(dir / "m.cmf", skeleton), DatagenError);
     // Endings Cal3D would read with another loader than the one written for.
@@ -159,7 +159,7 @@ TEST_P(CalWriter, WritesASkinnedModelThatCal3DPosesAsAuthored) {
     const int left = mesh.AddVertex(CalVector(1, 0, 0), CalVector(0, 0, 1), 0, 0, {{root, 1}});
     const int right = mesh.AddVertex(CalVector(0, 1, 0), CalVector(0, 0, 1), 0, 0, {{root, 1}});
     mesh.AddTriangle(top, left, right);
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     const std::string s = (dir / "s").string() + format.skeleton;
     const std::string m = (dir / "m").string() + format.mesh;
     const std::string a = (dir / "a").string() + format.animation;
@@ -335,7 +335,7 @@ class CalBinaryFiles : public testing::TestWithParam<int> {};
 
 TEST_P(CalBinaryFiles, LoadAsTheXmlOnesOfTheSameModel) {
     CalLoader::setLoadingMode(GetParam());
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     std::filesystem::create_directories(dir / "binary");
     std::filesystem::create_directories(dir / "xml");
     LoadedCharacter binary = SaveAndLoadCharacter(dir / "binary", kBinary);

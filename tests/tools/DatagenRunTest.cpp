@@ -145,7 +145,7 @@ TEST(DatagenRun, CreatesEveryOutputFolder) {
 }
 
 TEST(DatagenRun, SecondRunWritesTheSameBytes) {
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     const RunResult run = Datagen(Quote((dir / "again").string()), dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -156,7 +156,7 @@ TEST(DatagenRun, SecondRunWritesTheSameBytes) {
 }
 
 TEST(DatagenRun, UnwritableDataFolderFailsWithOneLine) {
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     std::ofstream(dir / "blocker") << "a file, not a folder";
     RunResult run = Datagen(Quote((dir / "blocker" / "data").string()), dir.Path());
     EXPECT_EQ(run.exitCode, 1);
@@ -173,7 +173,7 @@ TEST(DatagenRun, UnwritableDataFolderFailsWithOneLine) {
 }
 
 TEST(DatagenRun, WrongArgumentsPrintUsage) {
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     for (const std::string& args : {std::string(""), std::string("a b")}) {
         const RunResult run = Datagen(args, dir.Path());
         EXPECT_EQ(run.exitCode, 2) << "args '" << args << "'";

@@ -167,7 +167,7 @@ TEST(DatagenDds, FlatColourStaysExactDownTheChain) {
 }
 
 TEST(DatagenDds, WritesTheEncodedBytesAndReportsAnUnwritablePath) {
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     const Image img = Checker(4, 4);
     datagen::WriteDds(dir / "a.dds", img);
     EXPECT_EQ(datagen_test::ReadDds(dir / "a.dds").bytes, EncodeDds(img));

@@ -26,7 +26,7 @@ struct Vertex {
 };
 
 TEST(LavaDistortion, PatchesOfAShellAboveTheGroundFacingOutwardsWithTheirRimsFaded) {
-    datagen_test::ScratchDir scratch;
+    ScratchDir scratch;
     std::filesystem::create_directories(scratch.Path() / "meshes");
     datagen::GenerateLavaDistortion(scratch.Path());
     std::ifstream in(scratch.Path() / "meshes" / "lava_distorsion.mesh", std::ios::binary);

@@ -634,7 +634,7 @@ class MenuGenerator : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(MenuGenerator, NamesThePlayerFileItCannotUseAndWritesNothing) {
     const MissingCase& c = GetParam();
-    datagen_test::ScratchDir scratch;
+    ScratchDir scratch;
     const fs::path data = scratch / "data";
     datagen::CreateOutputFolders(data);
     if (c.withTexture) {

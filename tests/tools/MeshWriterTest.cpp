@@ -81,7 +81,7 @@ TEST(MeshWriter, RefusesMeshesTheGameCannotRead) {
 }
 
 TEST(MeshWriter, WritesTheFileAndReportsAFolderThatIsNotThere) {
-    datagen_test::ScratchDir scratch;
+    ScratchDir scratch;
     WriteMesh(scratch / "t.mesh", Triangle());
     std::ifstream in(scratch / "t.mesh", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -22,7 +22,7 @@ std::vector<uint8_t> Slurp(const fs::path& p) {
 void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
 
 TEST(DatagenOutput, CreatesEveryFolderAndKeepsExistingOnes) {
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     const fs::path data = dir / "nested" / "data";
     datagen::CreateOutputFolders(data);
     for (const char* sub : {"textures", "meshes", "heightmaps", "cal", "sounds/ambient", "sounds/samples", "roa"}) {
@@ -34,7 +34,7 @@ TEST(DatagenOutput, CreatesEveryFolderAndKeepsExistingOnes) {
 }
 
 TEST(DatagenOutput, FolderBlockedByAFileIsAnError) {
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     Touch(dir / "data");
     EXPECT_THROW(datagen::CreateOutputFolders(dir / "data"), DatagenError);
 
@@ -49,7 +49,7 @@ TEST(DatagenOutput, FolderBlockedByAFileIsAnError) {
 }
 
 TEST(DatagenOutput, WriteFileReplacesTheWholeFile) {
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     const fs::path f = dir / "out.bin";
     const std::vector<uint8_t> big(10000, 0xAB);
     const std::vector<uint8_t> small{1, 2, 3};
@@ -63,7 +63,7 @@ TEST(DatagenOutput, WriteFileReplacesTheWholeFile) {
 }
 
 TEST(DatagenOutput, FailedWriteNamesTheFileAndLeavesNothing) {
-    datagen_test::ScratchDir dir;
+    ScratchDir dir;
     const std::vector<uint8_t> bytes{1, 2, 3};
 
     const fs::path missing = dir / "missing" / "out.bin";

@@ -16,6 +16,11 @@
 
 namespace {
 
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
 struct Bone {
     int parent = -1;
     std::vector<int> children;
@@ -232,10 +237,6 @@ private:
         std::string text;
         bool textEnded = false;
     };
-    static std::string Lower(std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    }
     size_t fileBytes;
     std::vector<Open> open;
     std::vector<Bone> bones;
@@ -390,9 +391,7 @@ bool BinaryFileSound(const std::string& bytes, std::vector<int>& trackBones) {
 
 std::string LowerEnding(const std::string& path) {
     const size_t dot = path.find_last_of('.');
-    std::string ending = dot == std::string::npos ? "" : path.substr(dot);
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ending;
+    return Lower(dot == std::string::npos ? "" : path.substr(dot));
 }
 
 }  // namespace

@@ -3,12 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstring>
 
 namespace {
 
@@ -36,14 +33,9 @@ bool SilentDisplay::Take() {
 
 bool SilentDisplay::Bind() {
     const int number = lock.Number();
-    const int local = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int local = DisplayLock::BindAbstractSocket(number);
     sockets.push_back(local);
-    sockaddr_un name{};
-    name.sun_family = AF_UNIX;
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-    std::memcpy(name.sun_path + 1, path.data(), path.size());  // abstract: a zero byte first
-    const auto nameLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-    if (local < 0 || bind(local, reinterpret_cast<const sockaddr*>(&name), nameLength) != 0) {
+    if (local < 0) {
         return false;
     }
 

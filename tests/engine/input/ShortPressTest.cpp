@@ -20,7 +20,6 @@ namespace {
 using joystick_harness::VirtualJoystick;
 using pad_harness::VirtualPad;
 
-
 // Enter starts, selects and enters options, as the game's controls.xml has it.
 void BindMenuKeys(IOStatus& io) {
     io.start.bindings = {Key(VK_RETURN, "ENTER")};

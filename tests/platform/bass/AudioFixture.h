@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "ScratchDir.h"
 #include "platform/bass/Bass.h"
 #include "platform/bass/BassHarness.h"
 
@@ -93,9 +94,6 @@ protected:
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         savedDriver_ = driver ? driver : "";
         hadDriver_ = driver != nullptr;
-        std::string pattern = (std::filesystem::temp_directory_path() / "bass-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "no temporary folder";
-        dir_ = pattern;
     }
 
     void TearDown() override
@@ -105,8 +103,6 @@ protected:
             ::setenv("SDL_AUDIODRIVER", savedDriver_.c_str(), 1);
         else
             ::unsetenv("SDL_AUDIODRIVER");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     // The fallback the game makes, on a machine with no output device.
@@ -167,7 +163,7 @@ protected:
         return channel;
     }
 
-    std::filesystem::path dir_;
+    ScratchDir dir_;
 
 private:
     std::string savedDriver_;

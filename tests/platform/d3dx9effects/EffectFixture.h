@@ -3,10 +3,9 @@
 // the game's meshes have it).
 #pragma once
 
+#include "ScratchDir.h"
 #include "platform/d3d9/DeviceFixture.h"
 #include "platform/d3dx9/D3DX9.h"
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,9 +15,6 @@ class EffectFixture : public DeviceFixture {
 protected:
     void SetUp() override {
         DeviceFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "effect-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         const D3DVERTEXELEMENT9 elements[] = {
             {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
             {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
@@ -29,8 +25,6 @@ protected:
     void TearDown() override {
         for (ID3DXEffect* e : effects) e->Release();
         if (texturedDeclaration) texturedDeclaration->Release();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
         DeviceFixture::TearDown();
     }
 
@@ -78,7 +72,7 @@ protected:
         effect->End();
     }
 
-    std::filesystem::path folder;
+    ScratchDir folder;
     IDirect3DVertexDeclaration9* texturedDeclaration = nullptr;
     std::vector<ID3DXEffect*> effects;
     int files = 0;

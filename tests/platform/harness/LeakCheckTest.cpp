@@ -3,6 +3,8 @@
 // number of times it ran are what a test runner would go by. The sanitizer's
 // own checker is made to fail, as it does when its tracer crashes, by
 // tracing the child: it cannot stop a thread that is traced already.
+#include "ScratchDir.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -39,16 +41,6 @@ struct Ending {
 
 class LeakCheck : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "leak-check-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "no temporary folder";
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-
     int LoggedRuns() const {
         std::ifstream in(dir / "log");
         int lines = 0;
@@ -124,7 +116,7 @@ protected:
         return ending;
     }
 
-    std::filesystem::path dir;
+    ScratchDir dir;
 };
 
 std::string Describe(const std::vector<std::string>& parts) {

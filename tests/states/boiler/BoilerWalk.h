@@ -46,7 +46,6 @@
 
 namespace boilerwalk {
 
-
 constexpr float kDegrees = 180 / 3.14159265f;
 
 class BoilerWalk : public GameWalk {

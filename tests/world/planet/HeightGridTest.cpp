@@ -1,19 +1,17 @@
 // The height grid: what the reader accepts and refuses, which cell a pair
 // of polar angles reads (seams, poles, halves, out-of-range angles), and the
 // polar angles of points around a placed, possibly turned, planet.
+#include "ScratchDir.h"
 #include "support/WorldTestKit.h"
 #include "world/planet/Planet.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,21 +25,14 @@ constexpr float kTwoPi = 6.2831855f;
 // A grid file of this test's own.
 class GridFile {
 public:
-    GridFile() {
-        std::string pattern = (fs::temp_directory_path() / "height-grid-XXXXXX.hmap").string();
-        const int fd = mkstemps(pattern.data(), 5);
-        if (fd < 0) throw std::runtime_error("no temporary file");
-        close(fd);
-        path = pattern;
-    }
-    ~GridFile() { fs::remove(path); }
     void Write(const std::vector<unsigned char>& bytes) const {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     std::string Path() const { return path.string(); }
 
 private:
-    fs::path path;
+    ScratchDir dir;
+    fs::path path = dir / "grid.hmap";
 };
 
 void PutInt16(std::vector<unsigned char>& out, int16_t v) {

@@ -1,19 +1,21 @@
 #include "DisplayLock.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 namespace {
 
 constexpr int kTried = 500;
-
-std::string SocketPath(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
 
 // The pid a lock file holds, as X servers write it ("%10d\n").
 std::string PidText(pid_t pid) {
@@ -37,6 +39,23 @@ bool AbstractNameBound(const std::string& path) {
 }  // namespace
 
 DisplayLock::~DisplayLock() { Release(); }
+
+int DisplayLock::BindAbstractSocket(int number) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_un name{};
+    name.sun_family = AF_UNIX;
+    const std::string path = SocketPath(number);
+    std::memcpy(name.sun_path + 1, path.data(), path.size());  // abstract: a zero byte first
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&name), length) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 bool DisplayLock::Take(int first) {
     Release();

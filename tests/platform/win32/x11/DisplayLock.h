@@ -23,8 +23,13 @@ public:
     int Number() const { return number; }
     // ":N", for DISPLAY.
     std::string Name() const { return ":" + std::to_string(number); }
-    // The lock file of display `number`.
+    // The lock file of display `number`, and the path of its socket (a
+    // file, or the same path as an abstract name).
     static std::string LockPath(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
+    static std::string SocketPath(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
+    // A unix socket bound to the abstract name of display `number`'s socket
+    // (never listened on); -1 when the name is taken.
+    static int BindAbstractSocket(int number);
 
 private:
     bool TakeNumber(int candidate);

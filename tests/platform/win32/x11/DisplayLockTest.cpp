@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -22,22 +18,6 @@ namespace {
 bool Exists(const std::string& path) {
     struct stat file;
     return lstat(path.c_str(), &file) == 0;
-}
-
-// A socket bound to the abstract name an X server on `number` takes; -1 when
-// the name is taken.
-int BindAbstractName(int number) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un name{};
-    name.sun_family = AF_UNIX;
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-    std::memcpy(name.sun_path + 1, path.data(), path.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-    if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&name), length) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 TEST(DisplayLock, HoldsTheNumberInItsLockFileUntilReleased) {
@@ -61,7 +41,7 @@ TEST(DisplayLock, PassesOverANumberWhoseAbstractSocketIsBound) {
     DisplayLock probe;
     ASSERT_TRUE(probe.Take(1));
     const int bound = probe.Number();
-    const int fd = BindAbstractName(bound);
+    const int fd = DisplayLock::BindAbstractSocket(bound);
     ASSERT_GE(fd, 0) << "the socket name of :" << bound << " is taken under its lock";
     probe.Release();
 

@@ -1,20 +1,17 @@
-// A fresh, empty folder per test, removed again when the test ends.
+// A fresh, empty folder of a test's own in the temporary folder, made under
+// a name no other run can have and removed again with everything in it.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-namespace datagen_test {
-
 class ScratchDir {
 public:
     ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "datagen-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "planets-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
         path_ = pattern;
     }
@@ -31,5 +28,3 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-}  // namespace datagen_test
